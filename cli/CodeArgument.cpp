@@ -1,0 +1,95 @@
+#include "CodeArgument.h"
+
+#include <cstdio>
+
+namespace velmo::cli {
+
+namespace {
+
+std::optional<unsigned> parseNumber(const std::string& digits, int base) {
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * unsigned(base) + unsigned(digit);
+    }
+    return value;
+}
+
+// The code point of text when it is exactly one well-formed UTF-8 character.
+std::optional<unsigned> singleCharacter(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length;
+    unsigned point;
+    if (lead < 0x80)
+        length = 1, point = lead;
+    else if ((lead & 0xE0) == 0xC0)
+        length = 2, point = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, point = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, point = lead & 0x07;
+    else
+        return std::nullopt;
+    if (text.size() != length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        point = (point << 6) | (next & 0x3F);
+    }
+    static constexpr unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return std::nullopt;
+    return point;
+}
+
+}  // namespace
+
+std::optional<font::SymbolCode> ParseSymbolCode(const std::string& text, std::string& error) {
+    std::optional<unsigned> value;
+    const bool allDigits =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (allDigits) {
+        value = parseNumber(text, 10);
+    } else if (text.size() > 2 && (text[0] == 'U' || text[0] == 'u') && text[1] == '+') {
+        value = parseNumber(text.substr(2), 16);
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        value = parseNumber(text.substr(2), 16);
+    } else if (auto point = singleCharacter(text)) {
+        if (*point > 0xFFFF) {
+            error =
+                "'" + text + "' is " + FormatCode(*point) + ", outside the 16-bit range of a font";
+            return std::nullopt;
+        }
+        return font::SymbolCode(*point);
+    } else {
+        error = "'" + text + "' is no code: give U+0041, 0x41, 65 or a single character";
+        return std::nullopt;
+    }
+    if (!value) {
+        error = "'" + text + "' is no valid number";
+        return std::nullopt;
+    }
+    if (*value > 0xFFFF) {
+        error = "'" + text + "' is outside the 16-bit range of a font (U+0000 to U+FFFF)";
+        return std::nullopt;
+    }
+    return font::SymbolCode(*value);
+}
+
+std::string FormatCode(unsigned code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", code);
+    return text;
+}
+
+}  // namespace velmo::cli

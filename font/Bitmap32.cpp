@@ -1,0 +1,100 @@
+#include "Bitmap32.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace velmo::font {
+
+namespace {
+
+constexpr std::size_t Alignment = 64;
+
+Color32 blend(Color32 over, Color32 under) {
+    const std::uint32_t a = alphaOf(over);
+    if (a == 255) return over;
+    if (a == 0) return under;
+    Color32 result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t f = (over >> shift) & 0xFF;
+        const std::uint32_t b = (under >> shift) & 0xFF;
+        const std::uint32_t mixed =
+            shift == 24 ? a + b * (255 - a) / 255 : (f * a + b * (255 - a) + 127) / 255;
+        result |= std::min<std::uint32_t>(mixed, 255) << shift;
+    }
+    return result;
+}
+
+}  // namespace
+
+void Bitmap32::AlignedFree::operator()(Color32* p) const {
+    std::free(p);
+}
+
+void Bitmap32::setSize(int width, int height) {
+    const std::size_t count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
+    const std::size_t bytes = (count * sizeof(Color32) + Alignment - 1) / Alignment * Alignment;
+    Color32* block = nullptr;
+    if (bytes > 0) {
+        block = static_cast<Color32*>(std::aligned_alloc(Alignment, bytes));
+        if (!block) throw std::bad_alloc();
+        std::memset(block, 0, bytes);
+    }
+    pixels_.reset(block);
+    width_ = count ? width : 0;
+    height_ = count ? height : 0;
+}
+
+void Bitmap32::clear(Color32 color) {
+    std::fill_n(bits(), std::size_t(width_) * height_, color);
+    changed();
+}
+
+void Bitmap32::fillRect(PixelRect rect, Color32 color) {
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, width_);
+    rect.bottom = std::min(rect.bottom, height_);
+    if (rect.empty()) return;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        std::fill(scanLine(y) + rect.left, scanLine(y) + rect.right, color);
+    changed();
+}
+
+void Bitmap32::setPixelT(int x, int y, Color32 color) {
+    if (!contains(x, y)) return;
+    Color32& pixel = scanLine(y)[x];
+    pixel = blend(color, pixel);
+}
+
+void Bitmap32::draw(int x, int y, PixelRect source, const Bitmap32& from) {
+    // Clip the source to its bitmap, then the destination to ours, moving both together.
+    auto clip = [&](int& srcLo, int& srcHi, int& dst, int srcLimit, int dstLimit) {
+        if (srcLo < 0) dst -= srcLo, srcLo = 0;
+        srcHi = std::min(srcHi, srcLimit);
+        if (dst < 0) srcLo -= dst, dst = 0;
+        srcHi = std::min(srcHi, srcLo + (dstLimit - dst));
+    };
+    clip(source.left, source.right, x, from.width_, width_);
+    clip(source.top, source.bottom, y, from.height_, height_);
+    if (source.empty()) return;
+    for (int row = 0; row < source.height(); ++row)
+        std::memmove(scanLine(y + row) + x, from.scanLine(source.top + row) + source.left,
+                     std::size_t(source.width()) * sizeof(Color32));
+    changed();
+}
+
+void Bitmap32::verticalLine(int x, int y1, int y2, Color32 color) {
+    if (x < 0 || x >= width_) return;
+    for (int y = std::max(y1, 0); y < std::min(y2, height_); ++y) scanLine(y)[x] = color;
+}
+
+void Bitmap32::horizontalLine(int x1, int x2, int y, Color32 color) {
+    if (y < 0 || y >= height_) return;
+    const int from = std::max(x1, 0);
+    const int to = std::min(x2, width_);
+    if (from < to) std::fill(scanLine(y) + from, scanLine(y) + to, color);
+}
+
+}  // namespace velmo::font

@@ -1,0 +1,163 @@
+#include "FontFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "InOutError.h"
+#include "RecordFile.h"
+#include "SafeSaveFile.h"
+#include "SymbolCodec.h"
+
+namespace velmo::font {
+
+namespace {
+
+// Records moved per system call; 64 KiB keeps a full font to 32 reads.
+constexpr int BlockRecords = 2048;
+static_assert(BlockRecords % CellsPerRow == 0);
+
+// ProgressValue(0, count), ProgressValue(1, count), ... without a division per record.
+class ProgressSequence {
+  public:
+    explicit ProgressSequence(int count) : count_(count) {}
+    int next() {
+        const int twiceRemainder = 2 * remainder_;
+        const bool up = twiceRemainder > count_ || (twiceRemainder == count_ && quotient_ % 2 == 1);
+        const int value = quotient_ + (up ? 1 : 0);
+        remainder_ += 100;
+        while (remainder_ >= count_) remainder_ -= count_, ++quotient_;
+        return value;
+    }
+
+  private:
+    int count_;
+    int quotient_ = 0;  // of 100 x index / count
+    int remainder_ = 0;
+};
+
+void checkRecordCount(std::int64_t records) {
+    if (records > MaxSymbolCount)
+        throw EInOutError(SystemErrorBase + EFBIG,
+                          "The font file holds " + std::to_string(records) +
+                              " records, more than the " + std::to_string(MaxSymbolCount) +
+                              " the editor can keep");
+}
+
+// Reads and decodes the records in code order; throws at the first record that cannot be read,
+// after the ones before it were decoded.
+void decodeRecords(RecordFile& file, const std::string& fileName, int count, SymbolAtlas& atlas,
+                   FontFileObserver& observer, int& decoded) {
+    std::vector<SymbolRecord> block(std::size_t(std::min(count, BlockRecords)));
+    ProgressSequence progress(count);
+    while (decoded < count) {
+        const int wanted = std::min(BlockRecords, count - decoded);
+        const auto result = file.read(block.data(), std::size_t(wanted) * RecordSize);
+        const int got = int(result.bytes / RecordSize);
+        // Whole cell rows at a time, each record's progress reported before it is decoded.
+        for (int i = 0; i < got;) {
+            const CellPosition cell = cellOf(SymbolCode(decoded));
+            const int run = std::min(got - i, CellsPerRow - cell.column);
+            for (int k = 0; k < run; ++k) observer.progressChanged(progress.next());
+            if (cell.column == 0)
+                DrawSymbolRow(&block[std::size_t(i)], run, atlas.bitmap(), cell.row);
+            else
+                for (int k = 0; k < run; ++k)
+                    DrawSymbolBitmap(block[std::size_t(i + k)], atlas.bitmap(), cell.column + k,
+                                     cell.row);
+            i += run;
+            decoded += run;
+        }
+        if (got < wanted) {
+            if (result.error != 0) ThrowForErrno(result.error, fileName);
+            throw EInOutError(ReadBeyondEndOfFile);
+        }
+    }
+}
+
+}  // namespace
+
+int ProgressValue(int index, int count) {
+    const std::int64_t scaled = std::int64_t(index) * 100;
+    const std::int64_t quotient = scaled / count;
+    const std::int64_t twiceRemainder = 2 * (scaled % count);
+    if (twiceRemainder > count || (twiceRemainder == count && quotient % 2 == 1))
+        return int(quotient + 1);
+    return int(quotient);
+}
+
+void LoadFontFile(const std::string& fileName, SymbolAtlas& atlas, FontFileObserver* observer) {
+    FontFileObserver silent;
+    FontFileObserver& shown = observer ? *observer : silent;
+    RecordFile file = RecordFile::OpenForReading(fileName);
+    const std::int64_t records = file.size() / std::int64_t(RecordSize);
+    checkRecordCount(records);
+    const int count = int(records);
+
+    try {
+        // Cells about to be decoded are not cleared first (that would double the cost of a
+        // load), except those on screen; whatever is not decoded in the end is cleared then.
+        atlas.clearCells(count, MaxSymbolCount);
+        const AtlasRows visible = shown.visibleAtlasRows();
+        atlas.bitmap().fillRect({0, visible.begin, AtlasWidth, visible.end}, BackgroundColor);
+        int decoded = 0;
+        try {
+            shown.operationStarted(FontOperation::Loading);
+            atlas.SymbolCount = -1;
+            decodeRecords(file, fileName, count, atlas, shown, decoded);
+        } catch (...) {
+            atlas.clearCells(decoded, count);
+            throw;
+        }
+        atlas.SymbolCount = count;
+        shown.loadCompleted();
+    } catch (...) {
+        const bool closed = file.close();
+        shown.operationEnded();
+        if (!closed) throw EInOutError(CloseFailed);
+        throw;
+    }
+    const bool closed = file.close();
+    shown.operationEnded();
+    if (!closed) throw EInOutError(CloseFailed);
+}
+
+void SaveFontFile(const std::string& fileName, const SymbolAtlas& atlas, FontFileObserver* observer,
+                  SaveOptions options) {
+    FontFileObserver silent;
+    FontFileObserver& shown = observer ? *observer : silent;
+    SafeSaveFile file(fileName);
+    const int count = atlas.SymbolCount;
+    try {
+        shown.operationStarted(FontOperation::Saving);
+        std::vector<SymbolRecord> block(std::size_t(std::clamp(count, 0, BlockRecords)));
+        ProgressSequence progress(count);
+        for (int first = 0; first < count;) {
+            const int size = std::min(BlockRecords, count - first);
+            // Blocks start on a cell row, as BlockRecords is a multiple of 16.
+            for (int i = 0; i < size; i += CellsPerRow)
+                UpdateSymbolRow(&block[std::size_t(i)], std::min(CellsPerRow, size - i),
+                                atlas.bitmap(), (first + i) / CellsPerRow);
+            file.write(block.data(), std::size_t(size) * RecordSize);
+            for (int i = 0; i < size; ++i) shown.progressChanged(progress.next());
+            first += size;
+        }
+        file.commit(options.syncToDisk);
+    } catch (...) {
+        shown.operationEnded();
+        throw;
+    }
+    shown.operationEnded();
+}
+
+FontFileInfo InspectFontFile(const std::string& fileName) {
+    RecordFile file = RecordFile::OpenForReading(fileName);
+    FontFileInfo info;
+    info.size = file.size();
+    info.recordCount = info.size / std::int64_t(RecordSize);
+    info.trailingBytes = int(info.size % std::int64_t(RecordSize));
+    if (!file.close()) throw EInOutError(CloseFailed);
+    return info;
+}
+
+}  // namespace velmo::font

@@ -1,0 +1,106 @@
+#include "SafeSaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "InOutError.h"
+
+namespace velmo::font {
+
+namespace {
+
+constexpr int MaxLinkDepth = 40;
+// Keeps the temporary name within NAME_MAX for any target name.
+constexpr std::size_t MaxNameInTemporary = 200;
+
+std::string folderPart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string namePart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string followLinks(std::string path) {
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> link(std::size_t(info.st_size > 0 ? info.st_size : 255) + 1);
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0) ThrowForErrno(errno, path);
+        const std::string to(link.data(), std::size_t(length));
+        path = !to.empty() && to.front() == '/' ? to : folderPart(path) + to;
+    }
+    ThrowForErrno(ELOOP, path);
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+SafeSaveFile::SafeSaveFile(const std::string& target)
+    : target_(target), finalPath_(followLinks(target)) {
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat info {};
+    if (::stat(finalPath_.c_str(), &info) == 0) {
+        // Never replace a folder, a device or a FIFO by a file.
+        if (!S_ISREG(info.st_mode)) throw EInOutError(FileAccessDenied);
+        // A rename could replace a file the user may not write; refuse it as a write would be.
+        if (::faccessat(AT_FDCWD, finalPath_.c_str(), W_OK, AT_EACCESS) != 0)
+            ThrowForErrno(errno, target_);
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        ThrowForErrno(errno, target_);
+    }
+
+    std::string name = namePart(finalPath_).substr(0, MaxNameInTemporary);
+    std::string pattern = folderPart(finalPath_) + "." + name + ".XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) ThrowForErrno(errno, finalPath_);
+    temporaryPath_ = pattern;
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        discard();
+        ThrowForErrno(error, finalPath_);
+    }
+}
+
+SafeSaveFile::~SafeSaveFile() {
+    discard();
+}
+
+void SafeSaveFile::write(const void* data, std::size_t bytes) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    ssize_t written;
+    do {
+        written = ::write(fd_, in, bytes);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) ThrowForErrno(errno, target_);
+    if (std::size_t(written) < bytes) throw EInOutError(DiskFull);
+}
+
+void SafeSaveFile::commit(bool syncToDisk) {
+    if (syncToDisk && ::fsync(fd_) != 0) ThrowForErrno(errno, target_);
+    if (::close(std::exchange(fd_, -1)) != 0) throw EInOutError(CloseFailed);
+    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) ThrowForErrno(errno, target_);
+    temporaryPath_.clear();
+}
+
+void SafeSaveFile::discard() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporaryPath_.empty()) ::unlink(std::exchange(temporaryPath_, {}).c_str());
+}
+
+}  // namespace velmo::font

@@ -1,0 +1,201 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CodeArgument.h"
+#include "font/TestFiles.h"
+#include "font/UnifontHex.h"
+
+extern char** environ;
+
+using namespace velmo::testing;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the built velmo-font as a user would, capturing its output and exit status.
+Outcome velmoFont(const std::vector<std::string>& arguments) {
+    TempDir capture;
+    const std::string outPath = capture.file("out"), errPath = capture.file("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    std::vector<std::string> all = {VELMO_FONT_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome run;
+    if (posix_spawn(&pid, VELMO_FONT_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    return run;
+}
+
+// A glyph of 'A' drawn in ASCII art, stored as record 65 of a 100-record font.
+const std::vector<std::string> LetterA = {
+    "................", "................", ".......##.......", "......#..#......",
+    ".....#....#.....", ".....#....#.....", "....#......#....", "....#......#....",
+    "....########....", "....#......#....", "...#........#...", "...#........#...",
+    "...#........#...", "................", "................", "###############.",
+};
+
+std::vector<unsigned char> fontWithLetterA() {
+    std::vector<unsigned char> bytes(100 * 32);
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column)
+            if (LetterA[std::size_t(row)][std::size_t(column)] == '#')
+                bytes[65 * 32 + std::size_t(2 * column + row / 8)] |=
+                    static_cast<unsigned char>(1u << (row % 8));
+    bytes[7 * 32] = 0x01;  // code 7: one pixel, top left
+    return bytes;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(CodeArgument, AcceptsTheFourNotations) {
+    const std::pair<const char*, int> cases[] = {
+        {"U+0041", 65}, {"u+41", 65},  {"0x41", 65},     {"0X044f", 1103},   {"65", 65},
+        {"7", 7},       {"0", 0},      {"65535", 65535}, {"A", 65},          {"x", 120},
+        {"-", 45},      {"я", 0x044F}, {"€", 0x20AC},    {"U+FFFF", 0xFFFF}, {"U+10000", -1},
+        {"65536", -1},  {"AB", -1},    {"", -1},         {"0xG1", -1},       {"U+", -1},
+        {"😀", -1},      {"\xFF", -1},  {"12a", -1},
+    };
+    for (auto [text, expected] : cases) {
+        std::string error;
+        const auto code = velmo::cli::ParseSymbolCode(text, error);
+        if (expected < 0) {
+            EXPECT_FALSE(code) << text;
+            EXPECT_FALSE(error.empty()) << text;
+        } else {
+            ASSERT_TRUE(code) << text << ": " << error;
+            EXPECT_EQ(*code, expected) << text;
+        }
+    }
+}
+
+TEST(Cli, HelpForTheProgramAndEachCommand) {
+    const Outcome help = velmoFont({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"info", "copy", "show"}) {
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+        const Outcome sub = velmoFont({command, "--help"});
+        EXPECT_EQ(sub.status, 0) << command;
+        EXPECT_EQ(sub.out.rfind(std::string("Usage: velmo-font ") + command, 0), 0u) << sub.out;
+    }
+    const Outcome none = velmoFont({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("Usage"), std::string::npos);
+    const Outcome unknown = velmoFont({"frobnicate"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown command 'frobnicate'"), std::string::npos);
+    const Outcome missingArgument = velmoFont({"copy", "only-one"});
+    EXPECT_EQ(missingArgument.status, 2);
+    EXPECT_NE(missingArgument.err.find("copy takes 2 arguments"), std::string::npos);
+}
+
+TEST(Cli, InfoCountsWholeRecords) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), patternedFont(3, 5));
+    const Outcome run = velmoFont({"info", dir.file("FONT.FOT")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "file: " + dir.file("FONT.FOT") +
+                           "\nrecords: 3\ntrailing bytes: 5 (ignored)\n"
+                           "first code: U+0000\nlast code: U+0002\n");
+
+    writeBytes(dir.file("EMPTY.TCC"), patternedFont(0, 31));
+    const Outcome empty = velmoFont({"info", dir.file("EMPTY.TCC")});
+    EXPECT_NE(empty.out.find("records: 0\n"), std::string::npos);
+    EXPECT_NE(empty.out.find("first code: none\nlast code: none\n"), std::string::npos);
+
+    const Outcome missing = velmoFont({"info", dir.file("NONE.FOT")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_EQ(missing.err, "velmo-font: " + dir.file("NONE.FOT") + ": File not found\n");
+}
+
+TEST(Cli, CopyOfAFullUnifontFontIsByteIdentical) {
+    ASSERT_TRUE(std::filesystem::exists(UnifontHexPath)) << "run scripts/setup.sh";
+    TempDir dir;
+    const auto bytes = unifontRecordFile(readUnifontHex());
+    writeBytes(dir.file("UNIFONT.FOT"), bytes);
+    const Outcome run = velmoFont({"copy", dir.file("UNIFONT.FOT"), dir.file("COPY.TCC")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(readBytes(dir.file("COPY.TCC")), bytes);
+}
+
+TEST(Cli, CopyDropsTrailingBytesAndReportsFailures) {
+    TempDir dir;
+    const auto bytes = patternedFont(4, 9);
+    writeBytes(dir.file("IN.FOT"), bytes);
+    EXPECT_EQ(velmoFont({"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("OUT.FOT")),
+              std::vector<unsigned char>(bytes.begin(), bytes.begin() + 128));
+
+    const Outcome missingInput = velmoFont({"copy", dir.file("NONE.FOT"), dir.file("X.FOT")});
+    EXPECT_EQ(missingInput.status, 1);
+    EXPECT_NE(missingInput.err.find("NONE.FOT: File not found"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("X.FOT")));
+
+    const Outcome badOutput = velmoFont({"copy", dir.file("IN.FOT"), dir.file("no/dir/X.FOT")});
+    EXPECT_EQ(badOutput.status, 1);
+    EXPECT_NE(badOutput.err.find("no/dir/X.FOT: Invalid filename"), std::string::npos);
+}
+
+TEST(Cli, ShowDrawsTheGlyphForEveryNotationOfItsCode) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), fontWithLetterA());
+    for (const char* code : {"A", "65", "0x41", "U+0041"}) {
+        const Outcome run = velmoFont({"show", dir.file("FONT.FOT"), code});
+        EXPECT_EQ(run.status, 0) << code << run.err;
+        EXPECT_EQ(run.out, joined(LetterA)) << code;
+    }
+    std::vector<std::string> seven(16, std::string(16, '.'));
+    seven[0][0] = '#';
+    EXPECT_EQ(velmoFont({"show", dir.file("FONT.FOT"), "7"}).out, joined(seven))
+        << "a digit is a number, not a character";
+
+    const Outcome beyond = velmoFont({"show", dir.file("FONT.FOT"), "U+0064"});
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_NE(beyond.err.find("U+0064 is beyond the font, which has 100 records"),
+              std::string::npos)
+        << beyond.err;
+    const Outcome wide = velmoFont({"show", dir.file("FONT.FOT"), "😀"});
+    EXPECT_EQ(wide.status, 2);
+    EXPECT_NE(wide.err.find("U+1F600"), std::string::npos) << wide.err;
+    EXPECT_EQ(velmoFont({"show", dir.file("FONT.FOT"), "AB"}).status, 2);
+}
