@@ -1,0 +1,100 @@
+#include "AtlasView.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+namespace velmo::ui {
+
+AtlasView::AtlasView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setRange(0, MaxScroll);
+    verticalScrollBar()->setSingleStep(16);
+    verticalScrollBar()->setPageStep(ViewportHeight);
+    horizontalScrollBar()->setRange(0, 0);
+    for (QWidget* part : {static_cast<QWidget*>(this), viewport(),
+                          static_cast<QWidget*>(verticalScrollBar()),
+                          static_cast<QWidget*>(horizontalScrollBar())}) {
+        part->setFocusPolicy(Qt::NoFocus);
+    }
+    verticalScrollBar()->installEventFilter(this);
+    horizontalScrollBar()->installEventFilter(this);
+    viewport()->setCursor(Qt::CrossCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The viewport stays 256 x 240 whatever the style's bar thickness.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setFixedSize(ViewportWidth + bar, ViewportHeight + bar);
+}
+
+void AtlasView::setAtlas(const font::SymbolAtlas* atlas) {
+    atlas_ = atlas;
+    viewport()->update();
+}
+
+int AtlasView::scrollPosition() const { return verticalScrollBar()->value(); }
+
+void AtlasView::scrollTo(int position) {
+    verticalScrollBar()->setValue(std::clamp(position, 0, MaxScroll));
+    viewport()->update();
+}
+
+void AtlasView::updateAtlasRect(int x, int y, int width, int height) {
+    viewport()->update(QRect(x, y + bitmapTop(), width, height));
+}
+
+font::AtlasRows AtlasView::visibleRows() const {
+    const int top = scrollPosition();
+    return {top, std::min(top + viewport()->height(), font::AtlasHeight)};
+}
+
+void AtlasView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    if (!atlas_) {
+        painter.fillRect(exposed, Qt::black);
+        return;
+    }
+    // Only the exposed rows, wrapped without a copy; the atlas is opaque, so RGB32 paints it
+    // without blending.
+    const int top = scrollPosition();
+    const int first = std::max(top + exposed.top(), 0);
+    const int end = std::min(top + exposed.bottom() + 1, font::AtlasHeight);
+    if (end > first) {
+        const font::Bitmap32& bitmap = atlas_->bitmap();
+        const QImage rows(reinterpret_cast<const uchar*>(bitmap.scanLine(first)),
+                          font::AtlasWidth, end - first,
+                          qsizetype(font::AtlasWidth * sizeof(font::Color32)),
+                          QImage::Format_RGB32);
+        painter.drawImage(QPoint(0, first - top), rows);
+    }
+    // Right of the atlas, if the viewport is ever wider than it.
+    if (exposed.right() >= font::AtlasWidth)
+        painter.fillRect(QRect(font::AtlasWidth, exposed.top(), exposed.right() + 1, exposed.height()),
+                         palette().window());
+}
+
+void AtlasView::mousePressEvent(QMouseEvent* event) {
+    if (onMouseDown) onMouseDown(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void AtlasView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void AtlasView::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+void AtlasView::keyPressEvent(QKeyEvent* event) { event->ignore(); }
+
+bool AtlasView::eventFilter(QObject* watched, QEvent* event) {
+    // The bars scroll by their buttons, track and thumb only.
+    if (event->type() == QEvent::Wheel) return true;
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void AtlasView::scrollContentsBy(int, int) { viewport()->update(); }
+
+}  // namespace velmo::ui

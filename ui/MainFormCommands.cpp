@@ -1,0 +1,134 @@
+// The commands of the menu bar and the toolbar, and the logo's link.
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "AppTexts.h"
+#include "PathParts.h"
+#include "TMainForm.h"
+
+namespace velmo::ui {
+
+namespace {
+
+const QString FotFilter = QStringLiteral("VELMO K7 FONT.FOT files (*.FOT)");
+const QString TccFilter = QStringLiteral("VELMO K9 FONT.TCC files (*.TCC)");
+
+// A K9 font typed without an extension gets its own, not the K7's.
+QString suffixFor(const QString& filter) {
+    return filter == TccFilter ? QStringLiteral("TCC") : QStringLiteral("FOT");
+}
+
+QFileDialog* makeFontDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(owner);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    // Qt's own dialog, the same on every desktop; the descriptions stand without patterns.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters({FotFilter, TccFilter});
+    dialog->setDefaultSuffix(QStringLiteral("FOT"));
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog](const QString& f) { dialog->setDefaultSuffix(suffixFor(f)); });
+    return dialog;
+}
+
+// Runs a dialog with the filter last confirmed in it; the filter confirmed now is remembered.
+bool runDialog(QFileDialog* dialog, QString& filter) {
+    if (!filter.isEmpty()) {
+        dialog->selectNameFilter(filter);
+        dialog->setDefaultSuffix(suffixFor(filter));
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    filter = dialog->selectedNameFilter();
+    return true;
+}
+
+}  // namespace
+
+QFileDialog* TMainForm::openDialog() {
+    if (!OpenDialog) OpenDialog = makeFontDialog(this, "OpenDialog", QFileDialog::AcceptOpen);
+    return OpenDialog;
+}
+
+QFileDialog* TMainForm::saveDialog() {
+    if (!SaveDialog) SaveDialog = makeFontDialog(this, "SaveDialog", QFileDialog::AcceptSave);
+    return SaveDialog;
+}
+
+void TMainForm::showCaptionFor(const QString& path) {
+    setWindowTitle(AppTitle + QStringLiteral(" - ") + NamePart(path));
+}
+
+void TMainForm::Action1Execute() {
+    QFileDialog* dialog = openDialog();
+    if (!openFileName_.isEmpty()) dialog->selectFile(openFileName_);
+    if (!runDialog(dialog, openFilter_)) return;
+    const QString path = dialog->selectedFiles().constFirst();
+    openFileName_ = path;
+    QCoreApplication::processEvents();
+    repaint();
+    LoadFontFile(path);
+    // The Save dialog proposes the bare name, in the folder the font came from.
+    saveFileName_ = WithoutExtension(NamePart(path));
+    saveFolder_ = FolderPart(path);
+    Action2->setEnabled(true);
+    showCaptionFor(path);
+}
+
+void TMainForm::Action2Execute() {
+    QFileDialog* dialog = saveDialog();
+    if (!saveFolder_.isEmpty() && !saveFileName_.contains(u'/'))
+        dialog->setDirectory(saveFolder_);
+    dialog->selectFile(saveFileName_);
+    if (!runDialog(dialog, saveFilter_)) return;
+    const QString path = dialog->selectedFiles().constFirst();
+    saveFileName_ = path;
+    QCoreApplication::processEvents();
+    SaveFontFile(path);
+    showCaptionFor(path);
+}
+
+void TMainForm::Action3Execute() {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle, AboutText, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("AboutBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+void TMainForm::Action4Execute() {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), ExitQuestion,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("ConfirmBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes) close();
+}
+
+void TMainForm::Action5Execute() {
+    // Beside our own executable, never in the current folder; the compiled help first.
+    const QString folder = QCoreApplication::applicationDirPath() + u'/';
+    for (const QString& name : {HelpFileName, HtmlHelpFileName}) {
+        if (QFileInfo(folder + name).isFile()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder + name));
+            return;
+        }
+    }
+}
+
+void TMainForm::Image1Click() { QDesktopServices::openUrl(QUrl(WebAddress)); }
+
+}  // namespace velmo::ui

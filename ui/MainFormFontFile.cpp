@@ -1,0 +1,106 @@
+// Loading and saving through the font layer, with the progress panel over the window.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QAction>
+
+#include "AppTexts.h"
+#include "AtlasView.h"
+#include "TMainForm.h"
+#include "font/FontFile.h"
+
+namespace velmo::ui {
+
+// Shows InfoPanel while an operation runs. Drawing the bar for every value would cost several
+// times the whole decode, so it is drawn at most once a frame, and for the last value.
+class TMainForm::ProgressPanel : public font::FontFileObserver {
+public:
+    static constexpr int FrameMilliseconds = 16;
+
+    explicit ProgressPanel(TMainForm& form) : form_(form) {}
+
+    bool started() const { return started_; }
+
+    font::AtlasRows visibleAtlasRows() const override { return form_.ImgView->visibleRows(); }
+
+    void operationStarted(font::FontOperation operation) override {
+        started_ = true;
+        form_.InfoLabel->setText(operation == font::FontOperation::Loading ? LoadingText
+                                                                            : SavingText);
+        form_.InfoLabel->adjustSize();
+        form_.InfoPanel->show();
+        form_.InfoPanel->raise();
+        // One pass to paint the panel and the cleared atlas; input waits until the end, since
+        // a Save handled here would encode a half-cleared atlas.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // setValue repaints at once; that is left to progressChanged.
+        form_.InfoProgressBar->setUpdatesEnabled(false);
+        sinceFrame_.start();
+    }
+
+    void progressChanged(int percent) override {
+        QProgressBar* bar = form_.InfoProgressBar;
+        if (percent == bar->value()) return;
+        bar->setValue(percent);
+        pending_ = true;
+        if (sinceFrame_.elapsed() >= FrameMilliseconds) drawBar();
+    }
+
+    void loadCompleted() override { form_.ImgView->scrollTo(0); }
+
+    void operationEnded() override {
+        if (pending_) drawBar();
+        form_.InfoProgressBar->setUpdatesEnabled(true);
+        form_.InfoPanel->hide();
+    }
+
+private:
+    void drawBar() {
+        QProgressBar* bar = form_.InfoProgressBar;
+        bar->setUpdatesEnabled(true);
+        bar->repaint();
+        bar->setUpdatesEnabled(false);
+        pending_ = false;
+        sinceFrame_.restart();
+    }
+
+    TMainForm& form_;
+    QElapsedTimer sinceFrame_;
+    bool started_ = false;
+    bool pending_ = false;
+};
+
+void TMainForm::LoadFontFile(const QString& fileName) {
+    ProgressPanel panel(*this);
+    busy_ = true;
+    try {
+        font::LoadFontFile(QFile::encodeName(fileName).toStdString(), *atlas_, &panel);
+    } catch (...) {
+        busy_ = false;
+        // The atlas no longer holds the font that could have been saved.
+        if (panel.started()) {
+            Action2->setEnabled(false);
+            bringEditorInLineWithAtlas();
+        }
+        throw;
+    }
+    busy_ = false;
+    bringEditorInLineWithAtlas();
+}
+
+void TMainForm::SaveFontFile(const QString& fileName) {
+    ProgressPanel panel(*this);
+    busy_ = true;
+    try {
+        font::SaveFontFile(QFile::encodeName(fileName).toStdString(), *atlas_, &panel);
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+}
+
+}  // namespace velmo::ui
