@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         form = std::make_unique<velmo::ui::TMainForm>();
     } catch (const std::bad_alloc&) {
         // Without its atlas the window would be half-built: say why and stop.
-        velmo::ui::ShowErrorBox(std::runtime_error("Not enough memory for the 64 MiB symbol atlas"));
+        velmo::ui::ShowErrorBox(
+            std::runtime_error("Not enough memory for the 64 MiB symbol atlas"));
         return EXIT_FAILURE;
     }
     form->show();

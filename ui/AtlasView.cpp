@@ -18,9 +18,9 @@ AtlasView::AtlasView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setPageStep(ViewportHeight);
     horizontalScrollBar()->setRange(0, 0);
-    for (QWidget* part : {static_cast<QWidget*>(this), viewport(),
-                          static_cast<QWidget*>(verticalScrollBar()),
-                          static_cast<QWidget*>(horizontalScrollBar())}) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(this), viewport(), static_cast<QWidget*>(verticalScrollBar()),
+          static_cast<QWidget*>(horizontalScrollBar())}) {
         part->setFocusPolicy(Qt::NoFocus);
     }
     verticalScrollBar()->installEventFilter(this);
@@ -37,7 +37,9 @@ void AtlasView::setAtlas(const font::SymbolAtlas* atlas) {
     viewport()->update();
 }
 
-int AtlasView::scrollPosition() const { return verticalScrollBar()->value(); }
+int AtlasView::scrollPosition() const {
+    return verticalScrollBar()->value();
+}
 
 void AtlasView::scrollTo(int position) {
     verticalScrollBar()->setValue(std::clamp(position, 0, MaxScroll));
@@ -67,27 +69,33 @@ void AtlasView::paintEvent(QPaintEvent* event) {
     const int end = std::min(top + exposed.bottom() + 1, font::AtlasHeight);
     if (end > first) {
         const font::Bitmap32& bitmap = atlas_->bitmap();
-        const QImage rows(reinterpret_cast<const uchar*>(bitmap.scanLine(first)),
-                          font::AtlasWidth, end - first,
-                          qsizetype(font::AtlasWidth * sizeof(font::Color32)),
+        const QImage rows(reinterpret_cast<const uchar*>(bitmap.scanLine(first)), font::AtlasWidth,
+                          end - first, qsizetype(font::AtlasWidth * sizeof(font::Color32)),
                           QImage::Format_RGB32);
         painter.drawImage(QPoint(0, first - top), rows);
     }
     // Right of the atlas, if the viewport is ever wider than it.
     if (exposed.right() >= font::AtlasWidth)
-        painter.fillRect(QRect(font::AtlasWidth, exposed.top(), exposed.right() + 1, exposed.height()),
-                         palette().window());
+        painter.fillRect(
+            QRect(font::AtlasWidth, exposed.top(), exposed.right() + 1, exposed.height()),
+            palette().window());
 }
 
 void AtlasView::mousePressEvent(QMouseEvent* event) {
     if (onMouseDown) onMouseDown(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
-void AtlasView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void AtlasView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
-void AtlasView::wheelEvent(QWheelEvent* event) { event->accept(); }
+void AtlasView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
 
-void AtlasView::keyPressEvent(QKeyEvent* event) { event->ignore(); }
+void AtlasView::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+}
 
 bool AtlasView::eventFilter(QObject* watched, QEvent* event) {
     // The bars scroll by their buttons, track and thumb only.
@@ -95,6 +103,8 @@ bool AtlasView::eventFilter(QObject* watched, QEvent* event) {
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void AtlasView::scrollContentsBy(int, int) { viewport()->update(); }
+void AtlasView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 }  // namespace velmo::ui

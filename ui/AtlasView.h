@@ -14,7 +14,7 @@ namespace velmo::ui {
 // takes the keyboard focus. Only the visible rows are painted, straight from atlas memory.
 class AtlasView : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     static constexpr int ViewportWidth = 256;
     static constexpr int ViewportHeight = 240;
     static constexpr int MaxScroll = font::AtlasHeight - ViewportHeight;
@@ -37,7 +37,7 @@ public:
     // A press of any button (each press of a double click too) at viewport coordinates.
     std::function<void(int x, int y)> onMouseDown;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -46,7 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     const font::SymbolAtlas* atlas_ = nullptr;
 };
 

@@ -89,6 +89,8 @@ void GlyphEditorView::mousePressEvent(QMouseEvent* event) {
     if (onMouseDown) onMouseDown(at.x(), at.y());
 }
 
-void GlyphEditorView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void GlyphEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 }  // namespace velmo::ui

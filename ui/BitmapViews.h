@@ -11,14 +11,14 @@ namespace velmo::ui {
 // Shows a bitmap at scale 1 from the top-left corner, opaque: the alpha bytes play no part.
 class BitmapView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BitmapView(QWidget* parent);
     void setBitmap(const font::Bitmap32* bitmap);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     const font::Bitmap32* bitmap_ = nullptr;
 };
 
@@ -27,7 +27,7 @@ private:
 // each press of a double click included, is reported; it never takes the keyboard focus.
 class GlyphEditorView : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int Zoom = 16;
 
     explicit GlyphEditorView(QWidget* parent);
@@ -43,12 +43,12 @@ public:
 
     std::function<void(int x, int y)> onMouseDown;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     const font::Bitmap32* glyph_ = nullptr;
     const font::Bitmap32* overlay_ = nullptr;
     QImage composed_;

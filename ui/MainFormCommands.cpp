@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -18,16 +19,41 @@ namespace velmo::ui {
 
 namespace {
 
-const QString FotFilter = QStringLiteral("VELMO K7 FONT.FOT files (*.FOT)");
-const QString TccFilter = QStringLiteral("VELMO K9 FONT.TCC files (*.TCC)");
+const QString FotDescription = QStringLiteral("VELMO K7 FONT.FOT files");
+const QString TccDescription = QStringLiteral("VELMO K9 FONT.TCC files");
 
 // A K9 font typed without an extension gets its own, not the K7's.
 QString suffixFor(const QString& filter) {
-    return filter == TccFilter ? QStringLiteral("TCC") : QStringLiteral("FOT");
+    return filter.startsWith(TccDescription) ? QStringLiteral("TCC") : QStringLiteral("FOT");
 }
 
+// The Open dialog appends the default extension to a name typed without one; a font that
+// exists under exactly the typed name (FONT, with no extension) opens as it is.
+class FontFileDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    // The file the user confirmed, as the dialog accepted it.
+    QString chosenFile() const { return chosen_; }
+
+    void accept() override {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        const bool asTyped = acceptMode() == AcceptOpen && !typed.isEmpty() &&
+                             QFileInfo(directory(), typed).isFile();
+        const QString suffix = defaultSuffix();
+        if (asTyped) setDefaultSuffix(QString());
+        chosen_ = selectedFiles().value(0);
+        QFileDialog::accept();
+        setDefaultSuffix(suffix);
+    }
+
+  private:
+    QString chosen_;
+};
+
 QFileDialog* makeFontDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode) {
-    auto* dialog = new QFileDialog(owner);
+    auto* dialog = new FontFileDialog(owner);
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -35,22 +61,24 @@ QFileDialog* makeFontDialog(QWidget* owner, const char* name, QFileDialog::Accep
     // Qt's own dialog, the same on every desktop; the descriptions stand without patterns.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setNameFilters({FotFilter, TccFilter});
+    dialog->setNameFilters(
+        {FotDescription + QStringLiteral(" (*.FOT)"), TccDescription + QStringLiteral(" (*.TCC)")});
     dialog->setDefaultSuffix(QStringLiteral("FOT"));
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
                      [dialog](const QString& f) { dialog->setDefaultSuffix(suffixFor(f)); });
     return dialog;
 }
 
-// Runs a dialog with the filter last confirmed in it; the filter confirmed now is remembered.
-bool runDialog(QFileDialog* dialog, QString& filter) {
+// Runs a dialog with the filter last confirmed in it and returns the chosen file, or nothing
+// when cancelled; the filter confirmed now is remembered.
+QString runDialog(QFileDialog* dialog, QString& filter) {
     if (!filter.isEmpty()) {
         dialog->selectNameFilter(filter);
         dialog->setDefaultSuffix(suffixFor(filter));
     }
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    if (dialog->exec() != QDialog::Accepted) return QString();
     filter = dialog->selectedNameFilter();
-    return true;
+    return static_cast<FontFileDialog*>(dialog)->chosenFile();
 }
 
 }  // namespace
@@ -72,8 +100,8 @@ void TMainForm::showCaptionFor(const QString& path) {
 void TMainForm::Action1Execute() {
     QFileDialog* dialog = openDialog();
     if (!openFileName_.isEmpty()) dialog->selectFile(openFileName_);
-    if (!runDialog(dialog, openFilter_)) return;
-    const QString path = dialog->selectedFiles().constFirst();
+    const QString path = runDialog(dialog, openFilter_);
+    if (path.isEmpty()) return;
     openFileName_ = path;
     QCoreApplication::processEvents();
     repaint();
@@ -87,11 +115,10 @@ void TMainForm::Action1Execute() {
 
 void TMainForm::Action2Execute() {
     QFileDialog* dialog = saveDialog();
-    if (!saveFolder_.isEmpty() && !saveFileName_.contains(u'/'))
-        dialog->setDirectory(saveFolder_);
+    if (!saveFolder_.isEmpty() && !saveFileName_.contains(u'/')) dialog->setDirectory(saveFolder_);
     dialog->selectFile(saveFileName_);
-    if (!runDialog(dialog, saveFilter_)) return;
-    const QString path = dialog->selectedFiles().constFirst();
+    const QString path = runDialog(dialog, saveFilter_);
+    if (path.isEmpty()) return;
     saveFileName_ = path;
     QCoreApplication::processEvents();
     SaveFontFile(path);
@@ -129,6 +156,8 @@ void TMainForm::Action5Execute() {
     }
 }
 
-void TMainForm::Image1Click() { QDesktopServices::openUrl(QUrl(WebAddress)); }
+void TMainForm::Image1Click() {
+    QDesktopServices::openUrl(QUrl(WebAddress));
+}
 
 }  // namespace velmo::ui

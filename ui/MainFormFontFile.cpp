@@ -1,11 +1,11 @@
 // Loading and saving through the font layer, with the progress panel over the window.
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <QAction>
 
 #include "AppTexts.h"
 #include "AtlasView.h"
@@ -17,7 +17,7 @@ namespace velmo::ui {
 // Shows InfoPanel while an operation runs. Drawing the bar for every value would cost several
 // times the whole decode, so it is drawn at most once a frame, and for the last value.
 class TMainForm::ProgressPanel : public font::FontFileObserver {
-public:
+  public:
     static constexpr int FrameMilliseconds = 16;
 
     explicit ProgressPanel(TMainForm& form) : form_(form) {}
@@ -29,7 +29,7 @@ public:
     void operationStarted(font::FontOperation operation) override {
         started_ = true;
         form_.InfoLabel->setText(operation == font::FontOperation::Loading ? LoadingText
-                                                                            : SavingText);
+                                                                           : SavingText);
         form_.InfoLabel->adjustSize();
         form_.InfoPanel->show();
         form_.InfoPanel->raise();
@@ -57,7 +57,7 @@ public:
         form_.InfoPanel->hide();
     }
 
-private:
+  private:
     void drawBar() {
         QProgressBar* bar = form_.InfoProgressBar;
         bar->setUpdatesEnabled(true);

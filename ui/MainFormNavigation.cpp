@@ -33,10 +33,10 @@ void TMainForm::NavigateToSymbol(int code) {
     CurrentSymbol = code;
     CellOriginX = (code % font::CellsPerRow) * font::CellSize;
     CellOriginY = (code / font::CellsPerRow) * font::CellSize;
-    editorBitmap_.draw(0, 0,
-                       {CellOriginX, CellOriginY, CellOriginX + font::CellSize,
-                        CellOriginY + font::CellSize},
-                       atlas_->bitmap());
+    editorBitmap_.draw(
+        0, 0,
+        {CellOriginX, CellOriginY, CellOriginX + font::CellSize, CellOriginY + font::CellSize},
+        atlas_->bitmap());
 }
 
 void TMainForm::ScrollToSymbol(int code) {
@@ -64,7 +64,9 @@ void TMainForm::SearchFieldChange() {
     SearchField->selectAll();
 }
 
-void TMainForm::SearchFieldKeyDown() { SearchField->selectAll(); }
+void TMainForm::SearchFieldKeyDown() {
+    SearchField->selectAll();
+}
 
 // After a load the editor shows the new atlas: the current symbol's new cell while it is
 // still in the font, else no symbol at all; the preview is drawn from the new atlas too.

@@ -2,9 +2,13 @@
 
 namespace velmo::ui {
 
-QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+QString NamePart(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
 
-QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
+QString FolderPart(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
 
 QString WithoutExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');

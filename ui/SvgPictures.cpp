@@ -17,6 +17,8 @@ QPixmap RenderSvg(const QString& resource, QSize size) {
     return pixmap;
 }
 
-QIcon SvgIcon(const QString& resource, QSize size) { return QIcon(RenderSvg(resource, size)); }
+QIcon SvgIcon(const QString& resource, QSize size) {
+    return QIcon(RenderSvg(resource, size));
+}
 
 }  // namespace velmo::ui

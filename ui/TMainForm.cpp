@@ -52,10 +52,10 @@ QLabel* label(QWidget* parent, const char* name, QPoint at, const QString& text)
 
 // An etched line along the top edge of its rectangle.
 class TopLineBevel : public QFrame {
-public:
+  public:
     using QFrame::QFrame;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::Dark));
@@ -122,8 +122,8 @@ void TMainForm::createControls() {
     connect(TextPreviewField, &QLineEdit::textChanged, this,
             [this] { runHandler([&] { TextPreviewFieldChange(); }); });
 
-    TextPreviewImage = place(new BitmapView(this), "TextPreviewImage",
-                             QRect(QPoint(4, 440), PreviewSize));
+    TextPreviewImage =
+        place(new BitmapView(this), "TextPreviewImage", QRect(QPoint(4, 440), PreviewSize));
 
     Width8RadioButton = place(new QRadioButton(QStringLiteral("8 пикселов"), this),
                               "Width8RadioButton", {304, 408, 81, 17});
@@ -134,9 +134,10 @@ void TMainForm::createControls() {
     connect(Width16RadioButton, &QRadioButton::toggled, this,
             [this] { runHandler([&] { TextPreviewFieldChange(); }); });
 
-    EditImage = place(new GlyphEditorView(this), "EditImage",
-                      {288, 72, EditorSide, EditorSide});
-    EditImage->onMouseDown = [this](int x, int y) { runHandler([&] { EditImageMouseDown(x, y); }); };
+    EditImage = place(new GlyphEditorView(this), "EditImage", {288, 72, EditorSide, EditorSide});
+    EditImage->onMouseDown = [this](int x, int y) {
+        runHandler([&] { EditImageMouseDown(x, y); });
+    };
 
     SearchField = place(new QLineEdit(this), "SearchField", {252, 341, 25, 24});
     SearchField->setFont(TahomaFont(13));
@@ -258,7 +259,9 @@ void TMainForm::setUpGridOverlay() {
     }
 }
 
-void TMainForm::FormShow() { setWindowTitle(AppTitle); }
+void TMainForm::FormShow() {
+    setWindowTitle(AppTitle);
+}
 
 void TMainForm::showEvent(QShowEvent* event) {
     if (!shown_) {
@@ -288,7 +291,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched != Image1) return true;
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         const auto* release = static_cast<QMouseEvent*>(event);
-        if (release->button() == Qt::LeftButton && Image1->rect().contains(release->position().toPoint()))
+        if (release->button() == Qt::LeftButton &&
+            Image1->rect().contains(release->position().toPoint()))
             runHandler([&] { Image1Click(); });
         return true;
     }

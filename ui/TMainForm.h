@@ -30,7 +30,7 @@ class GlyphEditorView;
 // in the error box when it fails, so no exception leaves an event handler.
 class TMainForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Creates every control, then runs FormCreate; throws std::bad_alloc when the atlas cannot
     // be had.
     explicit TMainForm(QWidget* parent = nullptr);
@@ -76,12 +76,12 @@ public:
     int CellOriginX = 0;
     int CellOriginY = 0;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     class ProgressPanel;
 
     void createControls();
@@ -109,7 +109,7 @@ private:
     bool closePending_ = false;
     bool shown_ = false;
 
-public:
+  public:
     // The controls, by the names tests and handlers use.
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -24,12 +24,14 @@ void RegisterFonts() {
         QFontDatabase::addApplicationFont(QString::fromLatin1(WineTahoma));
 }
 
-QFont WindowFont() { return TahomaFont(11); }
+QFont WindowFont() {
+    return TahomaFont(11);
+}
 
 QFont TahomaFont(int pixelSize) {
-    return withPixelSize({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                          QStringLiteral("Unifont")},
-                         pixelSize);
+    return withPixelSize(
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Unifont")},
+        pixelSize);
 }
 
 QFont TestStringFont() {

@@ -1,10 +1,13 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "UiFonts.h"
@@ -13,6 +16,7 @@ namespace velmo::testing {
 
 void whenModalShows(std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("modalWatcher"));
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -34,6 +38,7 @@ void answerFileDialog(const QString& path) {
         }
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
+        dialog->selectFile(path);
         edit->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -72,27 +77,86 @@ void pressAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
     QTest::mouseRelease(widget, button, Qt::NoModifier, at);
 }
 
+namespace {
+
+class ShowWatcher : public QObject {
+  public:
+    explicit ShowWatcher(std::function<void()> action) : action_(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && action_) std::exchange(action_, nullptr)();
+        return false;
+    }
+
+  private:
+    std::function<void()> action_;
+};
+
+}  // namespace
+
+void MainFormTest::whenPanelShows(std::function<void()> action) {
+    auto* watcher = new ShowWatcher(std::move(action));
+    watcher->setParent(form.get());
+    form->InfoPanel->installEventFilter(watcher);
+}
+
 void MainFormTest::SetUp() {
     form = std::make_unique<ui::TMainForm>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
 
-void MainFormTest::TearDown() { form.reset(); }
+void MainFormTest::TearDown() {
+    form.reset();
+    // A watcher left over would answer the next test's box.
+    for (QTimer* timer : qApp->findChildren<QTimer*>(QStringLiteral("modalWatcher"))) {
+        if (timer->isActive()) ADD_FAILURE() << "a box or dialog the test waited for never showed";
+        delete timer;
+    }
+}
 
 std::vector<unsigned char> MainFormTest::loadFont(const std::string& name, std::size_t records) {
     const auto bytes = patternedFont(records);
     writeBytes(dir.file(name), bytes);
-    form->LoadFontFile(QString::fromStdString(dir.file(name)));
+    answerFileDialog(QString::fromStdString(dir.file(name)));
+    form->Action1->trigger();
+    EXPECT_EQ(form->SymbolCount(), int(records));
     return bytes;
 }
 
 }  // namespace velmo::testing
 
+namespace {
+
+// A modal box or dialog that no test answers would hang the suite: fail and close it instead.
+void watchForForgottenModals() {
+    auto* watchdog = new QTimer(qApp);
+    auto* seen = new QPointer<QWidget>();
+    auto* since = new QElapsedTimer();
+    QObject::connect(watchdog, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != seen->data()) {
+            *seen = modal;
+            since->start();
+            return;
+        }
+        if (!modal || since->elapsed() < 3000) return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text();
+        ADD_FAILURE() << "unanswered " << modal->metaObject()->className() << " "
+                      << text.toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    watchdog->start(200);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     velmo::ui::RegisterFonts();
+    watchForForgottenModals();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

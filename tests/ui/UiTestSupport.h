@@ -40,7 +40,7 @@ void typeUnit(QWidget* widget, char16_t unit, Qt::Key key = Qt::Key_unknown);
 void pressAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
 class MainFormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -51,8 +51,12 @@ protected:
         return found;
     }
 
-    // Writes a font file into the test's folder and loads it through the window.
+    // Writes a font file into the test's folder and loads it with the Load command.
     std::vector<unsigned char> loadFont(const std::string& name, std::size_t records);
+
+    // Runs action once, when the progress panel next shows: inside a load or save, before
+    // its single event pass and before any record is read or written.
+    void whenPanelShows(std::function<void()> action);
 
     std::unique_ptr<ui::TMainForm> form;
     TempDir dir;
