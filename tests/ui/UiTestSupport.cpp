@@ -128,27 +128,34 @@ std::vector<unsigned char> MainFormTest::loadFont(const std::string& name, std::
 namespace {
 
 // A modal box or dialog that no test answers would hang the suite: fail and close it instead.
-void watchForForgottenModals() {
-    auto* watchdog = new QTimer(qApp);
-    auto* seen = new QPointer<QWidget>();
-    auto* since = new QElapsedTimer();
-    QObject::connect(watchdog, &QTimer::timeout, [=] {
+class ForgottenModalWatchdog : public QObject {
+  public:
+    explicit ForgottenModalWatchdog(QObject* parent) : QObject(parent) {
+        connect(&timer_, &QTimer::timeout, this, &ForgottenModalWatchdog::check);
+        timer_.start(200);
+    }
+
+  private:
+    void check() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal != seen->data()) {
-            *seen = modal;
-            since->start();
+        if (modal != seen_.data()) {
+            seen_ = modal;
+            since_.start();
             return;
         }
-        if (!modal || since->elapsed() < 3000) return;
+        if (!modal || since_.elapsed() < 3000) return;
         QString text = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             text += QStringLiteral(": ") + box->text();
         ADD_FAILURE() << "unanswered " << modal->metaObject()->className() << " "
                       << text.toStdString();
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    });
-    watchdog->start(200);
-}
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> seen_;
+    QElapsedTimer since_;
+};
 
 }  // namespace
 
@@ -156,7 +163,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     velmo::ui::RegisterFonts();
-    watchForForgottenModals();
+    new ForgottenModalWatchdog(&application);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
