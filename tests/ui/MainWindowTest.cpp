@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QFile>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,4 +189,13 @@ TEST(HandCursor, TheDesktopsHandOrOurOwn) {
     EXPECT_EQ(own.shape(), Qt::BitmapCursor);
     EXPECT_EQ(own.hotSpot(), QPoint(5, 0));
     EXPECT_EQ(own.pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
+}
+
+TEST_F(MainFormTest, TheWindowUsesTheTahomaCompatibleFace) {
+    if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+        GTEST_SKIP() << "fonts-wine is not installed";
+    EXPECT_EQ(QFontInfo(form->font()).family(), "Tahoma");
+    EXPECT_EQ(QFontInfo(form->font()).pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(child<QLabel>("SymbolLabel")->font()).pixelSize(), 27);
+    EXPECT_EQ(QFontInfo(child<QLineEdit>("TextPreviewField")->font()).family(), "Liberation Mono");
 }
