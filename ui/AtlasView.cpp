@@ -8,10 +8,14 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "GripScrollBar.h"
+
 namespace velmo::ui {
 
 AtlasView::AtlasView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBar(new GripScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new GripScrollBar(Qt::Horizontal, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setRange(0, MaxScroll);
@@ -43,7 +47,6 @@ int AtlasView::scrollPosition() const {
 
 void AtlasView::scrollTo(int position) {
     verticalScrollBar()->setValue(std::clamp(position, 0, MaxScroll));
-    viewport()->update();
 }
 
 void AtlasView::updateAtlasRect(int x, int y, int width, int height) {

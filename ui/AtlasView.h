@@ -25,7 +25,7 @@ class AtlasView : public QAbstractScrollArea {
 
     // The scroll position P: the atlas row at the top of the viewport.
     int scrollPosition() const;
-    // Sets P, clamped to 0..MaxScroll, and repaints.
+    // Sets P, clamped to 0..MaxScroll; what comes into view is painted.
     void scrollTo(int position);
     // The atlas's top edge in view coordinates: -P.
     int bitmapTop() const { return -scrollPosition(); }

@@ -49,7 +49,11 @@ class TMainForm::ProgressPanel : public font::FontFileObserver {
         if (sinceFrame_.elapsed() >= FrameMilliseconds) drawBar();
     }
 
-    void loadCompleted() override { form_.ImgView->scrollTo(0); }
+    // The view goes to the top and shows the new font, whether or not it moved.
+    void loadCompleted() override {
+        form_.ImgView->scrollTo(0);
+        form_.ImgView->viewport()->update();
+    }
 
     void operationEnded() override {
         if (pending_) drawBar();

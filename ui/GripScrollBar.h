@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QScrollBar>
+
+namespace velmo::ui {
+
+// A scroll bar drawn flat, with a grip on its thumb: the style's own drawing of a bar costs
+// several times the repaint of the rows a scroll step brings into view. Layout and mouse
+// handling stay the style's.
+class GripScrollBar : public QScrollBar {
+    Q_OBJECT
+  public:
+    GripScrollBar(Qt::Orientation orientation, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace velmo::ui
