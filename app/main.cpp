@@ -6,19 +6,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "ApplicationSetup.h"
 #include "ErrorBox.h"
-#include "SvgPictures.h"
 #include "TMainForm.h"
-#include "UiFonts.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // The application title is the message boxes' caption; it is not given to Qt as a display
-    // name, which Qt would append to the window's caption.
-    QApplication::setApplicationName(QStringLiteral("velmo-font-editor"));
-    QApplication::setWindowIcon(
-        velmo::ui::SvgIcon(QStringLiteral(":/images/icon.svg"), QSize(32, 32)));
-    velmo::ui::RegisterFonts();
+    velmo::ui::PrepareApplication();
     std::unique_ptr<velmo::ui::TMainForm> form;
     try {
         form = std::make_unique<velmo::ui::TMainForm>();

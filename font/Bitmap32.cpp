@@ -1,5 +1,7 @@
 #include "Bitmap32.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,20 +30,42 @@ Color32 blend(Color32 over, Color32 under) {
 
 }  // namespace
 
-void Bitmap32::AlignedFree::operator()(Color32* p) const {
-    std::free(p);
+void Bitmap32::PixelBlock::release() {
+    if (!pixels) return;
+    if (mapped)
+        ::munmap(pixels, bytes);
+    else
+        std::free(pixels);
+    pixels = nullptr;
+}
+
+Bitmap32::PixelBlock Bitmap32::PixelBlock::allocate(std::size_t bytes) {
+    PixelBlock block;
+    if (bytes == 0) return block;
+    block.bytes = bytes;
+    if (bytes >= MappedBytes) {
+        // Fresh anonymous pages read as zero without being touched, and large pages make the
+        // first write of 64 MiB fault 32 times instead of 16384.
+        void* pages =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(pages, bytes, MADV_HUGEPAGE);
+#endif
+        block.pixels = static_cast<Color32*>(pages);
+        block.mapped = true;
+        return block;
+    }
+    const std::size_t rounded = (bytes + Alignment - 1) / Alignment * Alignment;
+    block.pixels = static_cast<Color32*>(std::aligned_alloc(Alignment, rounded));
+    if (!block.pixels) throw std::bad_alloc();
+    std::memset(block.pixels, 0, rounded);
+    return block;
 }
 
 void Bitmap32::setSize(int width, int height) {
     const std::size_t count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
-    const std::size_t bytes = (count * sizeof(Color32) + Alignment - 1) / Alignment * Alignment;
-    Color32* block = nullptr;
-    if (bytes > 0) {
-        block = static_cast<Color32*>(std::aligned_alloc(Alignment, bytes));
-        if (!block) throw std::bad_alloc();
-        std::memset(block, 0, bytes);
-    }
-    pixels_.reset(block);
+    block_ = PixelBlock::allocate(count * sizeof(Color32));
     width_ = count ? width : 0;
     height_ = count ? height : 0;
 }

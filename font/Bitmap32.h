@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <utility>
 
 #include "Color32.h"
 
@@ -39,10 +39,10 @@ class Bitmap32 {
     int height() const { return height_; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-    Color32* bits() { return pixels_.get(); }
-    const Color32* bits() const { return pixels_.get(); }
-    Color32* scanLine(int y) { return pixels_.get() + std::size_t(y) * width_; }
-    const Color32* scanLine(int y) const { return pixels_.get() + std::size_t(y) * width_; }
+    Color32* bits() { return block_.pixels; }
+    const Color32* bits() const { return block_.pixels; }
+    Color32* scanLine(int y) { return block_.pixels + std::size_t(y) * width_; }
+    const Color32* scanLine(int y) const { return block_.pixels + std::size_t(y) * width_; }
 
     // Every pixel becomes the colour exactly.
     void clear(Color32 color);
@@ -70,13 +70,33 @@ class Bitmap32 {
     }
 
   private:
-    struct AlignedFree {
-        void operator()(Color32* p) const;
+    // Zeroed pixel memory, 64-byte aligned; large blocks are mapped pages of their own.
+    struct PixelBlock {
+        static constexpr std::size_t MappedBytes = std::size_t(1) << 20;
+        static PixelBlock allocate(std::size_t bytes);
+
+        PixelBlock() = default;
+        PixelBlock(PixelBlock&& other) noexcept { *this = std::move(other); }
+        PixelBlock& operator=(PixelBlock&& other) noexcept {
+            if (this != &other) {
+                release();
+                pixels = std::exchange(other.pixels, nullptr);
+                bytes = other.bytes;
+                mapped = other.mapped;
+            }
+            return *this;
+        }
+        ~PixelBlock() { release(); }
+        void release();
+
+        Color32* pixels = nullptr;
+        std::size_t bytes = 0;
+        bool mapped = false;
     };
 
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<Color32[], AlignedFree> pixels_;
+    PixelBlock block_;
     std::function<void()> onChange_;
 };
 

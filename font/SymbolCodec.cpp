@@ -110,8 +110,7 @@ void recordOfRowBits(SymbolRecord& record, const std::uint16_t rows[CellSize]) {
     for (int half = 0; half < 2; ++half) {
         const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 8 * half));
         // Byte j: columns 0..7 of row j; byte 8 + j: columns 8..15 of row j.
-        __m128i rowBytes =
-            _mm_packus_epi16(_mm_and_si128(bits, lowByte), _mm_srli_epi16(bits, 8));
+        __m128i rowBytes = _mm_packus_epi16(_mm_and_si128(bits, lowByte), _mm_srli_epi16(bits, 8));
         for (int i = 0; i < 8; ++i) {
             const unsigned columnBits = unsigned(_mm_movemask_epi8(rowBytes));
             rowBytes = _mm_add_epi8(rowBytes, rowBytes);
