@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -312,6 +313,28 @@ TEST_F(MainFormTest, ClosingDuringALoadWaitsForItsEnd) {
     EXPECT_FALSE(closedDuringPass);
     EXPECT_EQ(form->SymbolCount(), 100);
     EXPECT_FALSE(form->isVisible()) << "closed once the load ended";
+}
+
+TEST_F(MainFormTest, TheFontFiltersMatchNamesInAnyCase) {
+    for (const char* name : {"FONT.FOT", "font.fot", "Other.Fot", "K9.TCC", "notes.txt"})
+        writeBytes(dir.file(name), {});
+    QStringList shown;
+    whenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(q(dir.path().string()));
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        // The folder is read in the background.
+        for (int i = 0; i < 200 && list->model()->rowCount(list->rootIndex()) < 3; ++i)
+            QTest::qWait(10);
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        dialog->reject();
+    });
+    form->Action1->trigger();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"FONT.FOT", "Other.Fot", "font.fot"}));
 }
 
 #include "CommandsTest.moc"
