@@ -13,8 +13,10 @@ packages=(
   fonts-wine fonts-liberation2 fonts-unifont
   # the 16 x 16 font the tests use as an independent oracle
   unifont
-  # a real display for screenshots
+  # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick
+  # installing and packaging: validators and the Debian package tools
+  desktop-file-utils appstream shared-mime-info dpkg-dev file
 )
 
 missing=()

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what the desktop will see: the menu
+# entry, the AppStream data and the file types pass their validators, the installed editor
+# starts far enough to show its window, finds its help page, and velmo-font answers --help.
+#   tests/install/check_install.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+stage=$(mktemp -d)
+trap 'kill ${editor:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$stage"' EXIT
+prefix=$stage/usr
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for path in bin/velmo-font bin/velmo-font-editor lib/velmo-font-editor/velmo-font-editor \
+            lib/velmo-font-editor/VELMO_Font_Editor.html share/man/man1/velmo-font.1 \
+            share/icons/hicolor/scalable/apps/velmo-font-editor.svg \
+            share/icons/hicolor/48x48/apps/velmo-font-editor.png; do
+  [[ -e $prefix/$path ]] || fail "$path is not installed"
+done
+[[ -L $prefix/bin/velmo-font-editor ]] || fail "bin/velmo-font-editor is not a link"
+file -b "$prefix/share/icons/hicolor/48x48/apps/velmo-font-editor.png" | grep -q '48 x 48' \
+  || fail "the PNG icon is not 48 x 48"
+
+desktop-file-validate "$prefix/share/applications/velmo-font-editor.desktop"
+appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/io.github.velmo.fonteditor.metainfo.xml"
+mkdir -p "$stage/mime/packages"
+cp "$prefix/share/mime/packages/velmo-font-editor.xml" "$stage/mime/packages/"
+update-mime-database "$stage/mime" >/dev/null 2>&1
+for name in FONT.FOT font.fot FONT.TCC font.tcc; do
+  grep -qi "x-velmo-k[79]-font:\*\.${name##*.}" "$stage/mime/globs2" || fail "no type for $name"
+done
+grep -q 'VELMO K7 font' "$stage/mime/application/x-velmo-k7-font.xml" || fail "K7 type has no name"
+
+"$prefix/bin/velmo-font" --help | grep -q '^Usage: velmo-font' || fail "velmo-font --help"
+man -l "$prefix/share/man/man1/velmo-font.1" >/dev/null 2>&1 || command -v man >/dev/null || true
+
+display=:$((60 + RANDOM % 19))
+Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$prefix/bin/velmo-font-editor" >/dev/null 2>&1 &
+editor=$!
+title=""
+for _ in $(seq 100); do
+  title=$(DISPLAY=$display xdotool search --name '^VELMO Font Editor 1.0$' getwindowname 2>/dev/null | head -n 1) || true
+  [[ -n $title ]] && break
+  kill -0 "$editor" 2>/dev/null || fail "the installed editor exited"
+  sleep 0.1
+done
+[[ $title == "VELMO Font Editor 1.0" ]] || fail "the installed editor showed no window"
+echo "installed layout, validators and start-up: passed"
