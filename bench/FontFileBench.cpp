@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchFont.h"
 #include "MedianRatios.h"
 #include "font/FontFile.h"
 
@@ -21,22 +22,11 @@ using namespace velmo::font;
 namespace {
 
 struct Fixture {
-    Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmo-bench-XXXXXX");
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        std::vector<char> bytes(std::size_t(MaxSymbolCount) * RecordSize);
-        std::uint32_t state = 1;
-        for (auto& b : bytes) b = char((state = state * 1664525u + 1013904223u) >> 24);
-        std::ofstream(font(), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        atlas = std::make_unique<SymbolAtlas>();
-    }
-    ~Fixture() { std::filesystem::remove_all(folder); }
-    std::string font() const { return (folder / "FULL.FOT").string(); }
-    std::string copy() const { return (folder / "COPY.FOT").string(); }
+    std::string font() const { return files.font(); }
+    std::string copy() const { return files.file("COPY.FOT"); }
 
-    std::filesystem::path folder;
-    std::unique_ptr<SymbolAtlas> atlas;
+    BenchFont files;
+    std::unique_ptr<SymbolAtlas> atlas = std::make_unique<SymbolAtlas>();
 };
 
 Fixture& fixture() {

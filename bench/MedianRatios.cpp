@@ -47,6 +47,7 @@ int RunWithRatios(int argc, char** argv, const std::vector<RatioOfMedians>& rati
                     ratio.floor.c_str(), value, ratio.target,
                     value <= ratio.target ? "" : "  OVER TARGET");
     }
+    std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
 }

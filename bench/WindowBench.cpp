@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "AtlasView.h"
+#include "BenchFont.h"
 #include "MedianRatios.h"
 #include "TMainForm.h"
 
@@ -24,13 +26,6 @@ namespace {
 
 struct Window {
     Window() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmo-bench-XXXXXX");
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder = pattern;
-        std::vector<char> bytes(std::size_t(font::MaxSymbolCount) * font::RecordSize);
-        std::uint32_t state = 7;
-        for (auto& b : bytes) b = char((state = state * 1664525u + 1013904223u) >> 24);
-        std::ofstream(font(), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
         form.show();
         QCoreApplication::processEvents();
         form.LoadFontFile(QString::fromStdString(font()));
@@ -38,16 +33,17 @@ struct Window {
         form.NavigateToSymbol('V');
         QCoreApplication::processEvents();
     }
-    ~Window() { std::filesystem::remove_all(folder); }
-    std::string font() const { return (folder / "FULL.FOT").string(); }
+    std::string font() const { return files.font(); }
 
-    std::filesystem::path folder;
+    BenchFont files;
     ui::TMainForm form;
 };
 
+// Made after and destroyed before the application object.
+std::unique_ptr<Window> instance;
+
 Window& window() {
-    static Window instance;
-    return instance;
+    return *instance;
 }
 
 void FillAtlas(benchmark::State& state) {
@@ -115,9 +111,11 @@ BENCHMARK(ScrollStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    window();
-    return RunWithRatios(argc, argv,
-                         {{"LoadThroughWindow", "FillAtlas", 2.0},
-                          {"TogglePixel", "CopyTogglePixels", 4.0},
-                          {"ScrollStep", "CopyViewportPixels", 4.0}});
+    instance = std::make_unique<Window>();
+    const int status = RunWithRatios(argc, argv,
+                                     {{"LoadThroughWindow", "FillAtlas", 2.0},
+                                      {"TogglePixel", "CopyTogglePixels", 4.0},
+                                      {"ScrollStep", "CopyViewportPixels", 4.0}});
+    instance.reset();
+    return status;
 }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace velmo::ui {
 
@@ -72,10 +73,16 @@ void GlyphEditorView::glyphPixelChanged(int px, int py) {
 
 void GlyphEditorView::composeBlock(int px, int py) {
     const Color32 pixel = (glyph_ ? glyph_->getPixelS(px, py) : 0) | 0xFF000000;
+    const bool withOverlay =
+        overlay_ && overlay_->width() >= 16 * Zoom && overlay_->height() >= 16 * Zoom;
     for (int y = py * Zoom; y < (py + 1) * Zoom; ++y) {
-        auto* line = reinterpret_cast<Color32*>(composed_.scanLine(y));
-        for (int x = px * Zoom; x < (px + 1) * Zoom; ++x)
-            line[x] = overlay_ ? composeOver(pixel, overlay_->getPixelS(x, y)) : pixel;
+        auto* line = reinterpret_cast<Color32*>(composed_.scanLine(y)) + px * Zoom;
+        if (!withOverlay) {
+            std::fill_n(line, Zoom, pixel);
+            continue;
+        }
+        const Color32* over = overlay_->scanLine(y) + px * Zoom;
+        for (int x = 0; x < Zoom; ++x) line[x] = composeOver(pixel, over[x]);
     }
 }
 

@@ -38,13 +38,15 @@ class TMainForm::ProgressPanel : public font::FontFileObserver {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // setValue repaints at once; that is left to progressChanged.
         form_.InfoProgressBar->setUpdatesEnabled(false);
+        shownValue_ = form_.InfoProgressBar->value();
         sinceFrame_.start();
     }
 
     void progressChanged(int percent) override {
-        QProgressBar* bar = form_.InfoProgressBar;
-        if (percent == bar->value()) return;
-        bar->setValue(percent);
+        // Called for every record: the bar is asked only when the value moves.
+        if (percent == shownValue_) return;
+        shownValue_ = percent;
+        form_.InfoProgressBar->setValue(percent);
         pending_ = true;
         if (sinceFrame_.elapsed() >= FrameMilliseconds) drawBar();
     }
@@ -75,6 +77,7 @@ class TMainForm::ProgressPanel : public font::FontFileObserver {
     QElapsedTimer sinceFrame_;
     bool started_ = false;
     bool pending_ = false;
+    int shownValue_ = -1;
 };
 
 void TMainForm::LoadFontFile(const QString& fileName) {
