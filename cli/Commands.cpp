@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <set>
 
 #include "CodeArgument.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "formats/FontFormats.h"
 
 namespace velmo::cli {
 
@@ -25,21 +29,37 @@ const char* const ProgramHelp =
     "  info FILE        the record count, trailing bytes and first and last code\n"
     "  copy IN OUT      load IN and save it as OUT, exactly as the editor does\n"
     "  show FILE CODE   the glyph of CODE as 16 lines of '#' (set) and '.' (clear)\n"
+    "  convert IN OUT   between record files, Unifont .hex and PSF2\n"
     "\n"
     "Run 'velmo-font COMMAND --help' for the help of one command.\n";
+
+// A command's words: its positional arguments and its options ("--name value" or "--flag").
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+
+    const std::string& operator[](std::size_t i) const { return positional[i]; }
+    std::optional<std::string> value(const std::string& name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? std::nullopt : std::optional(found->second);
+    }
+};
 
 struct Command {
     const char* name;
     const char* arguments;
     const char* help;
-    int (*run)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+    int (*run)(const Arguments&, std::ostream&, std::ostream&);
+    std::vector<std::string> valueOptions = {};
+    std::vector<std::string> flagOptions = {};
 };
 
 std::string failure(const std::string& file, const std::exception& error) {
     return "velmo-font: " + file + ": " + error.what() + "\n";
 }
 
-int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
     try {
         const font::FontFileInfo info = font::InspectFontFile(args[0]);
         out << "file: " << args[0] << "\n";
@@ -63,7 +83,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 }
 
-int runCopy(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int runCopy(const Arguments& args, std::ostream&, std::ostream& err) {
     std::string current = args[0];
     try {
         auto atlas = std::make_unique<font::SymbolAtlas>();
@@ -79,7 +99,7 @@ int runCopy(const std::vector<std::string>& args, std::ostream&, std::ostream& e
     return ExitFailed;
 }
 
-int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runShow(const Arguments& args, std::ostream& out, std::ostream& err) {
     std::string problem;
     const auto code = ParseSymbolCode(args[1], problem);
     if (!code) {
@@ -112,6 +132,46 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return ExitFailed;
 }
 
+std::optional<formats::Format> formatOption(const Arguments& args, const char* name,
+                                            std::ostream& err, bool& bad) {
+    const auto given = args.value(name);
+    if (!given) return std::nullopt;
+    const auto format = formats::FormatNamed(*given);
+    if (!format) {
+        err << "velmo-font: convert: unknown format '" << *given << "' for " << name
+            << " (fot, tcc, hex, psf2)\n";
+        bad = true;
+    }
+    return format;
+}
+
+int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
+    bool bad = false;
+    const auto from = formatOption(args, "--from", err, bad);
+    auto to = formatOption(args, "--to", err, bad);
+    if (bad) return ExitUsage;
+    if (!to) to = formats::FormatOfName(args[1]);
+    if (!to) {
+        err << "velmo-font: convert: cannot tell the format of " << args[1]
+            << " from its name; give --to (fot, tcc, hex, psf2)\n";
+        return ExitUsage;
+    }
+    std::string current = args[0];
+    try {
+        const formats::GlyphTable table = formats::ReadFont(args[0], from);
+        current = args[1];
+        formats::WriteOptions options;
+        options.narrow = args.flags.count("--narrow") > 0;
+        formats::WriteFont(args[1], table, *to, options);
+        return ExitOk;
+    } catch (const font::EInOutError& error) {
+        err << failure(current, error);
+    } catch (const formats::FormatError& error) {
+        err << "velmo-font: " << error.what() << "\n";
+    }
+    return ExitFailed;
+}
+
 const Command Commands[] = {
     {"info", "FILE",
      "Print the record count of a font file, how many trailing bytes follow the last whole\n"
@@ -127,6 +187,20 @@ const Command Commands[] = {
      "'.' for a clear one. CODE is U+0041, 0x41, 65 (digits are always read as a number) or a\n"
      "single character such as A.\n",
      runShow},
+    {"convert",
+     "IN OUT",
+     "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex and\n"
+     "PSF2 console fonts (.psf, .psfu). Formats come from --from / --to, else from the file\n"
+     "names, else (for IN) from the content; record files have no signature, so name them.\n"
+     "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
+     "\n"
+     "Options:\n"
+     "  --from FORMAT   fot, tcc, hex or psf2\n"
+     "  --to FORMAT     fot, tcc, hex or psf2\n"
+     "  --narrow        hex: write a glyph whose right half is empty 8 pixels wide\n",
+     runConvert,
+     {"--from", "--to"},
+     {"--narrow"}},
 };
 
 bool isHelp(const std::string& arg) {
@@ -158,17 +232,38 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         out << usage << command->help;
         return ExitOk;
     }
+    Arguments parsed;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& word = rest[i];
+        const auto has = [&](const std::vector<std::string>& names) {
+            return std::find(names.begin(), names.end(), word) != names.end();
+        };
+        if (has(command->valueOptions)) {
+            if (i + 1 == rest.size()) {
+                err << "velmo-font: " << command->name << ": " << word << " needs a value\n";
+                return ExitUsage;
+            }
+            parsed.values[word] = rest[++i];
+        } else if (has(command->flagOptions)) {
+            parsed.flags.insert(word);
+        } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
+            err << "velmo-font: " << command->name << ": unknown option " << word << "\n" << usage;
+            return ExitUsage;
+        } else {
+            parsed.positional.push_back(word);
+        }
+    }
     const auto wanted =
         std::count(command->arguments,
                    command->arguments + std::char_traits<char>::length(command->arguments), ' ') +
         1;
-    if (std::ssize(rest) != wanted) {
+    if (std::ssize(parsed.positional) != wanted) {
         err << "velmo-font: " << command->name << " takes " << wanted << " argument"
             << (wanted == 1 ? "" : "s") << "\n"
             << usage;
         return ExitUsage;
     }
-    return command->run(rest, out, err);
+    return command->run(parsed, out, err);
 }
 
 }  // namespace velmo::cli

@@ -199,3 +199,39 @@ TEST(Cli, ShowDrawsTheGlyphForEveryNotationOfItsCode) {
     EXPECT_NE(wide.err.find("U+1F600"), std::string::npos) << wide.err;
     EXPECT_EQ(velmoFont({"show", dir.file("FONT.FOT"), "AB"}).status, 2);
 }
+
+TEST(Cli, ConvertBetweenRecordsHexAndPsf2) {
+    ASSERT_TRUE(std::filesystem::exists(UnifontHexPath)) << "run scripts/setup.sh";
+    TempDir dir;
+    const Outcome toRecords = velmoFont({"convert", UnifontHexPath, dir.file("U.FOT")});
+    EXPECT_EQ(toRecords.status, 0) << toRecords.err;
+    const auto records = readBytes(dir.file("U.FOT"));
+    const auto expected = unifontRecordFile(readUnifontHex());
+    ASSERT_LE(records.size(), expected.size());
+    EXPECT_TRUE(std::equal(records.begin(), records.end(), expected.begin()));
+
+    EXPECT_EQ(velmoFont({"convert", dir.file("U.FOT"), dir.file("U.psf")}).status, 0);
+    EXPECT_EQ(velmoFont({"convert", dir.file("U.psf"), dir.file("BACK"), "--to", "tcc"}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("BACK")), records);
+}
+
+TEST(Cli, ConvertRefusesWhatItCannotReadAndWritesNothing) {
+    TempDir dir;
+    writeBytes(dir.file("FONT"), patternedFont(2));
+    const Outcome unnamed = velmoFont({"convert", dir.file("FONT"), dir.file("OUT.hex")});
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_NE(unnamed.err.find("unknown format; name it with --from"), std::string::npos);
+    EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("OUT.hex"), "--from", "fot"}).status,
+              0);
+
+    writeBytes(dir.file("BAD.hex"), {'0', '0', '4', '1', ':', 'Z', '\n'});
+    const Outcome bad = velmoFont({"convert", dir.file("BAD.hex"), dir.file("BAD.FOT")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("BAD.hex:1: glyph 0041 has 1 hex digits"), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("BAD.FOT")));
+
+    EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("X.bin"), "--from", "fot"}).status,
+              2);
+    EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("X.FOT"), "--to", "bmp"}).status, 2);
+    EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("X.FOT"), "--bogus"}).status, 2);
+}

@@ -1,0 +1,137 @@
+#include "FontFormats.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Psf2.h"
+#include "UnifontHex.h"
+#include "font/InOutError.h"
+#include "font/RecordFile.h"
+#include "font/SafeSaveFile.h"
+
+namespace velmo::formats {
+
+namespace {
+
+// Far above any font (a full Unifont .hex is 3.7 MB), far below what would exhaust memory.
+constexpr std::int64_t MaxInputBytes = std::int64_t(256) << 20;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string readWhole(const std::string& path) {
+    font::RecordFile file = font::RecordFile::OpenForReading(path);
+    if (file.size() > MaxInputBytes)
+        throw FormatError(path + ": " + std::to_string(file.size()) +
+                          " bytes is too large for a font");
+    std::string bytes(std::size_t(file.size()), '\0');
+    const auto result = file.read(bytes.data(), bytes.size());
+    if (result.error) font::ThrowForErrno(result.error, path);
+    bytes.resize(result.bytes);
+    return bytes;
+}
+
+GlyphTable readRecords(const std::string& bytes, const std::string& path) {
+    const std::size_t count = bytes.size() / font::RecordSize;
+    if (count > std::size_t(font::MaxSymbolCount))
+        throw FormatError(path + ": " + std::to_string(count) + " records, more than the " +
+                          std::to_string(font::MaxSymbolCount) + " a font can hold");
+    GlyphTable table;
+    table.records.resize(count);
+    table.defined.assign(count, true);
+    for (std::size_t i = 0; i < count; ++i)
+        std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
+                    table.records[i].bytes.begin());
+    return table;
+}
+
+std::string writeRecords(const GlyphTable& table) {
+    std::string out(table.size() * font::RecordSize, '\0');
+    for (std::size_t i = 0; i < table.size(); ++i)
+        std::copy(table.records[i].bytes.begin(), table.records[i].bytes.end(),
+                  out.begin() + std::ptrdiff_t(i * font::RecordSize));
+    return out;
+}
+
+}  // namespace
+
+std::optional<Format> FormatNamed(const std::string& name) {
+    const std::string n = lower(name);
+    if (n == "fot" || n == "tcc" || n == "records") return Format::Records;
+    if (n == "hex") return Format::Hex;
+    if (n == "psf2" || n == "psf") return Format::Psf2;
+    return std::nullopt;
+}
+
+std::optional<Format> FormatOfName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string name = lower(slash == std::string::npos ? path : path.substr(slash + 1));
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string extension = name.substr(dot + 1);
+    if (extension == "fot" || extension == "tcc") return Format::Records;
+    if (extension == "hex") return Format::Hex;
+    if (extension == "psf" || extension == "psfu") return Format::Psf2;
+    return std::nullopt;
+}
+
+std::optional<Format> FormatOfContent(const std::string& bytes) {
+    if (LooksLikePsf2(bytes)) return Format::Psf2;
+    const std::string first = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()));
+    const auto colon = first.find(':');
+    if (colon != std::string::npos && colon > 0 && colon <= 8) {
+        std::string digits = first.substr(colon + 1);
+        if (!digits.empty() && digits.back() == '\r') digits.pop_back();
+        const auto isHex = [](const std::string& s) {
+            return std::all_of(s.begin(), s.end(),
+                               [](unsigned char c) { return std::isxdigit(c); });
+        };
+        if ((digits.size() == 32 || digits.size() == 64) && isHex(digits) &&
+            isHex(first.substr(0, colon)))
+            return Format::Hex;
+    }
+    return std::nullopt;
+}
+
+GlyphTable ReadFont(const std::string& path, std::optional<Format> format) {
+    const std::string bytes = readWhole(path);
+    if (!format) format = FormatOfName(path);
+    if (!format) format = FormatOfContent(bytes);
+    if (!format)
+        throw FormatError(path + ": unknown format; name it with --from (fot, tcc, hex, psf2)");
+    switch (*format) {
+        case Format::Records:
+            return readRecords(bytes, path);
+        case Format::Hex:
+            return ReadHex(bytes, path);
+        case Format::Psf2:
+            return ReadPsf2(bytes, path);
+    }
+    return {};
+}
+
+void WriteFont(const std::string& path, const GlyphTable& table, Format format,
+               const WriteOptions& options) {
+    if (table.size() > std::size_t(font::MaxSymbolCount))
+        throw FormatError(path + ": more than " + std::to_string(font::MaxSymbolCount) + " glyphs");
+    std::string bytes;
+    switch (format) {
+        case Format::Records:
+            bytes = writeRecords(table);
+            break;
+        case Format::Hex:
+            bytes = WriteHex(table, options.narrow);
+            break;
+        case Format::Psf2:
+            bytes = WritePsf2(table);
+            break;
+    }
+    font::SafeSaveFile file(path);
+    file.write(bytes.data(), bytes.size());
+    file.commit();
+}
+
+}  // namespace velmo::formats

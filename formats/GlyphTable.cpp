@@ -1,0 +1,14 @@
+#include "GlyphTable.h"
+
+namespace velmo::formats {
+
+font::SymbolRecord& GlyphTable::define(unsigned code) {
+    if (code >= records.size()) {
+        records.resize(code + 1);
+        defined.resize(code + 1, false);
+    }
+    defined[code] = true;
+    return records[code];
+}
+
+}  // namespace velmo::formats

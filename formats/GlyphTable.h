@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "font/SymbolRecord.h"
+
+namespace velmo::formats {
+
+// A font as the converters hold it: one record per code from 0 up, and which codes the source
+// actually defined. A record file defines every code below its count; other formats may leave
+// gaps, which read as blank records.
+struct GlyphTable {
+    std::vector<font::SymbolRecord> records;
+    std::vector<bool> defined;
+
+    std::size_t size() const { return records.size(); }
+    // Makes the table hold at least code + 1 records and marks the code defined.
+    font::SymbolRecord& define(unsigned code);
+    bool isDefined(unsigned code) const { return code < defined.size() && defined[code]; }
+};
+
+// Pixel access in the record layout: column k, row r is bit r mod 8 of byte 2k + r div 8.
+inline bool pixelOf(const font::SymbolRecord& record, int column, int row) {
+    return (record.bytes[std::size_t(2 * column + row / 8)] >> (row % 8)) & 1;
+}
+inline void setPixel(font::SymbolRecord& record, int column, int row) {
+    record.bytes[std::size_t(2 * column + row / 8)] |= std::uint8_t(1u << (row % 8));
+}
+
+// A reading or writing failure, with a message naming the file and, where it helps, the line or
+// glyph and what was expected.
+class FormatError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace velmo::formats

@@ -1,0 +1,146 @@
+#include "Psf2.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velmo::formats {
+
+namespace {
+
+constexpr unsigned char Magic[4] = {0x72, 0xB5, 0x4A, 0x86};
+constexpr std::uint32_t HasUnicodeTable = 1;
+constexpr std::size_t HeaderSize = 32;
+
+std::uint32_t word(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+void putWord(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
+}
+
+void putUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+[[noreturn]] void fail(const std::string& fileName, const std::string& what) {
+    throw FormatError(fileName + ": " + what);
+}
+
+}  // namespace
+
+bool LooksLikePsf2(const std::string& bytes) {
+    return bytes.size() >= 4 &&
+           std::equal(Magic, Magic + 4, bytes.begin(),
+                      [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
+}
+
+GlyphTable ReadPsf2(const std::string& bytes, const std::string& fileName) {
+    if (!LooksLikePsf2(bytes)) fail(fileName, "not a PSF2 font (no PSF2 signature)");
+    if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF2 header");
+    const std::uint32_t headerSize = word(bytes, 8);
+    const std::uint32_t flags = word(bytes, 12);
+    const std::uint32_t count = word(bytes, 16);
+    const std::uint32_t glyphBytes = word(bytes, 20);
+    const std::uint32_t height = word(bytes, 24);
+    const std::uint32_t width = word(bytes, 28);
+    if (width == 0 || height == 0 || width > 16 || height > 16)
+        fail(fileName, "glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels; at most 16 x 16 fit a cell");
+    const std::uint32_t rowBytes = (width + 7) / 8;
+    if (glyphBytes != rowBytes * height)
+        fail(fileName, "glyph size " + std::to_string(glyphBytes) + " does not fit " +
+                           std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    const std::uint64_t glyphsEnd = std::uint64_t(headerSize) + std::uint64_t(count) * glyphBytes;
+    if (headerSize < HeaderSize || glyphsEnd > bytes.size())
+        fail(fileName, "truncated: " + std::to_string(count) + " glyphs do not fit the file");
+
+    std::vector<font::SymbolRecord> glyphs(count);
+    for (std::uint32_t g = 0; g < count; ++g)
+        for (std::uint32_t row = 0; row < height; ++row)
+            for (std::uint32_t column = 0; column < width; ++column) {
+                const auto byte = static_cast<unsigned char>(
+                    bytes[headerSize + g * glyphBytes + row * rowBytes + column / 8]);
+                if ((byte >> (7 - column % 8)) & 1) setPixel(glyphs[g], int(column), int(row));
+            }
+
+    GlyphTable table;
+    if (!(flags & HasUnicodeTable)) {
+        for (std::uint32_t g = 0; g < count && g <= 0xFFFF; ++g) table.define(g) = glyphs[g];
+        return table;
+    }
+    std::size_t at = std::size_t(glyphsEnd);
+    for (std::uint32_t g = 0; g < count; ++g) {
+        bool inSequence = false;
+        while (true) {
+            if (at >= bytes.size())
+                fail(fileName, "truncated Unicode table at glyph " + std::to_string(g));
+            const auto lead = static_cast<unsigned char>(bytes[at]);
+            if (lead == 0xFF) {
+                ++at;
+                break;
+            }
+            if (lead == 0xFE) {  // a combining sequence: no single code to place
+                inSequence = true;
+                ++at;
+                continue;
+            }
+            int length = lead < 0x80             ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+            if (length == 0 || at + std::size_t(length) > bytes.size())
+                fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
+            unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+            for (int i = 1; i < length; ++i)
+                code =
+                    (code << 6) | (static_cast<unsigned char>(bytes[at + std::size_t(i)]) & 0x3F);
+            at += std::size_t(length);
+            if (!inSequence && code <= 0xFFFF) table.define(code) = glyphs[g];
+        }
+    }
+    return table;
+}
+
+std::string WritePsf2(const GlyphTable& table) {
+    std::vector<unsigned> codes;
+    for (unsigned code = 0; code < table.size(); ++code)
+        if (table.isDefined(code)) codes.push_back(code);
+    std::string out(reinterpret_cast<const char*>(Magic), 4);
+    putWord(out, 0);  // version
+    putWord(out, HeaderSize);
+    putWord(out, HasUnicodeTable);
+    putWord(out, std::uint32_t(codes.size()));
+    putWord(out, 32);  // bytes per glyph
+    putWord(out, 16);  // height
+    putWord(out, 16);  // width
+    for (unsigned code : codes)
+        for (int row = 0; row < 16; ++row) {
+            unsigned bits = 0;
+            for (int column = 0; column < 16; ++column)
+                bits = (bits << 1) | unsigned(pixelOf(table.records[code], column, row));
+            out += char(bits >> 8);
+            out += char(bits & 0xFF);
+        }
+    for (unsigned code : codes) {
+        // A lone surrogate has no UTF-8 form: its glyph is kept without a code.
+        if (code < 0xD800 || code > 0xDFFF) putUtf8(out, code);
+        out += char(0xFF);
+    }
+    return out;
+}
+
+}  // namespace velmo::formats
