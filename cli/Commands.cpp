@@ -29,7 +29,7 @@ const char* const ProgramHelp =
     "  info FILE        the record count, trailing bytes and first and last code\n"
     "  copy IN OUT      load IN and save it as OUT, exactly as the editor does\n"
     "  show FILE CODE   the glyph of CODE as 16 lines of '#' (set) and '.' (clear)\n"
-    "  convert IN OUT   between record files, Unifont .hex and PSF2\n"
+    "  convert IN OUT   between record files, Unifont .hex, PSF2 and BDF\n"
     "\n"
     "Run 'velmo-font COMMAND --help' for the help of one command.\n";
 
@@ -139,10 +139,29 @@ std::optional<formats::Format> formatOption(const Arguments& args, const char* n
     const auto format = formats::FormatNamed(*given);
     if (!format) {
         err << "velmo-font: convert: unknown format '" << *given << "' for " << name
-            << " (fot, tcc, hex, psf2)\n";
+            << " (fot, tcc, hex, psf2, bdf)\n";
         bad = true;
     }
     return format;
+}
+
+// A whole number option within [low, high]; false (with a message) when it is not one.
+template <typename Target>
+bool integerOption(const Arguments& args, const char* name, int low, int high, Target& target,
+                   std::ostream& err) {
+    const auto given = args.value(name);
+    if (!given) return true;
+    std::string error;
+    const auto value = ParseSymbolCode(*given, error);
+    const bool digits =
+        !given->empty() && given->find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || !value || *value < low || *value > high) {
+        err << "velmo-font: convert: " << name << " takes a number from " << low << " to " << high
+            << ", not '" << *given << "'\n";
+        return false;
+    }
+    target = int(*value);
+    return true;
 }
 
 int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
@@ -153,16 +172,21 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     if (!to) to = formats::FormatOfName(args[1]);
     if (!to) {
         err << "velmo-font: convert: cannot tell the format of " << args[1]
-            << " from its name; give --to (fot, tcc, hex, psf2)\n";
+            << " from its name; give --to (fot, tcc, hex, psf2, bdf)\n";
         return ExitUsage;
     }
+    formats::ReadOptions reading;
+    reading.clip = args.flags.count("--clip") > 0;
+    formats::WriteOptions writing;
+    writing.narrow = args.flags.count("--narrow") > 0;
+    if (!integerOption(args, "--baseline", 0, 32, reading.baseline, err) ||
+        !integerOption(args, "--ascent", 0, 16, writing.ascent, err))
+        return ExitUsage;
     std::string current = args[0];
     try {
-        const formats::GlyphTable table = formats::ReadFont(args[0], from);
+        const formats::GlyphTable table = formats::ReadFont(args[0], from, reading);
         current = args[1];
-        formats::WriteOptions options;
-        options.narrow = args.flags.count("--narrow") > 0;
-        formats::WriteFont(args[1], table, *to, options);
+        formats::WriteFont(args[1], table, *to, writing);
         return ExitOk;
     } catch (const font::EInOutError& error) {
         err << failure(current, error);
@@ -189,8 +213,9 @@ const Command Commands[] = {
      runShow},
     {"convert",
      "IN OUT",
-     "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex and\n"
-     "PSF2 console fonts (.psf, .psfu). Formats come from --from / --to, else from the file\n"
+     "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex, PSF2\n"
+     "console fonts (.psf, .psfu) and X11 BDF (.bdf). Formats come from --from / --to, else\n"
+     "from the file\n"
      "names, else (for IN) from the content; record files have no signature, so name them.\n"
      "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
      "\n"

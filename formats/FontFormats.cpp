@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Bdf.h"
 #include "Psf2.h"
 #include "UnifontHex.h"
 #include "font/InOutError.h"
@@ -63,6 +64,7 @@ std::optional<Format> FormatNamed(const std::string& name) {
     if (n == "fot" || n == "tcc" || n == "records") return Format::Records;
     if (n == "hex") return Format::Hex;
     if (n == "psf2" || n == "psf") return Format::Psf2;
+    if (n == "bdf") return Format::Bdf;
     return std::nullopt;
 }
 
@@ -75,11 +77,13 @@ std::optional<Format> FormatOfName(const std::string& path) {
     if (extension == "fot" || extension == "tcc") return Format::Records;
     if (extension == "hex") return Format::Hex;
     if (extension == "psf" || extension == "psfu") return Format::Psf2;
+    if (extension == "bdf") return Format::Bdf;
     return std::nullopt;
 }
 
 std::optional<Format> FormatOfContent(const std::string& bytes) {
     if (LooksLikePsf2(bytes)) return Format::Psf2;
+    if (LooksLikeBdf(bytes)) return Format::Bdf;
     const std::string first = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()));
     const auto colon = first.find(':');
     if (colon != std::string::npos && colon > 0 && colon <= 8) {
@@ -96,12 +100,14 @@ std::optional<Format> FormatOfContent(const std::string& bytes) {
     return std::nullopt;
 }
 
-GlyphTable ReadFont(const std::string& path, std::optional<Format> format) {
+GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
+                    const ReadOptions& options) {
     const std::string bytes = readWhole(path);
     if (!format) format = FormatOfName(path);
     if (!format) format = FormatOfContent(bytes);
     if (!format)
-        throw FormatError(path + ": unknown format; name it with --from (fot, tcc, hex, psf2)");
+        throw FormatError(path +
+                          ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf)");
     switch (*format) {
         case Format::Records:
             return readRecords(bytes, path);
@@ -109,6 +115,8 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format) {
             return ReadHex(bytes, path);
         case Format::Psf2:
             return ReadPsf2(bytes, path);
+        case Format::Bdf:
+            return ReadBdf(bytes, path, {options.baseline, options.clip});
     }
     return {};
 }
@@ -127,6 +135,9 @@ void WriteFont(const std::string& path, const GlyphTable& table, Format format,
             break;
         case Format::Psf2:
             bytes = WritePsf2(table);
+            break;
+        case Format::Bdf:
+            bytes = WriteBdf(table, options.ascent);
             break;
     }
     font::SafeSaveFile file(path);

@@ -7,23 +7,30 @@
 
 namespace velmo::formats {
 
-enum class Format { Records, Hex, Psf2 };
+enum class Format { Records, Hex, Psf2, Bdf };
 
-// "fot", "tcc" or "records", "hex", "psf2"; nothing for an unknown name.
+// "fot", "tcc" or "records", "hex", "psf2", "bdf"; nothing for an unknown name.
 std::optional<Format> FormatNamed(const std::string& name);
-// By the file name's extension (any case): .FOT and .TCC, .hex, .psf and .psfu.
+// By the file name's extension (any case): .FOT and .TCC, .hex, .psf and .psfu, .bdf.
 std::optional<Format> FormatOfName(const std::string& path);
-// By the content: the PSF2 signature, or a first line of Unifont hex. Record files have no
-// signature and are never recognised this way.
+// By the content: the PSF2 signature, STARTFONT, or a first line of Unifont hex. Record files have
+// no signature and are never recognised this way.
 std::optional<Format> FormatOfContent(const std::string& bytes);
+
+struct ReadOptions {
+    std::optional<int> baseline;  // BDF: the cell row of the baseline
+    bool clip = false;            // BDF: drop pixels outside the cell
+};
 
 struct WriteOptions {
     bool narrow = false;  // hex: 8-wide lines for glyphs whose right half is empty
+    int ascent = 14;      // BDF: rows above the baseline
 };
 
 // Reads a font; the format is the one given, else the name's, else the content's. Throws
 // FormatError, or font::EInOutError for a file that cannot be read.
-GlyphTable ReadFont(const std::string& path, std::optional<Format> format);
+GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
+                    const ReadOptions& options = {});
 // Writes through a temporary file that replaces the target only when complete.
 void WriteFont(const std::string& path, const GlyphTable& table, Format format,
                const WriteOptions& options);

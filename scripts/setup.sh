@@ -11,8 +11,10 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   # fonts the window uses: Tahoma- and Courier-New-compatible faces, wide-coverage fallback
   fonts-wine fonts-liberation2 fonts-unifont
-  # the 16 x 16 font the tests use as an independent oracle
-  unifont
+  # independent oracles for the tests: a real 16 x 16 font, and the X11 BDF compiler
+  unifont xfonts-utils
+  # PNG glyph sheets
+  libpng-dev
   # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick
   # installing and packaging: validators and the Debian package tools

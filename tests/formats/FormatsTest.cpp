@@ -7,6 +7,7 @@
 #include "font/InOutError.h"
 #include "font/TestFiles.h"
 #include "font/UnifontHex.h"
+#include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/Psf2.h"
 #include "formats/UnifontHex.h"
@@ -175,4 +176,112 @@ TEST(Formats, WritingGoesThroughTheSafeSave) {
     EXPECT_THROW(WriteFont(dir.file("none/OUT.FOT"), table, Format::Records, {}),
                  velmo::font::EInOutError);
     EXPECT_EQ(dir.names().size(), 1u);
+}
+
+namespace {
+
+// A two-glyph BDF: a 5 x 7 'A' one pixel in from the left, sitting on the baseline, and a
+// 3 x 3 glyph hanging two rows below it.
+const char* const SmallBdf =
+    "STARTFONT 2.1\n"
+    "FONT -test-small\n"
+    "SIZE 16 75 75\n"
+    "FONTBOUNDINGBOX 8 16 0 -2\n"
+    "STARTPROPERTIES 2\n"
+    "FONT_ASCENT 14\n"
+    "FONT_DESCENT 2\n"
+    "ENDPROPERTIES\n"
+    "CHARS 2\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 5 7 1 0\nBITMAP\n"
+    "20\n50\n88\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR low\nENCODING 95\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 3 3 0 -2\nBITMAP\n"
+    "E0\nA0\nE0\nENDCHAR\n"
+    "ENDFONT\n";
+
+std::vector<std::string> rowsFrom(int first, std::vector<std::string> art) {
+    art.insert(art.begin(), std::size_t(first), "");
+    return art;
+}
+
+}  // namespace
+
+TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
+    const GlyphTable table = ReadBdf(SmallBdf, "s.bdf");
+    // BBX 5 7 1 0 under ascent 14: rows 7 to 13, one column in.
+    EXPECT_EQ(
+        table.records[65],
+        glyph(rowsFrom(7, {"...#", "..#.#", ".#...#", ".#...#", ".#####", ".#...#", ".#...#"})));
+    EXPECT_EQ(table.records[95], glyph(rowsFrom(13, {"###", "#.#", "###"})));
+    // The baseline two rows higher lifts every glyph by two.
+    BdfReadOptions lifted;
+    lifted.baseline = 12;
+    EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", lifted).records[95],
+              glyph(rowsFrom(11, {"###", "#.#", "###"})));
+}
+
+TEST(Bdf, AGlyphOutsideTheCellIsRefusedByNameUnlessClipped) {
+    BdfReadOptions low;
+    low.baseline = 15;  // the hanging glyph would reach row 17
+    try {
+        ReadBdf(SmallBdf, "s.bdf", low);
+        ADD_FAILURE() << "accepted";
+    } catch (const FormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("glyph low does not fit the 16 x 16 cell"),
+                  std::string::npos)
+            << error.what();
+    }
+    low.clip = true;
+    EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", low).records[95], glyph(rowsFrom(14, {"###", "#.#"})));
+}
+
+TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
+    const std::string good = SmallBdf;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {good.substr(0, good.find("ENDCHAR")), "glyph A: expected ENDCHAR"},
+        {good.substr(0, good.rfind("ENDFONT")), "the font ends before ENDFONT"},
+        {replace("F8\n", "F80\n"),
+         "s.bdf:20: glyph A: BITMAP row 'F80' is longer than 2 hex digits"},
+        {replace("F8\n", "FG\n"), "glyph A: bad hex digit in 'FG'"},
+        {replace("BBX 5 7 1 0", "BBX 5 x 1 0"), "'x' is no number in BBX"},
+        {"STARTCHAR\n", "expected STARTFONT"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ReadBdf(text, "s.bdf");
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const FormatError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(Bdf, WritesA16By16FontThatReadsBack) {
+    GlyphTable table;
+    table.define(0x41) = glyph(Wide);
+    const std::string text = WriteBdf(table);
+    EXPECT_NE(text.find("FONTBOUNDINGBOX 16 16 0 -2\n"), std::string::npos);
+    EXPECT_NE(text.find("FONT_ASCENT 14\nFONT_DESCENT 2\n"), std::string::npos);
+    EXPECT_NE(text.find("CHARS 1\nSTARTCHAR uni0041\nENCODING 65\nSWIDTH 960 0\nDWIDTH 16 0\n"
+                        "BBX 16 16 0 -2\nBITMAP\n8001\n4002\n3FFC\n0000\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadBdf(text, "w.bdf").records[0x41], glyph(Wide));
+    EXPECT_EQ(ReadBdf(WriteBdf(table, 12), "w.bdf").records[0x41], glyph(Wide));
+}
+
+TEST(Bdf, BdftopcfAcceptsOurExport) {
+    if (!std::filesystem::exists("/usr/bin/bdftopcf")) GTEST_SKIP() << "xfonts-utils missing";
+    TempDir dir;
+    GlyphTable table;
+    table.define(0x41) = glyph(Wide);
+    table.define(0x044F) = glyph(Narrow);
+    WriteFont(dir.file("T.bdf"), table, Format::Bdf, {});
+    const std::string command =
+        "/usr/bin/bdftopcf -o " + dir.file("T.pcf") + " " + dir.file("T.bdf");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(dir.file("T.pcf")), 0u);
 }
