@@ -29,7 +29,7 @@ const char* const ProgramHelp =
     "  info FILE        the record count, trailing bytes and first and last code\n"
     "  copy IN OUT      load IN and save it as OUT, exactly as the editor does\n"
     "  show FILE CODE   the glyph of CODE as 16 lines of '#' (set) and '.' (clear)\n"
-    "  convert IN OUT   between record files, Unifont .hex, PSF2 and BDF\n"
+    "  convert IN OUT   between record files, Unifont .hex, PSF2, BDF, PNG\n"
     "\n"
     "Run 'velmo-font COMMAND --help' for the help of one command.\n";
 
@@ -139,7 +139,7 @@ std::optional<formats::Format> formatOption(const Arguments& args, const char* n
     const auto format = formats::FormatNamed(*given);
     if (!format) {
         err << "velmo-font: convert: unknown format '" << *given << "' for " << name
-            << " (fot, tcc, hex, psf2, bdf)\n";
+            << " (fot, tcc, hex, psf2, bdf, png)\n";
         bad = true;
     }
     return format;
@@ -172,7 +172,7 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     if (!to) to = formats::FormatOfName(args[1]);
     if (!to) {
         err << "velmo-font: convert: cannot tell the format of " << args[1]
-            << " from its name; give --to (fot, tcc, hex, psf2, bdf)\n";
+            << " from its name; give --to (fot, tcc, hex, psf2, bdf, png)\n";
         return ExitUsage;
     }
     formats::ReadOptions reading;
@@ -214,8 +214,8 @@ const Command Commands[] = {
     {"convert",
      "IN OUT",
      "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex, PSF2\n"
-     "console fonts (.psf, .psfu) and X11 BDF (.bdf). Formats come from --from / --to, else\n"
-     "from the file\n"
+     "console fonts (.psf, .psfu), X11 BDF (.bdf) and PNG glyph sheets (.png: 16 cells across,\n"
+     "white on black). Formats come from --from / --to, else from the file\n"
      "names, else (for IN) from the content; record files have no signature, so name them.\n"
      "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
      "\n"

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Bdf.h"
+#include "PngSheet.h"
 #include "Psf2.h"
 #include "UnifontHex.h"
 #include "font/InOutError.h"
@@ -65,6 +66,7 @@ std::optional<Format> FormatNamed(const std::string& name) {
     if (n == "hex") return Format::Hex;
     if (n == "psf2" || n == "psf") return Format::Psf2;
     if (n == "bdf") return Format::Bdf;
+    if (n == "png") return Format::Png;
     return std::nullopt;
 }
 
@@ -78,12 +80,14 @@ std::optional<Format> FormatOfName(const std::string& path) {
     if (extension == "hex") return Format::Hex;
     if (extension == "psf" || extension == "psfu") return Format::Psf2;
     if (extension == "bdf") return Format::Bdf;
+    if (extension == "png") return Format::Png;
     return std::nullopt;
 }
 
 std::optional<Format> FormatOfContent(const std::string& bytes) {
     if (LooksLikePsf2(bytes)) return Format::Psf2;
     if (LooksLikeBdf(bytes)) return Format::Bdf;
+    if (LooksLikePng(bytes)) return Format::Png;
     const std::string first = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()));
     const auto colon = first.find(':');
     if (colon != std::string::npos && colon > 0 && colon <= 8) {
@@ -107,7 +111,7 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
     if (!format) format = FormatOfContent(bytes);
     if (!format)
         throw FormatError(path +
-                          ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf)");
+                          ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf, png)");
     switch (*format) {
         case Format::Records:
             return readRecords(bytes, path);
@@ -117,6 +121,8 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
             return ReadPsf2(bytes, path);
         case Format::Bdf:
             return ReadBdf(bytes, path, {options.baseline, options.clip});
+        case Format::Png:
+            return ReadPngSheet(bytes, path);
     }
     return {};
 }
@@ -138,6 +144,9 @@ void WriteFont(const std::string& path, const GlyphTable& table, Format format,
             break;
         case Format::Bdf:
             bytes = WriteBdf(table, options.ascent);
+            break;
+        case Format::Png:
+            bytes = WritePngSheet(table);
             break;
     }
     font::SafeSaveFile file(path);

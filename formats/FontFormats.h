@@ -7,14 +7,14 @@
 
 namespace velmo::formats {
 
-enum class Format { Records, Hex, Psf2, Bdf };
+enum class Format { Records, Hex, Psf2, Bdf, Png };
 
-// "fot", "tcc" or "records", "hex", "psf2", "bdf"; nothing for an unknown name.
+// "fot", "tcc" or "records", "hex", "psf2", "bdf", "png"; nothing for an unknown name.
 std::optional<Format> FormatNamed(const std::string& name);
-// By the file name's extension (any case): .FOT and .TCC, .hex, .psf and .psfu, .bdf.
+// By the file name's extension (any case): .FOT and .TCC, .hex, .psf and .psfu, .bdf, .png.
 std::optional<Format> FormatOfName(const std::string& path);
-// By the content: the PSF2 signature, STARTFONT, or a first line of Unifont hex. Record files have
-// no signature and are never recognised this way.
+// By the content: the PSF2 or PNG signature, STARTFONT, or a first line of Unifont hex. Record
+// files have no signature and are never recognised this way.
 std::optional<Format> FormatOfContent(const std::string& bytes);
 
 struct ReadOptions {

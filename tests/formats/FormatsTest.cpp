@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "font/InOutError.h"
@@ -9,6 +11,7 @@
 #include "font/UnifontHex.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
+#include "formats/PngSheet.h"
 #include "formats/Psf2.h"
 #include "formats/UnifontHex.h"
 
@@ -284,4 +287,79 @@ TEST(Bdf, BdftopcfAcceptsOurExport) {
         "/usr/bin/bdftopcf -o " + dir.file("T.pcf") + " " + dir.file("T.bdf");
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_GT(std::filesystem::file_size(dir.file("T.pcf")), 0u);
+}
+
+namespace {
+
+// An RGBA PNG of the given size, each pixel from colour(x, y), written with libpng directly.
+std::string rgbaPng(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row(std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y);  // 0xRRGGBBAA
+            for (int i = 0; i < 4; ++i)
+                row[std::size_t(x * 4 + i)] = std::uint8_t(c >> (24 - 8 * i));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+TEST(PngSheet, LaysGlyphsOutSixteenAcrossWhiteOnBlack) {
+    GlyphTable table;
+    table.define(0x11) = glyph(Wide);  // cell column 1, row 1
+    const std::string bytes = WritePngSheet(table);
+    ASSERT_TRUE(LooksLikePng(bytes));
+    const GlyphTable back = ReadPngSheet(bytes, "s.png");
+    ASSERT_EQ(back.size(), 32u) << "two rows of cells";
+    EXPECT_EQ(back.records[0x11], glyph(Wide));
+    EXPECT_EQ(back.records[0x10], SymbolRecord{});
+
+    // An RGBA sheet with the same layout reads the same: pixel (16, 16) is the top-left of 0x11.
+    const std::string rgba = rgbaPng(256, 32, [](int x, int y) -> std::uint32_t {
+        return x == 16 && y == 16 ? 0xFFFFFFFF : 0x000000FF;
+    });
+    EXPECT_EQ(ReadPngSheet(rgba, "r.png").records[0x11], glyph({"#"}));
+}
+
+TEST(PngSheet, RefusesSheetsThatDoNotFitTheLayout) {
+    const auto black = [](int, int) -> std::uint32_t { return 0x000000FF; };
+    const std::pair<std::string, const char*> cases[] = {
+        {rgbaPng(255, 16, black), "the sheet is 255 x 16 pixels; expected 256 wide"},
+        {rgbaPng(256, 20, black), "the sheet is 256 x 20 pixels"},
+        {rgbaPng(256, 16,
+                 [](int x, int y) -> std::uint32_t {
+                     return x == 3 && y == 5 ? 0x808080FF : 0x000000FF;
+                 }),
+         "pixel (3, 5) is neither opaque black nor opaque white"},
+        {rgbaPng(256, 16, [](int, int) -> std::uint32_t { return 0xFFFFFF80; }),
+         "pixel (0, 0) is neither opaque black nor opaque white"},
+        {rgbaPng(256, 16, black).substr(0, 60), "s.png: "},
+        {"GIF89a", "not a PNG file"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        try {
+            ReadPngSheet(bytes, "s.png");
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const FormatError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
 }
