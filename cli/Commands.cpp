@@ -11,7 +11,11 @@
 #include "CodeArgument.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "font/SafeSaveFile.h"
+#include "formats/Compare.h"
 #include "formats/FontFormats.h"
+#include "formats/PngSheet.h"
+#include "formats/TestString.h"
 
 namespace velmo::cli {
 
@@ -23,13 +27,17 @@ constexpr int ExitUsage = 2;
 
 const char* const ProgramHelp =
     "Usage: velmo-font COMMAND [ARGUMENTS]\n"
-    "Inspect and copy the 16 x 16 bitmap fonts of the VELMO K7 (FONT.FOT) and K9 (FONT.TCC).\n"
+    "Inspect, convert and compare the 16 x 16 bitmap fonts of the VELMO K7 (FONT.FOT) and K9 "
+    "(FONT.TCC).\n"
     "\n"
     "Commands:\n"
     "  info FILE        the record count, trailing bytes and first and last code\n"
     "  copy IN OUT      load IN and save it as OUT, exactly as the editor does\n"
     "  show FILE CODE   the glyph of CODE as 16 lines of '#' (set) and '.' (clear)\n"
     "  convert IN OUT   between record files, Unifont .hex, PSF2, BDF, PNG\n"
+    "  merge BASE OTHER OUT --range U+0400-U+04FF   take a range of glyphs from OTHER\n"
+    "  diff A B         the codes whose glyphs differ\n"
+    "  render FONT TEXT OUT.png   the test string as the editor previews it\n"
     "\n"
     "Run 'velmo-font COMMAND --help' for the help of one command.\n";
 
@@ -196,6 +204,107 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     return ExitFailed;
 }
 
+// Reads a font for merge, diff and render, reporting a failure as these commands do.
+std::optional<formats::GlyphTable> readFontArgument(const std::string& path,
+                                                    std::optional<formats::Format> format,
+                                                    std::ostream& err) {
+    try {
+        return formats::ReadFont(path, format);
+    } catch (const font::EInOutError& error) {
+        err << failure(path, error);
+    } catch (const formats::FormatError& error) {
+        err << "velmo-font: " << error.what() << "\n";
+    }
+    return std::nullopt;
+}
+
+bool writeFontArgument(const std::string& path, const formats::GlyphTable& table,
+                       formats::Format format, std::ostream& err) {
+    try {
+        formats::WriteFont(path, table, format, {});
+        return true;
+    } catch (const font::EInOutError& error) {
+        err << failure(path, error);
+    } catch (const formats::FormatError& error) {
+        err << "velmo-font: " << error.what() << "\n";
+    }
+    return false;
+}
+
+int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
+    bool bad = false;
+    const auto from = formatOption(args, "--from", err, bad);
+    auto to = formatOption(args, "--to", err, bad);
+    if (bad) return ExitUsage;
+    const auto range = args.value("--range");
+    const auto dash = range ? range->find('-', 1) : std::string::npos;
+    std::string problem;
+    const auto first =
+        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range->substr(0, dash), problem);
+    const auto last = dash == std::string::npos ? std::nullopt
+                                                : ParseSymbolCode(range->substr(dash + 1), problem);
+    if (!first || !last || *first > *last) {
+        err << "velmo-font: merge: give --range FIRST-LAST, such as U+0400-U+04FF\n";
+        return ExitUsage;
+    }
+    if (!to) to = formats::FormatOfName(args[2]);
+    if (!to) {
+        err << "velmo-font: merge: cannot tell the format of " << args[2] << "; give --to\n";
+        return ExitUsage;
+    }
+    auto base = readFontArgument(args[0], from, err);
+    if (!base) return ExitFailed;
+    const auto other = readFontArgument(args[1], std::nullopt, err);
+    if (!other) return ExitFailed;
+    formats::MergeRange(*base, *other, *first, *last);
+    return writeFontArgument(args[2], *base, *to, err) ? ExitOk : ExitFailed;
+}
+
+// Like diff(1): 0 when the glyphs are the same, 1 when some differ, 2 on trouble.
+int runDiff(const Arguments& args, std::ostream& out, std::ostream& err) {
+    bool bad = false;
+    const auto from = formatOption(args, "--from", err, bad);
+    if (bad) return ExitUsage;
+    const auto a = readFontArgument(args[0], from, err);
+    if (!a) return ExitUsage;
+    const auto b = readFontArgument(args[1], from, err);
+    if (!b) return ExitUsage;
+    const auto codes = formats::DifferingCodes(*a, *b);
+    for (unsigned code : codes) {
+        out << FormatCode(code) << "\n";
+        if (args.flags.count("--show")) out << formats::SideBySide(*a, *b, code) << "\n";
+    }
+    return codes.empty() ? 0 : 1;
+}
+
+int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
+    int advance = 8, scale = 1;
+    if (!integerOption(args, "--advance", 8, 16, advance, err) || (advance != 8 && advance != 16)) {
+        err << "velmo-font: render: --advance is 8 or 16\n";
+        return ExitUsage;
+    }
+    if (!integerOption(args, "--scale", 1, 16, scale, err)) return ExitUsage;
+    bool bad = false;
+    const auto from = formatOption(args, "--from", err, bad);
+    if (bad) return ExitUsage;
+    const auto table = readFontArgument(args[0], from, err);
+    if (!table) return ExitFailed;
+    try {
+        const auto image =
+            formats::RenderTestString(*table, formats::Utf16Of(args[1]), advance, scale);
+        const std::string png = formats::WriteGrayPng(image.pixels, image.width, image.height);
+        font::SafeSaveFile file(args[2]);
+        file.write(png.data(), png.size());
+        file.commit();
+        return ExitOk;
+    } catch (const font::EInOutError& error) {
+        err << failure(args[2], error);
+    } catch (const formats::FormatError& error) {
+        err << "velmo-font: render: " << error.what() << "\n";
+    }
+    return ExitFailed;
+}
+
 const Command Commands[] = {
     {"info", "FILE",
      "Print the record count of a font file, how many trailing bytes follow the last whole\n"
@@ -215,17 +324,53 @@ const Command Commands[] = {
      "IN OUT",
      "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex, PSF2\n"
      "console fonts (.psf, .psfu), X11 BDF (.bdf) and PNG glyph sheets (.png: 16 cells across,\n"
-     "white on black). Formats come from --from / --to, else from the file\n"
-     "names, else (for IN) from the content; record files have no signature, so name them.\n"
+     "white on black). Formats come from --from / --to, else from the file names, else (for\n"
+     "IN) from the content; record files have no signature, so name them.\n"
      "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
      "\n"
      "Options:\n"
-     "  --from FORMAT   fot, tcc, hex or psf2\n"
-     "  --to FORMAT     fot, tcc, hex or psf2\n"
-     "  --narrow        hex: write a glyph whose right half is empty 8 pixels wide\n",
+     "  --from FORMAT   fot, tcc, hex, psf2, bdf or png\n"
+     "  --to FORMAT     fot, tcc, hex, psf2, bdf or png\n"
+     "  --narrow        hex: write a glyph whose right half is empty 8 pixels wide\n"
+     "  --baseline ROW  BDF in: the cell row of the baseline (default: the font's ascent)\n"
+     "  --clip          BDF in: drop pixels outside the 16 x 16 cell instead of refusing\n"
+     "  --ascent ROWS   BDF out: rows above the baseline (default 14, descent 16 - ROWS)\n",
      runConvert,
-     {"--from", "--to"},
-     {"--narrow"}},
+     {"--from", "--to", "--baseline", "--ascent"},
+     {"--narrow", "--clip"}},
+    {"merge",
+     "BASE OTHER OUT",
+     "Copy the glyphs OTHER defines in a range of codes into BASE and write the result as OUT.\n"
+     "A range past BASE's end extends it with blank records. Any supported format on each side.\n"
+     "\n"
+     "Options:\n"
+     "  --range FIRST-LAST  the codes to take, such as U+0400-U+04FF (required)\n"
+     "  --from FORMAT       the format of BASE, when its name does not tell\n"
+     "  --to FORMAT         the format of OUT, when its name does not tell\n",
+     runMerge,
+     {"--range", "--from", "--to"}},
+    {"diff",
+     "A B",
+     "List the codes whose glyphs differ between two fonts (a code one font does not reach is\n"
+     "blank there). Exit status 0 when none differ, 1 when some do, 2 on trouble.\n"
+     "\n"
+     "Options:\n"
+     "  --show          draw each difference: A | B | '^' under the differing pixels\n"
+     "  --from FORMAT   the format of both files, when their names do not tell\n",
+     runDiff,
+     {"--from"},
+     {"--show"}},
+    {"render",
+     "FONT TEXT OUT.png",
+     "Draw TEXT in FONT as the editor's test-string preview does: one 16 x 16 cell per UTF-16\n"
+     "code unit on black, codes beyond the font as grey squares, into a greyscale PNG.\n"
+     "\n"
+     "Options:\n"
+     "  --advance 8|16  pixels from one character to the next (default 8)\n"
+     "  --scale N       enlarge N times, 1 to 16 (default 1)\n"
+     "  --from FORMAT   the format of FONT, when its name does not tell\n",
+     runRender,
+     {"--advance", "--scale", "--from"}},
 };
 
 bool isHelp(const std::string& arg) {

@@ -80,8 +80,8 @@ bool decode(const std::string& bytes, std::vector<std::uint8_t>& pixels, png_uin
     return true;
 }
 
-bool encode(const std::vector<std::uint8_t>& gray, png_uint_32 height, std::string& out,
-            std::string& message) {
+bool encode(const std::vector<std::uint8_t>& gray, png_uint_32 width, png_uint_32 height,
+            std::string& out, std::string& message) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, keepError, ignoreWarning);
     if (!png) return message = "out of memory", false;
@@ -91,11 +91,11 @@ bool encode(const std::vector<std::uint8_t>& gray, png_uint_32 height, std::stri
         return false;
     }
     png_set_write_fn(png, &out, writeToMemory, flushNothing);
-    png_set_IHDR(png, info, SheetWidth, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (png_uint_32 y = 0; y < height; ++y)
-        png_write_row(png, gray.data() + std::size_t(y) * SheetWidth);
+        png_write_row(png, gray.data() + std::size_t(y) * width);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -142,9 +142,14 @@ std::string WritePngSheet(const GlyphTable& table) {
                 if (pixelOf(table.records[code], column, row))
                     gray[(code / 16 * Cell + std::size_t(row)) * SheetWidth + code % 16 * Cell +
                          std::size_t(column)] = 255;
-    std::string out, message;
     if (height == 0) throw FormatError("an empty font makes no glyph sheet");
-    if (!encode(gray, height, out, message)) throw FormatError("writing the PNG: " + message);
+    return WriteGrayPng(gray, SheetWidth, int(height));
+}
+
+std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int height) {
+    std::string out, message;
+    if (!encode(pixels, png_uint_32(width), png_uint_32(height), out, message))
+        throw FormatError("writing the PNG: " + message);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GlyphTable.h"
 
@@ -13,5 +15,8 @@ GlyphTable ReadPngSheet(const std::string& bytes, const std::string& fileName);
 std::string WritePngSheet(const GlyphTable& table);
 
 bool LooksLikePng(const std::string& bytes);
+
+// An 8-bit greyscale PNG of the given pixels, row by row.
+std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int height);
 
 }  // namespace velmo::formats

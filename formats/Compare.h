@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GlyphTable.h"
+
+namespace velmo::formats {
+
+// The codes whose glyphs differ between two fonts; a code one of them does not reach counts
+// as a blank glyph there.
+std::vector<unsigned> DifferingCodes(const GlyphTable& a, const GlyphTable& b);
+
+// The two glyphs of a code side by side as 16 lines: "A-ART | B-ART | marks", '#' set, '.'
+// clear, and in the marks '^' where they differ.
+std::string SideBySide(const GlyphTable& a, const GlyphTable& b, unsigned code);
+
+// Copies the glyphs OTHER defines in [first, last] into base, which grows (with blank records)
+// to cover the range.
+void MergeRange(GlyphTable& base, const GlyphTable& other, unsigned first, unsigned last);
+
+}  // namespace velmo::formats

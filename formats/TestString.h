@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GlyphTable.h"
+
+namespace velmo::formats {
+
+// The grey of a code the font does not reach, as the editor shows it.
+constexpr std::uint8_t MissingGrey = 0x66;
+
+struct GrayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // row by row: 0 black, 255 white, MissingGrey
+};
+
+// The test string as the editor's preview sets it: one 16 x 16 cell per UTF-16 code unit,
+// advance pixels apart on black, a later cell covering what it overlaps; codes at or beyond the
+// font's end are grey squares. The image is as wide as the drawn cells, scaled by scale.
+GrayImage RenderTestString(const GlyphTable& table, const std::u16string& units, int advance,
+                           int scale);
+
+// UTF-8 to UTF-16 code units; throws FormatError for malformed UTF-8.
+std::u16string Utf16Of(const std::string& utf8);
+
+}  // namespace velmo::formats
