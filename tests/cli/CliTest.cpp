@@ -235,3 +235,45 @@ TEST(Cli, ConvertRefusesWhatItCannotReadAndWritesNothing) {
     EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("X.FOT"), "--to", "bmp"}).status, 2);
     EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("X.FOT"), "--bogus"}).status, 2);
 }
+
+TEST(Cli, MergeDiffAndRenderAsAUserRunsThem) {
+    TempDir dir;
+    writeBytes(dir.file("BASE.FOT"), fontWithLetterA());  // 100 records
+    const std::string hex =
+        "0041:" + std::string(64, '0') + "\n" + "0401:" + std::string(64, 'F') + "\n";
+    writeBytes(dir.file("OTHER.hex"), std::vector<unsigned char>(hex.begin(), hex.end()));
+
+    const Outcome merged = velmoFont({"merge", dir.file("BASE.FOT"), dir.file("OTHER.hex"),
+                                      dir.file("OUT.FOT"), "--range", "U+0400-U+04FF"});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    const auto out = readBytes(dir.file("OUT.FOT"));
+    ASSERT_EQ(out.size(), 0x500u * 32) << "extended with blank records to the range's end";
+    EXPECT_EQ(out[0x401 * 32], 0xFF);
+    EXPECT_EQ(out[0x400 * 32], 0x00);
+
+    const Outcome same = velmoFont({"diff", dir.file("BASE.FOT"), dir.file("BASE.FOT")});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_TRUE(same.out.empty());
+    const Outcome differ = velmoFont({"diff", dir.file("BASE.FOT"), dir.file("OUT.FOT")});
+    EXPECT_EQ(differ.status, 1);
+    EXPECT_EQ(differ.out, "U+0401\n");
+    const Outcome shown = velmoFont({"diff", dir.file("BASE.FOT"), dir.file("OUT.FOT"), "--show"});
+    EXPECT_NE(shown.out.find("................ | ################ | ^^^^^^^^^^^^^^^^\n"),
+              std::string::npos);
+    EXPECT_EQ(
+        velmoFont({"merge", dir.file("BASE.FOT"), dir.file("OTHER.hex"), dir.file("X.FOT")}).status,
+        2)
+        << "no --range";
+
+    const Outcome rendered = velmoFont({"render", dir.file("BASE.FOT"), "AA", dir.file("A.png"),
+                                        "--advance", "16", "--scale", "2"});
+    EXPECT_EQ(rendered.status, 0) << rendered.err;
+    const auto png = readBytes(dir.file("A.png"));
+    ASSERT_GT(png.size(), 24u);
+    // The PNG header's width and height: 2 cells of 16, doubled.
+    EXPECT_EQ(png[16 + 3], 64);
+    EXPECT_EQ(png[20 + 3], 32);
+    EXPECT_EQ(velmoFont({"render", dir.file("BASE.FOT"), "A", dir.file("B.png"), "--advance", "12"})
+                  .status,
+              2);
+}

@@ -10,9 +10,11 @@
 #include "font/TestFiles.h"
 #include "font/UnifontHex.h"
 #include "formats/Bdf.h"
+#include "formats/Compare.h"
 #include "formats/FontFormats.h"
 #include "formats/PngSheet.h"
 #include "formats/Psf2.h"
+#include "formats/TestString.h"
 #include "formats/UnifontHex.h"
 
 using namespace velmo::formats;
@@ -362,4 +364,51 @@ TEST(PngSheet, RefusesSheetsThatDoNotFitTheLayout) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(Compare, MergeTakesTheRangeAndExtendsTheBase) {
+    GlyphTable base;
+    for (unsigned code = 0; code < 4; ++code) base.define(code) = glyph({"#"});
+    GlyphTable other;
+    other.define(2) = glyph(Wide);
+    other.define(6) = glyph(Narrow);
+    other.define(9) = glyph(Wide);
+    MergeRange(base, other, 2, 7);
+    ASSERT_EQ(base.size(), 8u);
+    EXPECT_EQ(base.records[1], glyph({"#"}));
+    EXPECT_EQ(base.records[2], glyph(Wide));
+    EXPECT_EQ(base.records[3], glyph({"#"})) << "OTHER does not define 3";
+    EXPECT_EQ(base.records[5], SymbolRecord{}) << "blank extension";
+    EXPECT_TRUE(base.isDefined(5));
+    EXPECT_EQ(base.records[6], glyph(Narrow));
+
+    EXPECT_EQ(DifferingCodes(base, base), std::vector<unsigned>{});
+    GlyphTable shorter = base;
+    shorter.records.resize(6);
+    shorter.defined.resize(6);
+    EXPECT_EQ(DifferingCodes(base, shorter), std::vector<unsigned>{6}) << "7 is blank in both";
+    EXPECT_NE(SideBySide(base, shorter, 6).find("\n...##........... | ................ |    ^^\n"),
+              std::string::npos);
+}
+
+TEST(TestString, SetsCellsAsTheEditorsPreviewDoes) {
+    GlyphTable table;
+    table.define(0x41) = glyph({"################"});
+    table.define(0x42) = glyph({"#"});
+    const auto at8 = RenderTestString(table, u"AB\u044F", 8, 1);
+    ASSERT_EQ(at8.width, 8 * 2 + 16);
+    ASSERT_EQ(at8.height, 16);
+    const auto pixel = [&](const GrayImage& image, int x, int y) {
+        return image.pixels[std::size_t(y * image.width + x)];
+    };
+    EXPECT_EQ(pixel(at8, 7, 0), 255) << "A's left half";
+    EXPECT_EQ(pixel(at8, 8, 0), 255) << "B's first column covers A's ninth";
+    EXPECT_EQ(pixel(at8, 9, 0), 0);
+    EXPECT_EQ(pixel(at8, 16, 0), MissingGrey) << "я is beyond the font";
+    const auto scaled = RenderTestString(table, u"A", 16, 2);
+    EXPECT_EQ(scaled.width, 32);
+    EXPECT_EQ(pixel(scaled, 31, 1), 255);
+    EXPECT_EQ(pixel(scaled, 31, 2), 0);
+    EXPECT_EQ(Utf16Of("A\xF0\x9F\x98\x80"), (std::u16string{u'A', 0xD83D, 0xDE00}));
+    EXPECT_THROW(Utf16Of("\xFF"), FormatError);
 }
