@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -62,6 +64,11 @@ struct Command {
     std::vector<std::string> valueOptions = {};
     std::vector<std::string> flagOptions = {};
 };
+
+// Says what large work is doing, on stderr, only when stderr is a terminal that a person reads.
+void showStep(std::ostream& err, const std::string& text) {
+    if (::isatty(STDERR_FILENO)) err << "velmo-font: " << text << "\n" << std::flush;
+}
 
 std::string failure(const std::string& file, const std::exception& error) {
     return "velmo-font: " + file + ": " + error.what() + "\n";
@@ -192,8 +199,10 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
         return ExitUsage;
     std::string current = args[0];
     try {
+        showStep(err, "reading " + args[0]);
         const formats::GlyphTable table = formats::ReadFont(args[0], from, reading);
         current = args[1];
+        showStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
         formats::WriteFont(args[1], table, *to, writing);
         return ExitOk;
     } catch (const font::EInOutError& error) {
@@ -252,6 +261,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
         err << "velmo-font: merge: cannot tell the format of " << args[2] << "; give --to\n";
         return ExitUsage;
     }
+    showStep(err, "reading " + args[0] + " and " + args[1]);
     auto base = readFontArgument(args[0], from, err);
     if (!base) return ExitFailed;
     const auto other = readFontArgument(args[1], std::nullopt, err);

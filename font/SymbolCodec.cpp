@@ -194,4 +194,29 @@ void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellCo
     encodeAnyCell(record, bitmap, origin);
 }
 
+void RowsOfRecord(const SymbolRecord& record, std::uint16_t rows[CellSize]) {
+#if defined(__SSE2__)
+    rowBitsOf(record, rows);
+#else
+    for (int row = 0; row < CellSize; ++row) {
+        rows[row] = 0;
+        for (int column = 0; column < CellSize; ++column)
+            rows[row] |= std::uint16_t(bitOf(record, column, row) << column);
+    }
+#endif
+}
+
+SymbolRecord RecordOfRows(const std::uint16_t rows[CellSize]) {
+    SymbolRecord record;
+#if defined(__SSE2__)
+    recordOfRowBits(record, rows);
+#else
+    for (int row = 0; row < CellSize; ++row)
+        for (int column = 0; column < CellSize; ++column)
+            if ((rows[row] >> column) & 1)
+                record.bytes[std::size_t(2 * column + row / 8)] |= std::uint8_t(1u << (row % 8));
+#endif
+    return record;
+}
+
 }  // namespace velmo::font

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Bitmap32.h"
 #include "SymbolRecord.h"
 
@@ -21,5 +23,9 @@ void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellCo
 // Encodes cells 0 to count - 1 (at most 16) of a cell row into that many records, as that many
 // UpdateSymbolBitmap calls would, but reading the pixels in memory order.
 void UpdateSymbolRow(SymbolRecord* records, int count, const Bitmap32& bitmap, int cellRow);
+
+// The 16 rows of a glyph as masks, bit k for column k (the leftmost pixel in bit 0), and back.
+void RowsOfRecord(const SymbolRecord& record, std::uint16_t rows[16]);
+SymbolRecord RecordOfRows(const std::uint16_t rows[16]);
 
 }  // namespace velmo::font

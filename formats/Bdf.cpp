@@ -10,15 +10,14 @@ namespace {
 
 class Lines {
   public:
-    Lines(const std::string& text, const std::string& fileName)
-        : text_(text), fileName_(fileName) {}
+    Lines(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
 
     // The next line's words; false at the end of the text.
     bool next(std::vector<std::string>& words) {
         if (at_ >= text_.size()) return false;
         std::size_t end = text_.find('\n', at_);
         if (end == std::string::npos) end = text_.size();
-        std::istringstream line(text_.substr(at_, end - at_));
+        std::istringstream line{std::string(text_.substr(at_, end - at_))};
         at_ = end + 1;
         ++number_;
         words.clear();
@@ -31,7 +30,7 @@ class Lines {
     }
 
   private:
-    const std::string& text_;
+    std::string_view text_;
     const std::string& fileName_;
     std::size_t at_ = 0;
     std::size_t number_ = 0;
@@ -58,11 +57,11 @@ int hexDigit(char c) {
 
 }  // namespace
 
-bool LooksLikeBdf(const std::string& text) {
+bool LooksLikeBdf(std::string_view text) {
     return text.rfind("STARTFONT", 0) == 0;
 }
 
-GlyphTable ReadBdf(const std::string& text, const std::string& fileName,
+GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                    const BdfReadOptions& options) {
     Lines lines(text, fileName);
     std::vector<std::string> words;

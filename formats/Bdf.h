@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "GlyphTable.h"
 
@@ -17,12 +18,12 @@ struct BdfReadOptions {
 
 // X11 BDF 2.1: each glyph is placed in its cell by its bounding box relative to the baseline.
 // Glyphs with codes beyond U+FFFF or without an encoding (-1) are left out.
-GlyphTable ReadBdf(const std::string& text, const std::string& fileName,
+GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                    const BdfReadOptions& options = {});
 
 // A 16 x 16 BDF of every defined glyph, with the given ascent (descent 16 - ascent).
 std::string WriteBdf(const GlyphTable& table, int ascent = 14);
 
-bool LooksLikeBdf(const std::string& text);
+bool LooksLikeBdf(std::string_view text);
 
 }  // namespace velmo::formats

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "Bdf.h"
 #include "PngSheet.h"
@@ -24,19 +25,26 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string readWhole(const std::string& path) {
+// The whole file, read without first zeroing a buffer the read fills anyway.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+FileBytes readWhole(const std::string& path) {
     font::RecordFile file = font::RecordFile::OpenForReading(path);
     if (file.size() > MaxInputBytes)
         throw FormatError(path + ": " + std::to_string(file.size()) +
                           " bytes is too large for a font");
-    std::string bytes(std::size_t(file.size()), '\0');
-    const auto result = file.read(bytes.data(), bytes.size());
+    FileBytes bytes{std::make_unique_for_overwrite<char[]>(std::size_t(file.size())), 0};
+    const auto result = file.read(bytes.data.get(), std::size_t(file.size()));
     if (result.error) font::ThrowForErrno(result.error, path);
-    bytes.resize(result.bytes);
+    bytes.size = result.bytes;
     return bytes;
 }
 
-GlyphTable readRecords(const std::string& bytes, const std::string& path) {
+GlyphTable readRecords(std::string_view bytes, const std::string& path) {
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
         throw FormatError(path + ": " + std::to_string(count) + " records, more than the " +
@@ -48,14 +56,6 @@ GlyphTable readRecords(const std::string& bytes, const std::string& path) {
         std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
                     table.records[i].bytes.begin());
     return table;
-}
-
-std::string writeRecords(const GlyphTable& table) {
-    std::string out(table.size() * font::RecordSize, '\0');
-    for (std::size_t i = 0; i < table.size(); ++i)
-        std::copy(table.records[i].bytes.begin(), table.records[i].bytes.end(),
-                  out.begin() + std::ptrdiff_t(i * font::RecordSize));
-    return out;
 }
 
 }  // namespace
@@ -84,11 +84,11 @@ std::optional<Format> FormatOfName(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<Format> FormatOfContent(const std::string& bytes) {
+std::optional<Format> FormatOfContent(std::string_view bytes) {
     if (LooksLikePsf2(bytes)) return Format::Psf2;
     if (LooksLikeBdf(bytes)) return Format::Bdf;
     if (LooksLikePng(bytes)) return Format::Png;
-    const std::string first = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()));
+    const std::string first(bytes.substr(0, std::min(bytes.find('\n'), bytes.size())));
     const auto colon = first.find(':');
     if (colon != std::string::npos && colon > 0 && colon <= 8) {
         std::string digits = first.substr(colon + 1);
@@ -106,7 +106,8 @@ std::optional<Format> FormatOfContent(const std::string& bytes) {
 
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options) {
-    const std::string bytes = readWhole(path);
+    const FileBytes file = readWhole(path);
+    const std::string_view bytes = file.view();
     if (!format) format = FormatOfName(path);
     if (!format) format = FormatOfContent(bytes);
     if (!format)
@@ -131,10 +132,12 @@ void WriteFont(const std::string& path, const GlyphTable& table, Format format,
                const WriteOptions& options) {
     if (table.size() > std::size_t(font::MaxSymbolCount))
         throw FormatError(path + ": more than " + std::to_string(font::MaxSymbolCount) + " glyphs");
+    font::SafeSaveFile file(path);
     std::string bytes;
     switch (format) {
         case Format::Records:
-            bytes = writeRecords(table);
+            // The records are 32-byte structures, one after another: written as they lie.
+            file.write(table.records.data(), table.size() * font::RecordSize);
             break;
         case Format::Hex:
             bytes = WriteHex(table, options.narrow);
@@ -149,8 +152,7 @@ void WriteFont(const std::string& path, const GlyphTable& table, Format format,
             bytes = WritePngSheet(table);
             break;
     }
-    font::SafeSaveFile file(path);
-    file.write(bytes.data(), bytes.size());
+    if (!bytes.empty()) file.write(bytes.data(), bytes.size());
     file.commit();
 }
 

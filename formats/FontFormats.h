@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "GlyphTable.h"
 
@@ -15,7 +16,7 @@ std::optional<Format> FormatNamed(const std::string& name);
 std::optional<Format> FormatOfName(const std::string& path);
 // By the content: the PSF2 or PNG signature, STARTFONT, or a first line of Unifont hex. Record
 // files have no signature and are never recognised this way.
-std::optional<Format> FormatOfContent(const std::string& bytes);
+std::optional<Format> FormatOfContent(std::string_view bytes);
 
 struct ReadOptions {
     std::optional<int> baseline;  // BDF: the cell row of the baseline

@@ -14,14 +14,14 @@ constexpr int SheetWidth = 256;
 constexpr int Cell = 16;
 
 struct MemoryReader {
-    const std::string* bytes;
+    std::string_view bytes;
     std::size_t at;
 };
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (reader->at + length > reader->bytes->size()) png_error(png, "the file ends too early");
-    std::memcpy(out, reader->bytes->data() + reader->at, length);
+    if (reader->at + length > reader->bytes.size()) png_error(png, "the file ends too early");
+    std::memcpy(out, reader->bytes.data() + reader->at, length);
     reader->at += length;
 }
 
@@ -43,13 +43,13 @@ void ignoreWarning(png_structp, png_const_charp) {}
 
 // Decodes to 8-bit RGBA rows; false with message on failure. Only trivially destructible
 // objects live between setjmp and a longjmp back to it.
-bool decode(const std::string& bytes, std::vector<std::uint8_t>& pixels, png_uint_32& width,
+bool decode(std::string_view bytes, std::vector<std::uint8_t>& pixels, png_uint_32& width,
             png_uint_32& height, std::string& message) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, keepError, ignoreWarning);
     if (!png) return message = "out of memory", false;
     png_infop info = png_create_info_struct(png);
-    MemoryReader reader{&bytes, 0};
+    MemoryReader reader{bytes, 0};
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -103,12 +103,12 @@ bool encode(const std::vector<std::uint8_t>& gray, png_uint_32 width, png_uint_3
 
 }  // namespace
 
-bool LooksLikePng(const std::string& bytes) {
+bool LooksLikePng(std::string_view bytes) {
     return bytes.size() >= 8 &&
            png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-GlyphTable ReadPngSheet(const std::string& bytes, const std::string& fileName) {
+GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
     if (!LooksLikePng(bytes)) throw FormatError(fileName + ": not a PNG file");
     std::vector<std::uint8_t> pixels;
     png_uint_32 width = 0, height = 0;

@@ -11,7 +11,7 @@ constexpr unsigned char Magic[4] = {0x72, 0xB5, 0x4A, 0x86};
 constexpr std::uint32_t HasUnicodeTable = 1;
 constexpr std::size_t HeaderSize = 32;
 
-std::uint32_t word(const std::string& bytes, std::size_t at) {
+std::uint32_t word(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
@@ -41,13 +41,13 @@ void putUtf8(std::string& out, unsigned code) {
 
 }  // namespace
 
-bool LooksLikePsf2(const std::string& bytes) {
+bool LooksLikePsf2(std::string_view bytes) {
     return bytes.size() >= 4 &&
            std::equal(Magic, Magic + 4, bytes.begin(),
                       [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
 }
 
-GlyphTable ReadPsf2(const std::string& bytes, const std::string& fileName) {
+GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
     if (!LooksLikePsf2(bytes)) fail(fileName, "not a PSF2 font (no PSF2 signature)");
     if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF2 header");
     const std::uint32_t headerSize = word(bytes, 8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "GlyphTable.h"
 
@@ -9,9 +10,9 @@ namespace velmo::formats {
 // PSF2 console fonts. Reading takes glyphs of at most 16 x 16 pixels (placed at the cell's top
 // left) and their codes from the Unicode table, or glyph i for code i without one. Writing makes
 // 16 x 16 glyphs of every defined code, each with its code in the Unicode table.
-GlyphTable ReadPsf2(const std::string& bytes, const std::string& fileName);
+GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName);
 std::string WritePsf2(const GlyphTable& table);
 
-bool LooksLikePsf2(const std::string& bytes);
+bool LooksLikePsf2(std::string_view bytes);
 
 }  // namespace velmo::formats

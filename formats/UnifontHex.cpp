@@ -1,6 +1,12 @@
 #include "UnifontHex.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
+
+#include "font/SymbolCodec.h"
 
 namespace velmo::formats {
 
@@ -13,60 +19,90 @@ int hexValue(char c) {
     return -1;
 }
 
+constexpr auto makeReversedBytes() {
+    std::array<std::uint8_t, 256> table{};
+    for (int value = 0; value < 256; ++value)
+        for (int bit = 0; bit < 8; ++bit)
+            if ((value >> bit) & 1) table[std::size_t(value)] |= std::uint8_t(0x80 >> bit);
+    return table;
+}
+
+constexpr auto reversedByte = makeReversedBytes();
+
 [[noreturn]] void fail(const std::string& fileName, std::size_t line, const std::string& what) {
     throw FormatError(fileName + ":" + std::to_string(line) + ": " + what);
 }
 
 }  // namespace
 
-GlyphTable ReadHex(const std::string& text, const std::string& fileName, int* skipped) {
+GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skipped) {
     GlyphTable table;
+    table.records.reserve(std::size_t(font::MaxSymbolCount));
+    table.defined.reserve(std::size_t(font::MaxSymbolCount));
     int beyond = 0;
     std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        const auto colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 || colon > 8)
-            fail(fileName, lineNumber, "expected CODE:DIGITS, found '" + line.substr(0, 40) + "'");
+        const char* const line = p;
+        // The code: hex digits up to the colon.
         unsigned code = 0;
-        for (std::size_t i = 0; i < colon; ++i) {
-            const int digit = hexValue(line[i]);
-            if (digit < 0)
-                fail(fileName, lineNumber,
-                     "bad hex digit in the code '" + line.substr(0, colon) + "'");
-            code = code * 16 + unsigned(digit);
+        int codeDigits = 0;
+        for (int digit; p < end && (digit = hexValue(*p)) >= 0; ++p, ++codeDigits)
+            code = (code << 4) | unsigned(digit);
+        const auto restOfLine = [&] {
+            const char* stop = line;
+            while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+            return std::string(line, std::size_t(std::min<std::ptrdiff_t>(stop - line, 40)));
+        };
+        if (p == end || *p == '\n' || *p == '\r') {
+            if (codeDigits == 0) {  // an empty line
+                p += (p < end && *p == '\r') ? 1 : 0;
+                p += (p < end && *p == '\n') ? 1 : 0;
+                continue;
+            }
+            fail(fileName, lineNumber, "expected CODE:DIGITS, found '" + restOfLine() + "'");
         }
-        const std::string digits = line.substr(colon + 1);
-        if (digits.size() != 32 && digits.size() != 64)
-            fail(fileName, lineNumber,
-                 "glyph " + line.substr(0, colon) + " has " + std::to_string(digits.size()) +
-                     " hex digits; expected 32 (8 wide) or 64 (16 wide)");
-        for (std::size_t i = 0; i < digits.size(); ++i)
-            if (hexValue(digits[i]) < 0)
+        if (*p != ':' || codeDigits == 0 || codeDigits > 8) {
+            if (*p != ':' && codeDigits > 0 && codeDigits <= 8 &&
+                std::isalnum(static_cast<unsigned char>(*p)))
                 fail(fileName, lineNumber,
-                     std::string("bad hex digit '") + digits[i] + "' in glyph " +
-                         line.substr(0, colon));
+                     "bad hex digit in the code '" +
+                         restOfLine().substr(0, restOfLine().find(':')) + "'");
+            fail(fileName, lineNumber, "expected CODE:DIGITS, found '" + restOfLine() + "'");
+        }
+        const std::string codeText(line, std::size_t(codeDigits));
+        const char* const digits = ++p;
+        while (p < end && *p != '\n' && *p != '\r') ++p;
+        const std::size_t count = std::size_t(p - digits);
+        p += (p < end && *p == '\r') ? 1 : 0;
+        p += (p < end && *p == '\n') ? 1 : 0;
+        if (count != 32 && count != 64)
+            fail(fileName, lineNumber,
+                 "glyph " + codeText + " has " + std::to_string(count) +
+                     " hex digits; expected 32 (8 wide) or 64 (16 wide)");
         if (code > 0xFFFF) {
             ++beyond;
             continue;
         }
-        const int perRow = int(digits.size() / 16);
-        font::SymbolRecord& record = table.define(code);
-        record = {};
-        for (int row = 0; row < 16; ++row) {
+        const std::size_t perRow = count / 16;
+        std::uint16_t rows[16];
+        for (std::size_t row = 0; row < 16; ++row) {
             unsigned bits = 0;
-            for (int i = 0; i < perRow; ++i)
-                bits = bits * 16 + unsigned(hexValue(digits[std::size_t(row * perRow + i)]));
-            const int width = perRow * 4;
-            for (int column = 0; column < width; ++column)
-                if ((bits >> (width - 1 - column)) & 1) setPixel(record, column, row);
+            for (std::size_t i = 0; i < perRow; ++i) {
+                const int digit = hexValue(digits[row * perRow + i]);
+                if (digit < 0)
+                    fail(fileName, lineNumber,
+                         std::string("bad hex digit '") + digits[row * perRow + i] + "' in glyph " +
+                             codeText);
+                bits = (bits << 4) | unsigned(digit);
+            }
+            if (perRow == 2) bits <<= 8;
+            // Hex puts the leftmost pixel in the top bit, the record layout in bit 0.
+            rows[row] = std::uint16_t(reversedByte[bits >> 8] | (reversedByte[bits & 0xFF] << 8));
         }
+        table.define(code) = font::RecordOfRows(rows);
     }
     if (skipped) *skipped = beyond;
     return table;

@@ -12,7 +12,7 @@ packages=(
   # fonts the window uses: Tahoma- and Courier-New-compatible faces, wide-coverage fallback
   fonts-wine fonts-liberation2 fonts-unifont
   # independent oracles for the tests: a real 16 x 16 font, and the X11 BDF compiler
-  unifont xfonts-utils
+  unifont xfonts-utils unifont-bin
   # PNG glyph sheets
   libpng-dev
   # a real display for screenshots and the installed-editor test

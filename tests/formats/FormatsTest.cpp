@@ -412,3 +412,76 @@ TEST(TestString, SetsCellsAsTheEditorsPreviewDoes) {
     EXPECT_EQ(Utf16Of("A\xF0\x9F\x98\x80"), (std::u16string{u'A', 0xD83D, 0xDE00}));
     EXPECT_THROW(Utf16Of("\xFF"), FormatError);
 }
+
+TEST(Oracles, Hex2bdfsBdfReadsAsOurHexImport) {
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/hex2bdf"))
+        << "hex2bdf is missing: run scripts/setup.sh (Debian package unifont-bin)";
+    TempDir dir;
+    const std::string command =
+        std::string("/usr/bin/hex2bdf < ") + UnifontHexPath + " > " + dir.file("unifont.bdf");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const GlyphTable fromHex = ReadFont(UnifontHexPath, std::nullopt);
+    const GlyphTable fromBdf = ReadFont(dir.file("unifont.bdf"), std::nullopt);
+    ASSERT_GT(fromHex.size(), 60000u);
+    int differing = 0;
+    for (unsigned code = 0; code < fromHex.size(); ++code) {
+        if (!fromHex.isDefined(code)) continue;
+        if (!fromBdf.isDefined(code) || !(fromBdf.records[code] == fromHex.records[code]))
+            if (differing++ < 3) ADD_FAILURE() << "U+" << std::hex << code << " differs";
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+namespace {
+
+struct GrayPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+    std::uint8_t at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
+};
+
+// Any PNG as 8-bit grey, through libpng's simplified reader.
+GrayPixels readGray(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    GrayPixels gray;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return gray;
+    image.format = PNG_FORMAT_GRAY;
+    gray.width = int(image.width);
+    gray.height = int(image.height);
+    gray.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, gray.pixels.data(), 0, nullptr)) gray = {};
+    return gray;
+}
+
+}  // namespace
+
+TEST(Oracles, OurSheetAgreesWithUnihex2pngPixelForPixel) {
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/unihex2png"))
+        << "unihex2png is missing: run scripts/setup.sh (Debian package unifont-bin)";
+    TempDir dir;
+    const std::string command = std::string("/usr/bin/unihex2png -i ") + UnifontHexPath + " -o " +
+                                dir.file("page04.png") + " -p 04";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    WriteFont(dir.file("ours.png"), ReadFont(UnifontHexPath, std::nullopt), Format::Png, {});
+    const GrayPixels theirs = readGray(dir.file("page04.png"));
+    const GrayPixels ours = readGray(dir.file("ours.png"));
+    ASSERT_EQ(theirs.width, 560);
+    ASSERT_EQ(ours.width, 256);
+    // Their page: code 0x04CR (column C, row R) is black on white at (52 + 32C, 39 + 32R).
+    // Our sheet: code c is white on black at ((c mod 16) x 16, (c div 16) x 16).
+    int differing = 0;
+    for (unsigned code = 0x400; code < 0x500; ++code) {
+        const int column = int(code >> 4) & 15, row = int(code & 15);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool theirSet = theirs.at(52 + 32 * column + x, 39 + 32 * row + y) < 128;
+                const bool ourSet = ours.at(int(code % 16) * 16 + x, int(code / 16) * 16 + y) > 128;
+                if (theirSet != ourSet && differing++ < 3)
+                    ADD_FAILURE() << "U+" << std::hex << code << " at " << std::dec << x << ","
+                                  << y;
+            }
+    }
+    EXPECT_EQ(differing, 0);
+}
