@@ -1,8 +1,11 @@
 #include "FontFormats.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 
 #include "Bdf.h"
 #include "PngSheet.h"
@@ -25,22 +28,51 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The whole file, read without first zeroing a buffer the read fills anyway.
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
+// The whole file, read into fresh pages of their own: large pages where the kernel offers them,
+// so that a few faults, not one per 4 KiB, make room for a 4 MB font, and nothing zeroes the
+// buffer the read fills anyway.
+class FileBytes {
+  public:
+    explicit FileBytes(std::size_t size) : capacity_(std::max<std::size_t>(size, 1)) {
+        void* pages =
+            ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(pages, capacity_, MADV_HUGEPAGE);
+#endif
+        data_ = static_cast<char*>(pages);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+        ::munmap(data_, capacity_);
+    }
+
+    char* data() {
+        return data_;
+    }
+    void setSize(std::size_t size) {
+        size_ = size;
+    }
+    std::string_view view() const {
+        return {data_, size_};
+    }
+
+  private:
+    std::size_t capacity_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
-FileBytes readWhole(const std::string& path) {
+std::unique_ptr<FileBytes> readWhole(const std::string& path) {
     font::RecordFile file = font::RecordFile::OpenForReading(path);
     if (file.size() > MaxInputBytes)
         throw FormatError(path + ": " + std::to_string(file.size()) +
                           " bytes is too large for a font");
-    FileBytes bytes{std::make_unique_for_overwrite<char[]>(std::size_t(file.size())), 0};
-    const auto result = file.read(bytes.data.get(), std::size_t(file.size()));
+    auto bytes = std::make_unique<FileBytes>(std::size_t(file.size()));
+    const auto result = file.read(bytes->data(), std::size_t(file.size()));
     if (result.error) font::ThrowForErrno(result.error, path);
-    bytes.size = result.bytes;
+    bytes->setSize(result.bytes);
     return bytes;
 }
 
@@ -106,8 +138,8 @@ std::optional<Format> FormatOfContent(std::string_view bytes) {
 
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options) {
-    const FileBytes file = readWhole(path);
-    const std::string_view bytes = file.view();
+    const auto file = readWhole(path);
+    const std::string_view bytes = file->view();
     if (!format) format = FormatOfName(path);
     if (!format) format = FormatOfContent(bytes);
     if (!format)

@@ -12,11 +12,19 @@ namespace velmo::formats {
 
 namespace {
 
+constexpr auto makeHexValues() {
+    std::array<std::int8_t, 256> values{};
+    for (auto& value : values) value = -1;
+    for (int c = '0'; c <= '9'; ++c) values[std::size_t(c)] = std::int8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) values[std::size_t(c)] = std::int8_t(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) values[std::size_t(c)] = std::int8_t(c - 'a' + 10);
+    return values;
+}
+
+constexpr auto hexValues = makeHexValues();
+
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    return hexValues[static_cast<unsigned char>(c)];
 }
 
 constexpr auto makeReversedBytes() {
@@ -86,21 +94,31 @@ GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skip
             ++beyond;
             continue;
         }
-        const std::size_t perRow = count / 16;
+        // Digits are decoded without a branch each; a bad one makes the OR of all negative.
+        const auto* d = reinterpret_cast<const unsigned char*>(digits);
+        const auto value = [&](std::size_t i) { return int(hexValues[d[i]]); };
+        int any = 0;
         std::uint16_t rows[16];
         for (std::size_t row = 0; row < 16; ++row) {
-            unsigned bits = 0;
-            for (std::size_t i = 0; i < perRow; ++i) {
-                const int digit = hexValue(digits[row * perRow + i]);
-                if (digit < 0)
-                    fail(fileName, lineNumber,
-                         std::string("bad hex digit '") + digits[row * perRow + i] + "' in glyph " +
-                             codeText);
-                bits = (bits << 4) | unsigned(digit);
+            unsigned bits;
+            if (count == 64) {
+                const std::size_t i = row * 4;
+                const int a = value(i), b = value(i + 1), c = value(i + 2), e = value(i + 3);
+                any |= a | b | c | e;
+                bits = unsigned(a << 12 | b << 8 | c << 4 | e) & 0xFFFF;
+            } else {
+                const int a = value(row * 2), b = value(row * 2 + 1);
+                any |= a | b;
+                bits = unsigned(a << 12 | b << 8) & 0xFFFF;
             }
-            if (perRow == 2) bits <<= 8;
             // Hex puts the leftmost pixel in the top bit, the record layout in bit 0.
             rows[row] = std::uint16_t(reversedByte[bits >> 8] | (reversedByte[bits & 0xFF] << 8));
+        }
+        if (any < 0) {
+            const char* bad = digits;
+            while (hexValue(*bad) >= 0) ++bad;
+            fail(fileName, lineNumber,
+                 std::string("bad hex digit '") + *bad + "' in glyph " + codeText);
         }
         table.define(code) = font::RecordOfRows(rows);
     }
