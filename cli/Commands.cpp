@@ -179,6 +179,35 @@ bool integerOption(const Arguments& args, const char* name, int low, int high, T
     return true;
 }
 
+// Reads or writes a font for the format commands; a failure is reported and gives nothing.
+std::optional<formats::GlyphTable> readFontArgument(const std::string& path,
+                                                    std::optional<formats::Format> format,
+                                                    std::ostream& err,
+                                                    const formats::ReadOptions& options = {}) {
+    try {
+        return formats::ReadFont(path, format, options);
+    } catch (const font::EInOutError& error) {
+        err << failure(path, error);
+    } catch (const formats::FormatError& error) {
+        err << "velmo-font: " << error.what() << "\n";
+    }
+    return std::nullopt;
+}
+
+bool writeFontArgument(const std::string& path, const formats::GlyphTable& table,
+                       formats::Format format, std::ostream& err,
+                       const formats::WriteOptions& options = {}) {
+    try {
+        formats::WriteFont(path, table, format, options);
+        return true;
+    } catch (const font::EInOutError& error) {
+        err << failure(path, error);
+    } catch (const formats::FormatError& error) {
+        err << "velmo-font: " << error.what() << "\n";
+    }
+    return false;
+}
+
 int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     bool bad = false;
     const auto from = formatOption(args, "--from", err, bad);
@@ -197,47 +226,11 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     if (!integerOption(args, "--baseline", 0, 32, reading.baseline, err) ||
         !integerOption(args, "--ascent", 0, 16, writing.ascent, err))
         return ExitUsage;
-    std::string current = args[0];
-    try {
-        showStep(err, "reading " + args[0]);
-        const formats::GlyphTable table = formats::ReadFont(args[0], from, reading);
-        current = args[1];
-        showStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
-        formats::WriteFont(args[1], table, *to, writing);
-        return ExitOk;
-    } catch (const font::EInOutError& error) {
-        err << failure(current, error);
-    } catch (const formats::FormatError& error) {
-        err << "velmo-font: " << error.what() << "\n";
-    }
-    return ExitFailed;
-}
-
-// Reads a font for merge, diff and render, reporting a failure as these commands do.
-std::optional<formats::GlyphTable> readFontArgument(const std::string& path,
-                                                    std::optional<formats::Format> format,
-                                                    std::ostream& err) {
-    try {
-        return formats::ReadFont(path, format);
-    } catch (const font::EInOutError& error) {
-        err << failure(path, error);
-    } catch (const formats::FormatError& error) {
-        err << "velmo-font: " << error.what() << "\n";
-    }
-    return std::nullopt;
-}
-
-bool writeFontArgument(const std::string& path, const formats::GlyphTable& table,
-                       formats::Format format, std::ostream& err) {
-    try {
-        formats::WriteFont(path, table, format, {});
-        return true;
-    } catch (const font::EInOutError& error) {
-        err << failure(path, error);
-    } catch (const formats::FormatError& error) {
-        err << "velmo-font: " << error.what() << "\n";
-    }
-    return false;
+    showStep(err, "reading " + args[0]);
+    const auto table = readFontArgument(args[0], from, err, reading);
+    if (!table) return ExitFailed;
+    showStep(err, "writing " + std::to_string(table->size()) + " glyphs to " + args[1]);
+    return writeFontArgument(args[1], *table, *to, err, writing) ? ExitOk : ExitFailed;
 }
 
 int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {

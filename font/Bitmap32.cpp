@@ -1,7 +1,5 @@
 #include "Bitmap32.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +8,6 @@
 namespace velmo::font {
 
 namespace {
-
-constexpr std::size_t Alignment = 64;
 
 Color32 blend(Color32 over, Color32 under) {
     const std::uint32_t a = alphaOf(over);
@@ -30,42 +26,9 @@ Color32 blend(Color32 over, Color32 under) {
 
 }  // namespace
 
-void Bitmap32::PixelBlock::release() {
-    if (!pixels) return;
-    if (mapped)
-        ::munmap(pixels, bytes);
-    else
-        std::free(pixels);
-    pixels = nullptr;
-}
-
-Bitmap32::PixelBlock Bitmap32::PixelBlock::allocate(std::size_t bytes) {
-    PixelBlock block;
-    if (bytes == 0) return block;
-    block.bytes = bytes;
-    if (bytes >= MappedBytes) {
-        // Fresh anonymous pages read as zero without being touched, and large pages make the
-        // first write of 64 MiB fault 32 times instead of 16384.
-        void* pages =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(pages, bytes, MADV_HUGEPAGE);
-#endif
-        block.pixels = static_cast<Color32*>(pages);
-        block.mapped = true;
-        return block;
-    }
-    const std::size_t rounded = (bytes + Alignment - 1) / Alignment * Alignment;
-    block.pixels = static_cast<Color32*>(std::aligned_alloc(Alignment, rounded));
-    if (!block.pixels) throw std::bad_alloc();
-    std::memset(block.pixels, 0, rounded);
-    return block;
-}
-
 void Bitmap32::setSize(int width, int height) {
     const std::size_t count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
-    block_ = PixelBlock::allocate(count * sizeof(Color32));
+    pixels_ = FreshPages(count * sizeof(Color32));
     width_ = count ? width : 0;
     height_ = count ? height : 0;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Color32.h"
+#include "FreshPages.h"
 
 namespace velmo::font {
 
@@ -20,7 +21,7 @@ struct PixelRect {
     bool empty() const { return right <= left || bottom <= top; }
 };
 
-// A 32-bit pixel store: one contiguous, 64-byte aligned block, row by row from the top. Whole
+// A 32-bit pixel store: one contiguous, page-aligned block, row by row from the top. Whole
 // changes (clear, fill, rectangle copy) are announced through the change callback; single pixel
 // writes are not, so whoever writes pixels asks for the repaint.
 class Bitmap32 {
@@ -39,10 +40,10 @@ class Bitmap32 {
     int height() const { return height_; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-    Color32* bits() { return block_.pixels; }
-    const Color32* bits() const { return block_.pixels; }
-    Color32* scanLine(int y) { return block_.pixels + std::size_t(y) * width_; }
-    const Color32* scanLine(int y) const { return block_.pixels + std::size_t(y) * width_; }
+    Color32* bits() { return static_cast<Color32*>(pixels_.data()); }
+    const Color32* bits() const { return static_cast<const Color32*>(pixels_.data()); }
+    Color32* scanLine(int y) { return bits() + std::size_t(y) * width_; }
+    const Color32* scanLine(int y) const { return bits() + std::size_t(y) * width_; }
 
     // Every pixel becomes the colour exactly.
     void clear(Color32 color);
@@ -70,33 +71,9 @@ class Bitmap32 {
     }
 
   private:
-    // Zeroed pixel memory, 64-byte aligned; large blocks are mapped pages of their own.
-    struct PixelBlock {
-        static constexpr std::size_t MappedBytes = std::size_t(1) << 20;
-        static PixelBlock allocate(std::size_t bytes);
-
-        PixelBlock() = default;
-        PixelBlock(PixelBlock&& other) noexcept { *this = std::move(other); }
-        PixelBlock& operator=(PixelBlock&& other) noexcept {
-            if (this != &other) {
-                release();
-                pixels = std::exchange(other.pixels, nullptr);
-                bytes = other.bytes;
-                mapped = other.mapped;
-            }
-            return *this;
-        }
-        ~PixelBlock() { release(); }
-        void release();
-
-        Color32* pixels = nullptr;
-        std::size_t bytes = 0;
-        bool mapped = false;
-    };
-
     int width_ = 0;
     int height_ = 0;
-    PixelBlock block_;
+    FreshPages pixels_;
     std::function<void()> onChange_;
 };
 

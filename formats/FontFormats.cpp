@@ -1,7 +1,5 @@
 #include "FontFormats.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "PngSheet.h"
 #include "Psf2.h"
 #include "UnifontHex.h"
+#include "font/FreshPages.h"
 #include "font/InOutError.h"
 #include "font/RecordFile.h"
 #include "font/SafeSaveFile.h"
@@ -28,40 +27,12 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The whole file, read into fresh pages of their own: large pages where the kernel offers them,
-// so that a few faults, not one per 4 KiB, make room for a 4 MB font, and nothing zeroes the
-// buffer the read fills anyway.
-class FileBytes {
-  public:
-    explicit FileBytes(std::size_t size) : capacity_(std::max<std::size_t>(size, 1)) {
-        void* pages =
-            ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(pages, capacity_, MADV_HUGEPAGE);
-#endif
-        data_ = static_cast<char*>(pages);
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() {
-        ::munmap(data_, capacity_);
-    }
-
-    char* data() {
-        return data_;
-    }
-    void setSize(std::size_t size) {
-        size_ = size;
-    }
-    std::string_view view() const {
-        return {data_, size_};
-    }
-
-  private:
-    std::size_t capacity_;
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
+// The whole file, read into fresh pages: a few faults make room for a 4 MB font, and nothing
+// zeroes the buffer the read fills anyway.
+struct FileBytes {
+    font::FreshPages pages;
+    std::size_t size = 0;
+    std::string_view view() const { return {static_cast<const char*>(pages.data()), size}; }
 };
 
 std::unique_ptr<FileBytes> readWhole(const std::string& path) {
@@ -69,10 +40,11 @@ std::unique_ptr<FileBytes> readWhole(const std::string& path) {
     if (file.size() > MaxInputBytes)
         throw FormatError(path + ": " + std::to_string(file.size()) +
                           " bytes is too large for a font");
-    auto bytes = std::make_unique<FileBytes>(std::size_t(file.size()));
-    const auto result = file.read(bytes->data(), std::size_t(file.size()));
+    auto bytes = std::make_unique<FileBytes>();
+    bytes->pages = font::FreshPages(std::size_t(file.size()));
+    const auto result = file.read(bytes->pages.data(), std::size_t(file.size()));
     if (result.error) font::ThrowForErrno(result.error, path);
-    bytes->setSize(result.bytes);
+    bytes->size = result.bytes;
     return bytes;
 }
 

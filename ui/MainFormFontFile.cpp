@@ -80,13 +80,28 @@ class TMainForm::ProgressPanel : public font::FontFileObserver {
     int shownValue_ = -1;
 };
 
+namespace {
+
+// Marks the window busy for as long as an operation runs, however it ends.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+};
+
+}  // namespace
+
 void TMainForm::LoadFontFile(const QString& fileName) {
     ProgressPanel panel(*this);
-    busy_ = true;
     try {
+        BusyScope busy(busy_);
         font::LoadFontFile(QFile::encodeName(fileName).toStdString(), *atlas_, &panel);
     } catch (...) {
-        busy_ = false;
         // The atlas no longer holds the font that could have been saved.
         if (panel.started()) {
             Action2->setEnabled(false);
@@ -94,20 +109,13 @@ void TMainForm::LoadFontFile(const QString& fileName) {
         }
         throw;
     }
-    busy_ = false;
     bringEditorInLineWithAtlas();
 }
 
 void TMainForm::SaveFontFile(const QString& fileName) {
     ProgressPanel panel(*this);
-    busy_ = true;
-    try {
-        font::SaveFontFile(QFile::encodeName(fileName).toStdString(), *atlas_, &panel);
-    } catch (...) {
-        busy_ = false;
-        throw;
-    }
-    busy_ = false;
+    BusyScope busy(busy_);
+    font::SaveFontFile(QFile::encodeName(fileName).toStdString(), *atlas_, &panel);
 }
 
 }  // namespace velmo::ui
