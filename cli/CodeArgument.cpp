@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "formats/TextCodes.h"
+
 namespace velmo::cli {
 
 namespace {
@@ -26,30 +28,10 @@ std::optional<unsigned> parseNumber(const std::string& digits, int base) {
 
 // The code point of text when it is exactly one well-formed UTF-8 character.
 std::optional<unsigned> singleCharacter(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length;
-    unsigned point;
-    if (lead < 0x80)
-        length = 1, point = lead;
-    else if ((lead & 0xE0) == 0xC0)
-        length = 2, point = lead & 0x1F;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3, point = lead & 0x0F;
-    else if ((lead & 0xF8) == 0xF0)
-        length = 4, point = lead & 0x07;
-    else
-        return std::nullopt;
-    if (text.size() != length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        point = (point << 6) | (next & 0x3F);
-    }
-    static constexpr unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return std::nullopt;
-    return point;
+    std::size_t at = 0;
+    const auto point = formats::NextCodePoint(text, at);
+    if (!point || at != text.size()) return std::nullopt;
+    return unsigned(*point);
 }
 
 }  // namespace

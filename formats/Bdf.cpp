@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "TextCodes.h"
+
 namespace velmo::formats {
 
 namespace {
@@ -46,13 +48,6 @@ int number(const Lines& lines, const std::vector<std::string>& words, std::size_
     } catch (const std::exception&) {
         lines.fail("'" + words[i] + "' is no number in " + words[0]);
     }
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -125,7 +120,7 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                     lines.fail("glyph " + name + ": BITMAP row '" + digits + "' is longer than " +
                                std::to_string(rowDigits) + " hex digits");
                 for (int column = 0; column < width; ++column) {
-                    const int digit = hexDigit(digits[std::size_t(column / 4)]);
+                    const int digit = HexDigitValue(digits[std::size_t(column / 4)]);
                     if (digit < 0)
                         lines.fail("glyph " + name + ": bad hex digit in '" + digits + "'");
                     if (!((digit >> (3 - column % 4)) & 1)) continue;

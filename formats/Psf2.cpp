@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "TextCodes.h"
+
 namespace velmo::formats {
 
 namespace {
@@ -20,19 +22,6 @@ std::uint32_t word(std::string_view bytes, std::size_t at) {
 
 void putWord(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
-}
-
-void putUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& what) {
@@ -97,19 +86,10 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
                 ++at;
                 continue;
             }
-            int length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-            if (length == 0 || at + std::size_t(length) > bytes.size())
+            const auto code = NextCodePoint(bytes, at);
+            if (!code)
                 fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
-            unsigned code = length == 1 ? lead : lead & (0x7F >> length);
-            for (int i = 1; i < length; ++i)
-                code =
-                    (code << 6) | (static_cast<unsigned char>(bytes[at + std::size_t(i)]) & 0x3F);
-            at += std::size_t(length);
-            if (!inSequence && code <= 0xFFFF) table.define(code) = glyphs[g];
+            if (!inSequence && *code <= 0xFFFF) table.define(unsigned(*code)) = glyphs[g];
         }
     }
     return table;
@@ -137,7 +117,7 @@ std::string WritePsf2(const GlyphTable& table) {
         }
     for (unsigned code : codes) {
         // A lone surrogate has no UTF-8 form: its glyph is kept without a code.
-        if (code < 0xD800 || code > 0xDFFF) putUtf8(out, code);
+        if (code < 0xD800 || code > 0xDFFF) AppendUtf8(out, code);
         out += char(0xFF);
     }
     return out;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TextCodes.h"
+
 namespace velmo::formats {
 
 GrayImage RenderTestString(const GlyphTable& table, const std::u16string& units, int advance,
@@ -31,28 +33,15 @@ GrayImage RenderTestString(const GlyphTable& table, const std::u16string& units,
 
 std::u16string Utf16Of(const std::string& utf8) {
     std::u16string units;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80             ? 1
-                           : (lead & 0xE0) == 0xC0 ? 2
-                           : (lead & 0xF0) == 0xE0 ? 3
-                           : (lead & 0xF8) == 0xF0 ? 4
-                                                   : 0;
-        if (length == 0 || i + std::size_t(length) > utf8.size())
-            throw FormatError("the text is not valid UTF-8");
-        unsigned point = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + std::size_t(k)]);
-            if ((next & 0xC0) != 0x80) throw FormatError("the text is not valid UTF-8");
-            point = (point << 6) | (next & 0x3F);
-        }
-        i += std::size_t(length);
-        if (point > 0xFFFF) {
-            point -= 0x10000;
-            units += char16_t(0xD800 + (point >> 10));
-            units += char16_t(0xDC00 + (point & 0x3FF));
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto point = NextCodePoint(utf8, at);
+        if (!point) throw FormatError("the text is not valid UTF-8");
+        if (*point > 0xFFFF) {
+            const char32_t above = *point - 0x10000;
+            units += char16_t(0xD800 + (above >> 10));
+            units += char16_t(0xDC00 + (above & 0x3FF));
         } else {
-            units += char16_t(point);
+            units += char16_t(*point);
         }
     }
     return units;

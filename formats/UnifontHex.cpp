@@ -6,26 +6,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "TextCodes.h"
 #include "font/SymbolCodec.h"
 
 namespace velmo::formats {
 
 namespace {
-
-constexpr auto makeHexValues() {
-    std::array<std::int8_t, 256> values{};
-    for (auto& value : values) value = -1;
-    for (int c = '0'; c <= '9'; ++c) values[std::size_t(c)] = std::int8_t(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) values[std::size_t(c)] = std::int8_t(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) values[std::size_t(c)] = std::int8_t(c - 'a' + 10);
-    return values;
-}
-
-constexpr auto hexValues = makeHexValues();
-
-int hexValue(char c) {
-    return hexValues[static_cast<unsigned char>(c)];
-}
 
 constexpr auto makeReversedBytes() {
     std::array<std::uint8_t, 256> table{};
@@ -57,7 +43,7 @@ GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skip
         // The code: hex digits up to the colon.
         unsigned code = 0;
         int codeDigits = 0;
-        for (int digit; p < end && (digit = hexValue(*p)) >= 0; ++p, ++codeDigits)
+        for (int digit; p < end && (digit = HexDigitValue(*p)) >= 0; ++p, ++codeDigits)
             code = (code << 4) | unsigned(digit);
         const auto restOfLine = [&] {
             const char* stop = line;
@@ -96,7 +82,7 @@ GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skip
         }
         // Digits are decoded without a branch each; a bad one makes the OR of all negative.
         const auto* d = reinterpret_cast<const unsigned char*>(digits);
-        const auto value = [&](std::size_t i) { return int(hexValues[d[i]]); };
+        const auto value = [&](std::size_t i) { return HexDigitValue(char(d[i])); };
         int any = 0;
         std::uint16_t rows[16];
         for (std::size_t row = 0; row < 16; ++row) {
@@ -116,7 +102,7 @@ GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skip
         }
         if (any < 0) {
             const char* bad = digits;
-            while (hexValue(*bad) >= 0) ++bad;
+            while (HexDigitValue(*bad) >= 0) ++bad;
             fail(fileName, lineNumber,
                  std::string("bad hex digit '") + *bad + "' in glyph " + codeText);
         }
