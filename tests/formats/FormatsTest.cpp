@@ -41,6 +41,16 @@ const std::vector<std::string> Wide = {
     "..############..",
 };
 
+// The message a reader refused its input with, or "(accepted)".
+std::string refusal(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const FormatError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -86,12 +96,8 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
         {"00Z1:0000183C4242427E4242000000000000\n", "t.hex:1: bad hex digit in the code"},
     };
     for (auto [text, message] : cases) {
-        try {
-            ReadHex(text, "t.hex");
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const FormatError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
-        }
+        const std::string refused = refusal([&] { ReadHex(text, "t.hex"); });
+        EXPECT_EQ(refused.rfind(message, 0), 0u) << refused;
     }
 }
 
@@ -143,12 +149,8 @@ TEST(Psf2, MalformedFontsAreRefused) {
         {"PSF2", "not a PSF2 font"},
     };
     for (const auto& [bytes, message] : cases) {
-        try {
-            ReadPsf2(bytes, "t.psf");
-            ADD_FAILURE() << "accepted " << message;
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
-        }
+        const std::string refused = refusal([&] { ReadPsf2(bytes, "t.psf"); });
+        EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
 }
 
@@ -227,14 +229,9 @@ TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
 TEST(Bdf, AGlyphOutsideTheCellIsRefusedByNameUnlessClipped) {
     BdfReadOptions low;
     low.baseline = 15;  // the hanging glyph would reach row 17
-    try {
-        ReadBdf(SmallBdf, "s.bdf", low);
-        ADD_FAILURE() << "accepted";
-    } catch (const FormatError& error) {
-        EXPECT_NE(std::string(error.what()).find("glyph low does not fit the 16 x 16 cell"),
-                  std::string::npos)
-            << error.what();
-    }
+    const std::string refused = refusal([&] { ReadBdf(SmallBdf, "s.bdf", low); });
+    EXPECT_NE(refused.find("glyph low does not fit the 16 x 16 cell"), std::string::npos)
+        << refused;
     low.clip = true;
     EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", low).records[95], glyph(rowsFrom(14, {"###", "#.#"})));
 }
@@ -256,12 +253,8 @@ TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
         {"STARTCHAR\n", "expected STARTFONT"},
     };
     for (const auto& [text, message] : cases) {
-        try {
-            ReadBdf(text, "s.bdf");
-            ADD_FAILURE() << "accepted: " << message;
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
-        }
+        const std::string refused = refusal([&] { ReadBdf(text, "s.bdf"); });
+        EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
 }
 
@@ -357,12 +350,8 @@ TEST(PngSheet, RefusesSheetsThatDoNotFitTheLayout) {
         {"GIF89a", "not a PNG file"},
     };
     for (const auto& [bytes, message] : cases) {
-        try {
-            ReadPngSheet(bytes, "s.png");
-            ADD_FAILURE() << "accepted: " << message;
-        } catch (const FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
-        }
+        const std::string refused = refusal([&] { ReadPngSheet(bytes, "s.png"); });
+        EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
 }
 
