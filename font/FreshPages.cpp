@@ -7,10 +7,11 @@
 
 namespace velmo::font {
 
-FreshPages::FreshPages(std::size_t bytes) {
+FreshPages::FreshPages(std::size_t bytes, Touch touch) {
     if (bytes == 0) return;
-    void* pages =
-        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const int populate = touch == Touch::Now ? MAP_POPULATE : 0;
+    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     ::madvise(pages, bytes, MADV_HUGEPAGE);

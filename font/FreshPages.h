@@ -9,8 +9,12 @@ namespace velmo::font {
 // few dozen times instead of sixteen thousand. Throws std::bad_alloc.
 class FreshPages {
   public:
+    // Touch::Now has the kernel map every page at once: memory about to be written from end to
+    // end then takes no fault per page, which on a virtual machine costs microseconds each.
+    enum class Touch { OnUse, Now };
+
     FreshPages() = default;
-    explicit FreshPages(std::size_t bytes);
+    explicit FreshPages(std::size_t bytes, Touch touch = Touch::OnUse);
     FreshPages(FreshPages&& other) noexcept;
     FreshPages& operator=(FreshPages&& other) noexcept;
     FreshPages(const FreshPages&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -27,26 +28,67 @@ std::string lower(std::string text) {
     return text;
 }
 
-// The whole file, read into fresh pages: a few faults make room for a 4 MB font, and nothing
-// zeroes the buffer the read fills anyway.
-struct FileBytes {
-    font::FreshPages pages;
-    std::size_t size = 0;
-    std::string_view view() const { return {static_cast<const char*>(pages.data()), size}; }
-};
+// A font file read from the start into fresh pages as large as the file, untouched until used.
+// Hex, the one format of several megabytes, is read in pieces through the first 64 KiB: a
+// large buffer costs a page fault every 4 KiB on its first use, more than parsing what it holds.
+class FontInput {
+  public:
+    static constexpr std::size_t PieceBytes = std::size_t(64) << 10;
 
-std::unique_ptr<FileBytes> readWhole(const std::string& path) {
-    font::RecordFile file = font::RecordFile::OpenForReading(path);
-    if (file.size() > MaxInputBytes)
-        throw FormatError(path + ": " + std::to_string(file.size()) +
-                          " bytes is too large for a font");
-    auto bytes = std::make_unique<FileBytes>();
-    bytes->pages = font::FreshPages(std::size_t(file.size()));
-    const auto result = file.read(bytes->pages.data(), std::size_t(file.size()));
-    if (result.error) font::ThrowForErrno(result.error, path);
-    bytes->size = result.bytes;
-    return bytes;
-}
+    explicit FontInput(const std::string& path)
+        : path_(path), file_(font::RecordFile::OpenForReading(path)) {
+        if (file_.size() > MaxInputBytes)
+            throw FormatError(path + ": " + std::to_string(file_.size()) +
+                              " bytes is too large for a font");
+        pages_ = font::FreshPages(std::size_t(file_.size()));
+        remaining_ = std::size_t(file_.size());
+        readMore(PieceBytes);
+    }
+
+    // What has been read and not yet used up.
+    std::string_view text() const { return {base() + start_, filled_ - start_}; }
+    bool atEnd() const { return atEnd_; }
+
+    std::string_view whole() {
+        readMore(remaining_);
+        return text();
+    }
+
+    // Reads hex piece by piece, each read appended to what the last piece left over.
+    GlyphTable readHex() {
+        HexReader reader(path_);
+        for (;;) {
+            start_ += reader.read(text(), atEnd_);
+            if (atEnd_) return std::move(reader.table());
+            // Move the unfinished line to the front; grow past a piece only for a line longer
+            // than one.
+            const std::size_t left = filled_ - start_;
+            std::memmove(base(), base() + start_, left);
+            start_ = 0;
+            filled_ = left;
+            readMore(left < PieceBytes ? PieceBytes - left : PieceBytes);
+        }
+    }
+
+  private:
+    char* base() const { return static_cast<char*>(pages_.data()); }
+
+    void readMore(std::size_t wanted) {
+        const std::size_t bytes = std::min(wanted, remaining_);
+        const auto result = file_.read(base() + filled_, bytes);
+        if (result.error) font::ThrowForErrno(result.error, path_);
+        filled_ += result.bytes;
+        remaining_ -= result.bytes;
+        // A file that shrank while read ends where its reading ended.
+        if (result.bytes < bytes || remaining_ == 0) atEnd_ = true;
+    }
+
+    std::string path_;
+    font::RecordFile file_;
+    font::FreshPages pages_;
+    std::size_t start_ = 0, filled_ = 0, remaining_ = 0;
+    bool atEnd_ = false;
+};
 
 GlyphTable readRecords(std::string_view bytes, const std::string& path) {
     const std::size_t count = bytes.size() / font::RecordSize;
@@ -110,18 +152,20 @@ std::optional<Format> FormatOfContent(std::string_view bytes) {
 
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options) {
-    const auto file = readWhole(path);
-    const std::string_view bytes = file->view();
+    FontInput input(path);
     if (!format) format = FormatOfName(path);
-    if (!format) format = FormatOfContent(bytes);
+    // The first piece is enough to recognise a format by its content.
+    if (!format) format = FormatOfContent(input.text());
     if (!format)
         throw FormatError(path +
                           ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf, png)");
+    if (*format == Format::Hex) return input.readHex();
+    const std::string_view bytes = input.whole();
     switch (*format) {
         case Format::Records:
             return readRecords(bytes, path);
         case Format::Hex:
-            return ReadHex(bytes, path);
+            break;  // read above
         case Format::Psf2:
             return ReadPsf2(bytes, path);
         case Format::Bdf:

@@ -1,28 +1,6 @@
 #include "TextCodes.h"
 
-#include <array>
-#include <cstdint>
-
 namespace velmo::formats {
-
-namespace {
-
-constexpr auto makeHexValues() {
-    std::array<std::int8_t, 256> values{};
-    for (auto& value : values) value = -1;
-    for (int c = '0'; c <= '9'; ++c) values[std::size_t(c)] = std::int8_t(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) values[std::size_t(c)] = std::int8_t(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) values[std::size_t(c)] = std::int8_t(c - 'a' + 10);
-    return values;
-}
-
-constexpr auto hexValues = makeHexValues();
-
-}  // namespace
-
-int HexDigitValue(char c) {
-    return hexValues[static_cast<unsigned char>(c)];
-}
 
 std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
     if (at >= text.size()) return std::nullopt;

@@ -12,6 +12,30 @@ namespace velmo::formats {
 // significant bit. Codes beyond U+FFFF are counted in skipped and left out.
 GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skipped = nullptr);
 
+// The same reading, fed piece by piece, so that a large file can pass through a small buffer
+// that stays in the processor's cache.
+class HexReader {
+  public:
+    explicit HexReader(std::string fileName);
+
+    // Reads the whole lines at the start of text and returns how many bytes they took; the rest
+    // (a line not yet complete) is to be given again, with what follows it, to the next call.
+    // With last, text is the end of the file and all of it is read.
+    std::size_t read(std::string_view text, bool last);
+
+    GlyphTable& table() { return table_; }
+    int skipped() const { return skipped_; }
+
+  private:
+    void readGlyph(const char* line, const char* colon, const char* lineEnd, unsigned code);
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::string fileName_;
+    GlyphTable table_;
+    std::size_t lineNumber_ = 0;
+    int skipped_ = 0;
+};
+
 // Every defined glyph, 16 wide; with narrow, a glyph whose right half is empty is written 8 wide.
 std::string WriteHex(const GlyphTable& table, bool narrow);
 

@@ -101,6 +101,76 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
     }
 }
 
+namespace {
+
+// The table, or the refusal, of a reading in two pieces split at `at`.
+std::string readSplit(std::string_view text, std::size_t at, GlyphTable& table) {
+    return refusal([&] {
+        HexReader reader("t.hex");
+        const std::size_t used = reader.read(text.substr(0, at), false);
+        ASSERT_LE(used, at);
+        reader.read(text.substr(used), true);
+        table = std::move(reader.table());
+    });
+}
+
+}  // namespace
+
+TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
+    // LF and CR LF endings, a lone CR, empty lines, both widths, a code past U+FFFF, and a
+    // last line without a line end.
+    const std::string good =
+        "0041:0000183C4242427E4242000000000000\r\n"
+        "\n"
+        "10000:0000183C4242427E4242000000000000\n"
+        "0042:800140023FFC0000000000000000000000000000000000000000000000000000\r"
+        "\r\n"
+        "0043:800140023FFC0000000000000000000000000000000000000000000000000001";
+    const GlyphTable whole = ReadHex(good, "t.hex");
+    ASSERT_EQ(whole.size(), 0x44u);
+    for (std::size_t at = 0; at <= good.size(); ++at) {
+        GlyphTable table;
+        ASSERT_EQ(readSplit(good, at, table), "(accepted)") << "split at " << at;
+        EXPECT_EQ(table.records, whole.records) << "split at " << at;
+        EXPECT_EQ(table.defined, whole.defined) << "split at " << at;
+    }
+    // A fault is reported on the same line and in the same words however the text arrives.
+    const std::string bad = "0041:0000183C4242427E4242000000000000\r\n\r\n"
+                            "0042:0000183C4242427E42420000000000\r\n";
+    const std::string expected = refusal([&] { ReadHex(bad, "t.hex"); });
+    EXPECT_EQ(expected.rfind("t.hex:3: glyph 0042 has 30 hex digits", 0), 0u) << expected;
+    for (std::size_t at = 0; at <= bad.size(); ++at) {
+        GlyphTable table;
+        EXPECT_EQ(readSplit(bad, at, table), expected) << "split at " << at;
+    }
+}
+
+TEST(Hex, AFileOfManyPiecesIsReadWhole) {
+    TempDir dir;
+    std::string text;
+    for (unsigned code = 0; code < 4000; ++code) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%04X:%064X\n", code, code);
+        text += line;
+    }
+    const auto write = [&](const std::string& name, const std::string& content) {
+        writeBytes(dir.file(name), {content.begin(), content.end()});
+        return dir.file(name);
+    };
+    ASSERT_GT(text.size(), std::size_t(4) << 16) << "more than a few pieces of reading";
+    const GlyphTable table = ReadFont(write("a.hex", text), std::nullopt);
+    EXPECT_EQ(table.records, ReadHex(text, "a.hex").records);
+
+    std::string flawed = text;
+    flawed[3000 * 70 + 20] = 'x';
+    EXPECT_EQ(refusal([&] { ReadFont(write("b.hex", flawed), std::nullopt); }),
+              dir.file("b.hex") + ":3001: bad hex digit 'x' in glyph 0BB8");
+    const std::string longLine = text + "FFFF:" + std::string(100000, '0') + "\n";
+    EXPECT_EQ(refusal([&] { ReadFont(write("c.hex", longLine), std::nullopt); }),
+              dir.file("c.hex") +
+                  ":4001: glyph FFFF has 100000 hex digits; expected 32 (8 wide) or 64 (16 wide)");
+}
+
 TEST(Hex, UnifontComesBackLineForLine) {
     ASSERT_TRUE(std::filesystem::exists(UnifontHexPath)) << "run scripts/setup.sh";
     const std::string original = slurp(UnifontHexPath);
