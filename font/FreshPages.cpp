@@ -7,17 +7,24 @@
 
 namespace velmo::font {
 
-FreshPages::FreshPages(std::size_t bytes, Touch touch) {
+FreshPages::FreshPages(std::size_t bytes) {
     if (bytes == 0) return;
-    const int populate = touch == Touch::Now ? MAP_POPULATE : 0;
-    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
+    data_ = Map(bytes);
+    size_ = bytes;
+}
+
+void* FreshPages::Map(std::size_t bytes) {
+    void* pages =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     ::madvise(pages, bytes, MADV_HUGEPAGE);
 #endif
-    data_ = pages;
-    size_ = bytes;
+    return pages;
+}
+
+void FreshPages::Unmap(void* pages, std::size_t bytes) noexcept {
+    ::munmap(pages, bytes);
 }
 
 FreshPages::FreshPages(FreshPages&& other) noexcept
@@ -37,7 +44,7 @@ FreshPages::~FreshPages() {
 }
 
 void FreshPages::release() {
-    if (data_) ::munmap(data_, size_);
+    if (data_) Unmap(data_, size_);
     data_ = nullptr;
     size_ = 0;
 }

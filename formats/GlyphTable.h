@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "font/FreshPages.h"
 #include "font/SymbolRecord.h"
 
 namespace velmo::formats {
@@ -13,7 +14,7 @@ namespace velmo::formats {
 // actually defined. A record file defines every code below its count; other formats may leave
 // gaps, which read as blank records.
 struct GlyphTable {
-    std::vector<font::SymbolRecord> records;
+    std::vector<font::SymbolRecord, font::FreshPageAllocator<font::SymbolRecord>> records;
     std::vector<bool> defined;
 
     std::size_t size() const { return records.size(); }
