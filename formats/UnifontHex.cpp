@@ -7,6 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "TextCodes.h"
 #include "font/SymbolCodec.h"
 
@@ -14,6 +18,7 @@ namespace velmo::formats {
 
 namespace {
 
+#if !defined(__SSE2__)
 constexpr auto makeReversedBytes() {
     std::array<std::uint8_t, 256> table{};
     for (int value = 0; value < 256; ++value)
@@ -23,17 +28,78 @@ constexpr auto makeReversedBytes() {
 }
 
 constexpr auto reversedByte = makeReversedBytes();
+#endif
 
 bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-// Decodes 32 or 64 digits into rows in the record's bit order; false if one is not a hex digit.
-bool decodeRows(const char* digits, std::size_t count, std::uint16_t rows[16]) {
+#if defined(__SSE2__)
+
+// The values of 16 hex digits, one a byte; bytes that are not digits are marked in bad.
+__m128i nibblesOf(const char* digits, __m128i& bad) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+    const auto within = [](__m128i v, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
+    };
+    const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));  // 'A'..'F' to 'a'..'f'
+    const __m128i isDigit = within(c, '0', '9');
+    const __m128i isLetter = within(lower, 'a', 'f');
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi8(_mm_or_si128(isDigit, isLetter), _mm_setzero_si128()));
+    return _mm_or_si128(_mm_and_si128(isDigit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                        _mm_and_si128(isLetter, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+}
+
+// Pairs of digit values made bytes, each in the low half of a 16-bit lane: 8 bytes from 16.
+__m128i bytesOf(__m128i nibbles) {
+    return _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibbles, 4), _mm_set1_epi16(0x00FF)),
+                        _mm_srli_epi16(nibbles, 8));
+}
+
+// Record bytes of 8 rows, given as the rows' left bytes, then their right bytes: a movemask
+// takes the top bit of each, which is one column of the 8 rows, left to right.
+void storeColumns(__m128i rowBytes, int half, font::SymbolRecord& record) {
+    for (int column = 0; column < 8; ++column) {
+        const unsigned bits = unsigned(_mm_movemask_epi8(rowBytes));
+        record.bytes[std::size_t(2 * column + half)] = std::uint8_t(bits);
+        record.bytes[std::size_t(2 * (column + 8) + half)] = std::uint8_t(bits >> 8);
+        rowBytes = _mm_add_epi8(rowBytes, rowBytes);
+    }
+}
+
+// Decodes 32 or 64 digits straight into the record layout; false if one is not a hex digit.
+bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& record) {
+    __m128i bad = _mm_setzero_si128();
+    if (count == 64) {
+        // Four digits a row: each 32-bit lane of bytesOf holds a row's left and right byte.
+        __m128i rows[4];
+        for (int i = 0; i < 4; ++i) rows[i] = bytesOf(nibblesOf(digits + 16 * i, bad));
+        const __m128i low = _mm_set1_epi32(0xFFFF);
+        for (int half = 0; half < 2; ++half) {
+            const __m128i a = rows[2 * half], b = rows[2 * half + 1];
+            const __m128i left = _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low));
+            const __m128i right = _mm_packs_epi32(_mm_srli_epi32(a, 16), _mm_srli_epi32(b, 16));
+            storeColumns(_mm_packus_epi16(left, right), half, record);
+        }
+    } else {
+        // Two digits a row, the left half only.
+        for (int half = 0; half < 2; ++half)
+            storeColumns(_mm_packus_epi16(bytesOf(nibblesOf(digits + 16 * half, bad)),
+                                          _mm_setzero_si128()),
+                         half, record);
+    }
+    return _mm_movemask_epi8(bad) == 0;
+}
+
+#else
+
+// Decodes 32 or 64 digits into the record layout; false if one is not a hex digit.
+bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& record) {
     // Without a branch per digit: a bad one makes the OR of all negative.
-    const auto* d = reinterpret_cast<const unsigned char*>(digits);
-    const auto value = [&](std::size_t i) { return HexDigitValue(char(d[i])); };
+    const auto value = [&](std::size_t i) { return HexDigitValue(digits[i]); };
     int any = 0;
+    std::uint16_t rows[16];
     for (std::size_t row = 0; row < 16; ++row) {
         unsigned bits;
         if (count == 64) {
@@ -49,8 +115,11 @@ bool decodeRows(const char* digits, std::size_t count, std::uint16_t rows[16]) {
         // Hex puts the leftmost pixel in the top bit, the record layout in bit 0.
         rows[row] = std::uint16_t(reversedByte[bits >> 8] | (reversedByte[bits & 0xFF] << 8));
     }
+    record = font::RecordOfRows(rows);
     return any >= 0;
 }
+
+#endif
 
 }  // namespace
 
@@ -78,12 +147,12 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         // Nearly every line holds 32 or 64 digits, so a look at those two places finds its end
         // without scanning it; the decoding then proves that no line end came earlier.
         const char* lineEnd = nullptr;
-        std::uint16_t rows[16];
+        font::SymbolRecord record;
         if (codeEnds && code <= 0xFFFF) {
             const char* const digits = p + 1;
             for (const std::ptrdiff_t count : {32, 64})
                 if (end - digits > count && isLineEnd(digits[count])) {
-                    if (decodeRows(digits, std::size_t(count), rows)) lineEnd = digits + count;
+                    if (decodeRecord(digits, std::size_t(count), record)) lineEnd = digits + count;
                     break;
                 }
         }
@@ -99,7 +168,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         p += (p < end && *p == '\r') ? 1 : 0;
         p += (p < end && *p == '\n') ? 1 : 0;
         if (decoded) {
-            table_.define(code) = font::RecordOfRows(rows);
+            table_.define(code) = record;
             continue;
         }
         readGlyph(line, line + codeDigits, lineEnd, code);
@@ -135,13 +204,13 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
         ++skipped_;
         return;
     }
-    std::uint16_t rows[16];
-    if (!decodeRows(digits, count, rows)) {
+    font::SymbolRecord record;
+    if (!decodeRecord(digits, count, record)) {
         const char* bad = digits;
         while (HexDigitValue(*bad) >= 0) ++bad;
         fail(std::string("bad hex digit '") + *bad + "' in glyph " + codeText);
     }
-    table_.define(code) = font::RecordOfRows(rows);
+    table_.define(code) = record;
 }
 
 GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skipped) {

@@ -99,6 +99,21 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
         const std::string refused = refusal([&] { ReadHex(text, "t.hex"); });
         EXPECT_EQ(refused.rfind(message, 0), 0u) << refused;
     }
+    // Digits are checked many at a time: a stray character is found wherever it stands, in
+    // either width, the letters of both cases being digits.
+    const std::string wide = "0042:800140023FFC" + std::string(40, '0') + "abcdefABCDEF\n";
+    EXPECT_EQ(ReadHex(wide, "t.hex").records[0x42],
+              ReadHex("0042:800140023FFC" + std::string(40, '0') + "ABCDEFabcdef", "t.hex")
+                  .records[0x42]);
+    for (const std::string& good : {wide, std::string("0041:0000183C4242427E4242000000000000\n")})
+        for (std::size_t at = 5; at + 1 < good.size(); ++at)
+            for (const char stray : {'g', '/', ':', '@', '`', '\xC3', ' '}) {
+                std::string text = good;
+                text[at] = stray;
+                const std::string refused = refusal([&] { ReadHex(text, "t.hex"); });
+                EXPECT_EQ(refused.rfind(std::string("t.hex:1: bad hex digit '") + stray + "'", 0), 0u)
+                    << refused;
+            }
 }
 
 namespace {
