@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <new>
 
 #include "Bdf.h"
@@ -47,7 +47,6 @@ class FontInput {
 
     // What has been read and not yet used up.
     std::string_view text() const { return {base() + start_, filled_ - start_}; }
-    bool atEnd() const { return atEnd_; }
 
     std::string_view whole() {
         readMore(remaining_);
