@@ -106,8 +106,8 @@ bool AtlasView::eventFilter(QObject* watched, QEvent* event) {
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void AtlasView::scrollContentsBy(int, int) {
-    viewport()->update();
+void AtlasView::scrollContentsBy(int dx, int dy) {
+    viewport()->scroll(dx, dy);
 }
 
 }  // namespace velmo::ui

@@ -39,6 +39,19 @@ GripScrollBar::GripScrollBar(Qt::Orientation orientation, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QRect GripScrollBar::thumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+// A step of 16 rows in 65536 seldom moves the thumb by a pixel: then nothing on the bar changes
+// and it is not drawn again.
+void GripScrollBar::sliderChange(SliderChange change) {
+    if (change == SliderValueChange && thumbRect() == paintedThumb_) return;
+    QScrollBar::sliderChange(change);
+}
+
 void GripScrollBar::paintEvent(QPaintEvent*) {
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -63,6 +76,7 @@ void GripScrollBar::paintEvent(QPaintEvent*) {
     if (!enabled) return;
 
     const QRect thumb = part(QStyle::SC_ScrollBarSlider);
+    paintedThumb_ = thumb;
     drawRaised(painter, thumb, colors, isSliderDown());
     // The grip: three short ridges across the middle of the thumb.
     const QPoint c = thumb.center();

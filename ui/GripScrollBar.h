@@ -14,6 +14,12 @@ class GripScrollBar : public QScrollBar {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void sliderChange(SliderChange change) override;
+
+  private:
+    QRect thumbRect() const;
+
+    QRect paintedThumb_;
 };
 
 }  // namespace velmo::ui

@@ -1,6 +1,9 @@
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "AtlasView.h"
 #include "UiTestSupport.h"
@@ -60,6 +63,52 @@ TEST_F(NavigationTest, APressSelectsTheCodeUnderItAtAnyScrollPosition) {
     EXPECT_EQ(form->CurrentSymbol, 18);
     press({60, 20}, Qt::MiddleButton);
     EXPECT_EQ(form->CurrentSymbol, 19);
+}
+
+namespace {
+
+// What the window shows of a widget, read back from the screen rather than drawn afresh.
+QImage onScreen(QWidget* widget) {
+    QCoreApplication::processEvents();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The first row where the viewport on screen differs from the atlas scrolled to top, or -1.
+int firstStaleRow(const QImage& shown, const Bitmap32& atlas, int top) {
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < 256; ++x)
+            if ((shown.pixel(x, y) | 0xFF000000u) !=
+                (atlas.getPixelS(x, top + y) | 0xFF000000u))
+                return y;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(NavigationTest, TheScreenFollowsEveryScrollStepAndEdit) {
+    loadFont("FULL.FOT", 65536);
+    QScrollBar* bar = view()->verticalScrollBar();
+    // Steps down and up (most move what is shown and draw the rows that come in), jumps, and
+    // an edit of a pixel while scrolled.
+    int position = 0;
+    for (const int step : {16, 16, 16, 48, -16, -32, 4000, 160, -240, 65296, -16, -65296}) {
+        position = std::clamp(position + step, 0, AtlasView::MaxScroll);
+        view()->scrollTo(position);
+        EXPECT_EQ(firstStaleRow(onScreen(view()->viewport()), form->atlas().bitmap(), position),
+                  -1)
+            << "at " << position;
+        // The bar is drawn again only when its thumb moves: what shows must still be current.
+        EXPECT_EQ(onScreen(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "bar at " << position;
+    }
+    view()->scrollTo(1000);
+    press({37, 100});
+    form->EditImageMouseDown(3, 3);
+    EXPECT_EQ(firstStaleRow(onScreen(view()->viewport()), form->atlas().bitmap(), 1000), -1);
 }
 
 TEST_F(NavigationTest, PressesOffTheAtlasOrBeyondTheFontSelectNothing) {
