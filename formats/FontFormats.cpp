@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <utility>
 #include <new>
+#include <utility>
 
 #include "Bdf.h"
 #include "PngSheet.h"

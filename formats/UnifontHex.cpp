@@ -85,9 +85,9 @@ bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& rec
     } else {
         // Two digits a row, the left half only.
         for (int half = 0; half < 2; ++half)
-            storeColumns(_mm_packus_epi16(bytesOf(nibblesOf(digits + 16 * half, bad)),
-                                          _mm_setzero_si128()),
-                         half, record);
+            storeColumns(
+                _mm_packus_epi16(bytesOf(nibblesOf(digits + 16 * half, bad)), _mm_setzero_si128()),
+                half, record);
     }
     return _mm_movemask_epi8(bad) == 0;
 }
@@ -178,8 +178,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
 
 // The lines the quick path in read() passes over: empty lines, other widths, codes beyond the
 // font, the last line without a line end, and every malformed line.
-void HexReader::readGlyph(const char* line, const char* colon, const char* lineEnd,
-                          unsigned code) {
+void HexReader::readGlyph(const char* line, const char* colon, const char* lineEnd, unsigned code) {
     const auto shown = [&](std::size_t length) {
         return std::string(line, std::min(std::size_t(lineEnd - line), length));
     };

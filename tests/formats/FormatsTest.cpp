@@ -111,7 +111,8 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
                 std::string text = good;
                 text[at] = stray;
                 const std::string refused = refusal([&] { ReadHex(text, "t.hex"); });
-                EXPECT_EQ(refused.rfind(std::string("t.hex:1: bad hex digit '") + stray + "'", 0), 0u)
+                EXPECT_EQ(refused.rfind(std::string("t.hex:1: bad hex digit '") + stray + "'", 0),
+                          0u)
                     << refused;
             }
 }
@@ -150,8 +151,9 @@ TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
         EXPECT_EQ(table.defined, whole.defined) << "split at " << at;
     }
     // A fault is reported on the same line and in the same words however the text arrives.
-    const std::string bad = "0041:0000183C4242427E4242000000000000\r\n\r\n"
-                            "0042:0000183C4242427E42420000000000\r\n";
+    const std::string bad =
+        "0041:0000183C4242427E4242000000000000\r\n\r\n"
+        "0042:0000183C4242427E42420000000000\r\n";
     const std::string expected = refusal([&] { ReadHex(bad, "t.hex"); });
     EXPECT_EQ(expected.rfind("t.hex:3: glyph 0042 has 30 hex digits", 0), 0u) << expected;
     for (std::size_t at = 0; at <= bad.size(); ++at) {

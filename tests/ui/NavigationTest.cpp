@@ -81,8 +81,7 @@ QImage onScreen(QWidget* widget) {
 int firstStaleRow(const QImage& shown, const Bitmap32& atlas, int top) {
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < 256; ++x)
-            if ((shown.pixel(x, y) | 0xFF000000u) !=
-                (atlas.getPixelS(x, top + y) | 0xFF000000u))
+            if ((shown.pixel(x, y) | 0xFF000000u) != (atlas.getPixelS(x, top + y) | 0xFF000000u))
                 return y;
     return -1;
 }
@@ -98,8 +97,7 @@ TEST_F(NavigationTest, TheScreenFollowsEveryScrollStepAndEdit) {
     for (const int step : {16, 16, 16, 48, -16, -32, 4000, 160, -240, 65296, -16, -65296}) {
         position = std::clamp(position + step, 0, AtlasView::MaxScroll);
         view()->scrollTo(position);
-        EXPECT_EQ(firstStaleRow(onScreen(view()->viewport()), form->atlas().bitmap(), position),
-                  -1)
+        EXPECT_EQ(firstStaleRow(onScreen(view()->viewport()), form->atlas().bitmap(), position), -1)
             << "at " << position;
         // The bar is drawn again only when its thumb moves: what shows must still be current.
         EXPECT_EQ(onScreen(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
