@@ -185,7 +185,12 @@ std::optional<formats::GlyphTable> readFontArgument(const std::string& path,
                                                     std::ostream& err,
                                                     const formats::ReadOptions& options = {}) {
     try {
-        return formats::ReadFont(path, format, options);
+        formats::GlyphTable table = formats::ReadFont(path, format, options);
+        if (table.leftOut > 0)
+            err << "velmo-font: " << path << ": " << table.leftOut
+                << (table.leftOut == 1 ? " glyph" : " glyphs")
+                << " beyond U+FFFF left out; a font holds U+0000 to U+FFFF\n";
+        return table;
     } catch (const font::EInOutError& error) {
         err << failure(path, error);
     } catch (const formats::FormatError& error) {
@@ -330,6 +335,7 @@ const Command Commands[] = {
      "white on black). Formats come from --from / --to, else from the file names, else (for\n"
      "IN) from the content; record files have no signature, so name them.\n"
      "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
+     "Glyphs for codes beyond U+FFFF are left out, and their number is reported.\n"
      "\n"
      "Options:\n"
      "  --from FORMAT   fot, tcc, hex, psf2, bdf or png\n"

@@ -138,7 +138,10 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             if (!lines.next(words) || words.empty() || words[0] != "ENDCHAR")
                 lines.fail("glyph " + name + ": expected ENDCHAR after " + std::to_string(height) +
                            " BITMAP rows");
-            if (code >= 0 && code <= 0xFFFF) table.define(unsigned(code)) = record;
+            if (code > 0xFFFF)
+                ++table.leftOut;
+            else if (code >= 0)  // -1 marks a glyph without a code
+                table.define(unsigned(code)) = record;
         }
     }
     if (!ended) lines.fail("the font ends before ENDFONT");

@@ -16,6 +16,9 @@ namespace velmo::formats {
 struct GlyphTable {
     std::vector<font::SymbolRecord, font::FreshPageAllocator<font::SymbolRecord>> records;
     std::vector<bool> defined;
+    // Glyphs the source gave codes past U+FFFF, which no font of ours can hold: left out, and
+    // counted so that the user is told.
+    std::size_t leftOut = 0;
 
     std::size_t size() const { return records.size(); }
     // Makes the table hold at least code + 1 records and marks the code defined.

@@ -68,6 +68,7 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
     GlyphTable table;
     if (!(flags & HasUnicodeTable)) {
         for (std::uint32_t g = 0; g < count && g <= 0xFFFF; ++g) table.define(g) = glyphs[g];
+        table.leftOut = count > 0x10000 ? count - 0x10000 : 0;
         return table;
     }
     std::size_t at = std::size_t(glyphsEnd);
@@ -89,7 +90,11 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
             const auto code = NextCodePoint(bytes, at);
             if (!code)
                 fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
-            if (!inSequence && *code <= 0xFFFF) table.define(unsigned(*code)) = glyphs[g];
+            if (inSequence) continue;
+            if (*code <= 0xFFFF)
+                table.define(unsigned(*code)) = glyphs[g];
+            else
+                ++table.leftOut;
         }
     }
     return table;

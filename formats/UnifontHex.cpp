@@ -200,7 +200,7 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
         fail("glyph " + codeText + " has " + std::to_string(count) +
              " hex digits; expected 32 (8 wide) or 64 (16 wide)");
     if (code > 0xFFFF) {
-        ++skipped_;
+        ++table_.leftOut;
         return;
     }
     font::SymbolRecord record;
@@ -212,10 +212,9 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
     table_.define(code) = record;
 }
 
-GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skipped) {
+GlyphTable ReadHex(std::string_view text, const std::string& fileName) {
     HexReader reader(fileName);
     reader.read(text, true);
-    if (skipped) *skipped = reader.skipped();
     return std::move(reader.table());
 }
 

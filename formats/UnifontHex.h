@@ -9,8 +9,8 @@ namespace velmo::formats {
 
 // GNU Unifont's .hex: one "CODE:DIGITS" line per glyph, 32 hex digits for an 8-wide glyph (it
 // goes in the left half) or 64 for a 16-wide one, rows from the top, leftmost pixel in the most
-// significant bit. Codes beyond U+FFFF are counted in skipped and left out.
-GlyphTable ReadHex(std::string_view text, const std::string& fileName, int* skipped = nullptr);
+// significant bit. Codes beyond U+FFFF are counted in the table's leftOut.
+GlyphTable ReadHex(std::string_view text, const std::string& fileName);
 
 // The same reading, fed piece by piece, so that a large file can pass through a small buffer
 // that stays in the processor's cache.
@@ -24,7 +24,6 @@ class HexReader {
     std::size_t read(std::string_view text, bool last);
 
     GlyphTable& table() { return table_; }
-    int skipped() const { return skipped_; }
 
   private:
     void readGlyph(const char* line, const char* colon, const char* lineEnd, unsigned code);
@@ -33,7 +32,6 @@ class HexReader {
     std::string fileName_;
     GlyphTable table_;
     std::size_t lineNumber_ = 0;
-    int skipped_ = 0;
 };
 
 // Every defined glyph, 16 wide; with narrow, a glyph whose right half is empty is written 8 wide.

@@ -210,9 +210,25 @@ TEST(Cli, ConvertBetweenRecordsHexAndPsf2) {
     ASSERT_LE(records.size(), expected.size());
     EXPECT_TRUE(std::equal(records.begin(), records.end(), expected.begin()));
 
+    EXPECT_EQ(toRecords.err, "") << "Unifont's BMP file has nothing a font cannot hold";
+
     EXPECT_EQ(velmoFont({"convert", dir.file("U.FOT"), dir.file("U.psf")}).status, 0);
     EXPECT_EQ(velmoFont({"convert", dir.file("U.psf"), dir.file("BACK"), "--to", "tcc"}).status, 0);
     EXPECT_EQ(readBytes(dir.file("BACK")), records);
+}
+
+TEST(Cli, ConvertSaysHowManyGlyphsItLeavesOutBeyondTheFont) {
+    TempDir dir;
+    const std::string text =
+        "0041:0000183C4242427E4242000000000000\n"
+        "1F600:0000183C4242427E4242000000000000\n"
+        "10FFFF:0000183C4242427E4242000000000000\n";
+    writeBytes(dir.file("EMOJI.hex"), {text.begin(), text.end()});
+    const Outcome run = velmoFont({"convert", dir.file("EMOJI.hex"), dir.file("E.FOT")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "velmo-font: " + dir.file("EMOJI.hex") +
+                           ": 2 glyphs beyond U+FFFF left out; a font holds U+0000 to U+FFFF\n");
+    EXPECT_EQ(readBytes(dir.file("E.FOT")).size(), 0x42u * 32);
 }
 
 TEST(Cli, ConvertRefusesWhatItCannotReadAndWritesNothing) {

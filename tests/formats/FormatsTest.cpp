@@ -345,6 +345,35 @@ TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
     }
 }
 
+TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
+    const std::string hex =
+        "0041:0000183C4242427E4242000000000000\n"
+        "1F600:0000183C4242427E4242000000000000\n";
+    EXPECT_EQ(ReadHex(hex, "t.hex").leftOut, 1u);
+
+    GlyphTable one;
+    one.define(0x41) = glyph(Narrow);
+    const std::string psf = WritePsf2(one);
+    ASSERT_EQ(psf.substr(32 + 32), "A\xFF");
+    // The glyph stands for A and for U+1F600 (UTF-8 F0 9F 98 80).
+    const GlyphTable twoCodes = ReadPsf2(psf.substr(0, 64) + "A\xF0\x9F\x98\x80\xFF", "t.psf");
+    EXPECT_EQ(twoCodes.leftOut, 1u);
+    EXPECT_EQ(twoCodes.records[0x41], glyph(Narrow));
+
+    const auto bdfWithSecondCode = [](const std::string& encoding) {
+        std::string text = SmallBdf;
+        text.replace(text.find("ENCODING 95"), 11, "ENCODING " + encoding);
+        return ReadBdf(text, "t.bdf");
+    };
+    const GlyphTable beyond = bdfWithSecondCode("128512");
+    EXPECT_EQ(beyond.leftOut, 1u);
+    EXPECT_EQ(beyond.size(), 0x42u);
+    const GlyphTable unencoded = bdfWithSecondCode("-1");
+    EXPECT_EQ(unencoded.leftOut, 0u) << "a glyph without a code is not one beyond the font";
+    EXPECT_EQ(unencoded.size(), 0x42u);
+    EXPECT_EQ(ReadBdf(SmallBdf, "t.bdf").leftOut, 0u);
+}
+
 TEST(Bdf, WritesA16By16FontThatReadsBack) {
     GlyphTable table;
     table.define(0x41) = glyph(Wide);
