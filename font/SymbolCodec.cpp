@@ -149,7 +149,7 @@ void DrawSymbolBitmap(const SymbolRecord& record, Bitmap32& bitmap, int cellColu
 }
 
 void DrawSymbolRow(const SymbolRecord* records, int count, Bitmap32& bitmap, int cellRow) {
-    const PixelPosition origin = cellOrigin(CellPosition{0, cellRow});
+    [[maybe_unused]] const PixelPosition origin = cellOrigin(CellPosition{0, cellRow});
 #if defined(__SSE2__)
     if (count == CellsPerRow && cellInside(bitmap, origin) && bitmap.width() >= AtlasWidth) {
         // All rows first, then the pixels in memory order: one sequential run of stores.
@@ -166,7 +166,7 @@ void DrawSymbolRow(const SymbolRecord* records, int count, Bitmap32& bitmap, int
 }
 
 void UpdateSymbolRow(SymbolRecord* records, int count, const Bitmap32& bitmap, int cellRow) {
-    const PixelPosition origin = cellOrigin(CellPosition{0, cellRow});
+    [[maybe_unused]] const PixelPosition origin = cellOrigin(CellPosition{0, cellRow});
 #if defined(__SSE2__)
     if (count == CellsPerRow && cellInside(bitmap, origin) && bitmap.width() >= AtlasWidth) {
         // The pixels in memory order first: one sequential run of loads.
@@ -192,18 +192,6 @@ void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellCo
     }
 #endif
     encodeAnyCell(record, bitmap, origin);
-}
-
-void RowsOfRecord(const SymbolRecord& record, std::uint16_t rows[CellSize]) {
-#if defined(__SSE2__)
-    rowBitsOf(record, rows);
-#else
-    for (int row = 0; row < CellSize; ++row) {
-        rows[row] = 0;
-        for (int column = 0; column < CellSize; ++column)
-            rows[row] |= std::uint16_t(bitOf(record, column, row) << column);
-    }
-#endif
 }
 
 SymbolRecord RecordOfRows(const std::uint16_t rows[CellSize]) {
