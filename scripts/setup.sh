@@ -15,6 +15,8 @@ packages=(
   unifont xfonts-utils unifont-bin
   # PNG glyph sheets
   libpng-dev
+  # gzip-compressed fonts
+  zlib1g-dev
   # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick
   # installing and packaging: validators and the Debian package tools

@@ -1,0 +1,91 @@
+#include "Psf1.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velmo::formats {
+
+namespace {
+
+constexpr unsigned char Magic[2] = {0x36, 0x04};
+constexpr std::size_t HeaderSize = 4;
+constexpr unsigned Mode512 = 0x01;
+constexpr unsigned ModeHasTable = 0x02;
+constexpr unsigned ModeHasSequences = 0x04;  // implies a table
+// Modes 6 and 7 were never defined; console tools refuse them too.
+constexpr unsigned MaxMode = 0x05;
+constexpr std::uint16_t TableSeparator = 0xFFFF;
+constexpr std::uint16_t SequenceStart = 0xFFFE;
+
+[[noreturn]] void fail(const std::string& fileName, const std::string& what) {
+    throw FormatError(fileName + ": " + what);
+}
+
+std::uint16_t entryAt(std::string_view bytes, std::size_t at) {
+    return std::uint16_t(static_cast<unsigned char>(bytes[at]) |
+                         static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+font::SymbolRecord recordOfGlyph(std::string_view rows) {
+    font::SymbolRecord record;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const auto bits = static_cast<unsigned char>(rows[row]);
+        for (int column = 0; column < 8; ++column)
+            if ((bits >> (7 - column)) & 1) setPixel(record, column, int(row));
+    }
+    return record;
+}
+
+}  // namespace
+
+bool LooksLikePsf1(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == Magic[0] &&
+           static_cast<unsigned char>(bytes[1]) == Magic[1];
+}
+
+GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName) {
+    if (!LooksLikePsf1(bytes)) fail(fileName, "not a PSF1 font (no PSF1 signature)");
+    if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF1 header");
+    const unsigned mode = static_cast<unsigned char>(bytes[2]);
+    const std::size_t height = static_cast<unsigned char>(bytes[3]);
+    if (mode > MaxMode)
+        fail(fileName, "bad PSF1 mode byte " + std::to_string(mode) + " (0 to 5 are defined)");
+    if (height == 0 || height > 16)
+        fail(fileName,
+             "glyphs are 8 x " + std::to_string(height) + " pixels; at most 16 rows fit a cell");
+    const std::size_t count = (mode & Mode512) ? 512 : 256;
+    const std::size_t glyphsEnd = HeaderSize + count * height;
+    if (bytes.size() < glyphsEnd)
+        fail(fileName, "truncated: " + std::to_string(count) + " glyphs of " +
+                           std::to_string(height) + " bytes need " + std::to_string(glyphsEnd) +
+                           " bytes, the file has " + std::to_string(bytes.size()));
+
+    std::vector<font::SymbolRecord> glyphs(count);
+    for (std::size_t g = 0; g < count; ++g)
+        glyphs[g] = recordOfGlyph(bytes.substr(HeaderSize + g * height, height));
+
+    GlyphTable table;
+    if (!(mode & (ModeHasTable | ModeHasSequences))) {
+        for (std::size_t g = 0; g < count; ++g) table.define(unsigned(g)) = glyphs[g];
+        return table;
+    }
+    std::size_t at = glyphsEnd;
+    for (std::size_t g = 0; g < count; ++g) {
+        bool inSequence = false;
+        for (;;) {
+            if (at + 2 > bytes.size())
+                fail(fileName, "truncated Unicode table at glyph " + std::to_string(g));
+            const std::uint16_t entry = entryAt(bytes, at);
+            at += 2;
+            if (entry == TableSeparator) break;
+            if (entry == SequenceStart) {
+                inSequence = true;  // what follows up to the separator has no single glyph
+                continue;
+            }
+            if (!inSequence) table.define(entry) = glyphs[g];
+        }
+    }
+    return table;
+}
+
+}  // namespace velmo::formats

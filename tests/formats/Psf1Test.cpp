@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "formats/Psf1.h"
+
+using namespace velmo::formats;
+using velmo::font::SymbolRecord;
+
+namespace {
+
+// A PSF1 font of 8 x `height` glyphs where glyph g has row 0 = g & 0xFF and its last row
+// 0x80, so that every glyph is told apart and its height shows.
+std::string psf1(unsigned mode, unsigned height, const std::string& table = "") {
+    std::string bytes = {0x36, 0x04, char(mode), char(height)};
+    const unsigned count = (mode & 1) ? 512 : 256;
+    for (unsigned g = 0; g < count; ++g) {
+        std::string rows(height, '\0');
+        rows[0] = char(g & 0xFF);
+        rows[height - 1] = char(rows[height - 1] | 0x80);
+        bytes += rows;
+    }
+    return bytes + table;
+}
+
+std::string entries(std::initializer_list<unsigned> values) {
+    std::string out;
+    for (unsigned v : values) out += {char(v & 0xFF), char(v >> 8)};
+    return out;
+}
+
+SymbolRecord expected(unsigned g, unsigned height) {
+    SymbolRecord record;
+    for (int column = 0; column < 8; ++column)
+        if ((g & 0xFF) >> (7 - column) & 1) setPixel(record, column, 0);
+    setPixel(record, 0, int(height) - 1);
+    return record;
+}
+
+std::string refusal(const std::string& bytes) {
+    try {
+        ReadPsf1(bytes, "f.psf");
+    } catch (const FormatError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
+}  // namespace
+
+TEST(Psf1, WithoutATableGlyphIIsCodeIAtTheTopLeftOfTheCell) {
+    for (const auto& [mode, count, height] : {std::tuple{0u, 256u, 16u}, {1u, 512u, 8u}}) {
+        const GlyphTable table = ReadPsf1(psf1(mode, height), "f.psf");
+        ASSERT_EQ(table.size(), count);
+        EXPECT_EQ(table.records[0x41], expected(0x41, height));
+        EXPECT_EQ(table.records[count - 1], expected(count - 1, height));
+    }
+}
+
+TEST(Psf1, TheUnicodeTableGivesTheCodesAndSkipsSequences) {
+    // Glyph 0: U+0410 and U+0041; glyph 1: U+00C5, then a sequence A + ring that has no single
+    // code; every other glyph: no code.
+    std::string table = entries({0x0410, 0x0041, 0xFFFF, 0x00C5, 0xFFFE, 0x0041, 0x030A, 0xFFFF});
+    for (int g = 2; g < 256; ++g) table += entries({0xFFFF});
+    for (unsigned mode : {2u, 4u}) {
+        const GlyphTable font = ReadPsf1(psf1(mode, 16, table), "f.psf");
+        EXPECT_EQ(font.records[0x410], expected(0, 16));
+        EXPECT_EQ(font.records[0x41], expected(0, 16));
+        EXPECT_EQ(font.records[0xC5], expected(1, 16));
+        EXPECT_FALSE(font.isDefined(0x30A)) << "a code inside a sequence";
+        EXPECT_FALSE(font.isDefined(1));
+        EXPECT_EQ(font.size(), 0x411u);
+    }
+}
+
+TEST(Psf1, MalformedFontsAreRefusedWithTheReason) {
+    EXPECT_EQ(refusal("\x36\x04\x00"), "f.psf: truncated PSF1 header");
+    EXPECT_EQ(refusal(psf1(6, 16)), "f.psf: bad PSF1 mode byte 6 (0 to 5 are defined)");
+    EXPECT_EQ(refusal(psf1(0, 16).substr(0, 3000)),
+              "f.psf: truncated: 256 glyphs of 16 bytes need 4100 bytes, the file has 3000");
+    EXPECT_EQ(refusal(psf1(2, 16, entries({0x41, 0xFFFF}))),
+              "f.psf: truncated Unicode table at glyph 1");
+    std::string tall = psf1(0, 16);
+    tall[3] = 17;
+    EXPECT_EQ(refusal(tall), "f.psf: glyphs are 8 x 17 pixels; at most 16 rows fit a cell");
+    tall[3] = 0;
+    EXPECT_EQ(refusal(tall), "f.psf: glyphs are 8 x 0 pixels; at most 16 rows fit a cell");
+}
