@@ -12,7 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 for path in bin/velmo-font bin/velmo-font-editor lib/velmo-font-editor/velmo-font-editor \
-            lib/velmo-font-editor/VELMO_Font_Editor.html share/man/man1/velmo-font.1 \
+            lib/velmo-font-editor/VELMO_Font_Editor.html share/man/man1/velmo-font.1.gz \
             share/icons/hicolor/scalable/apps/velmo-font-editor.svg \
             share/icons/hicolor/48x48/apps/velmo-font-editor.png; do
   [[ -e $prefix/$path ]] || fail "$path is not installed"
@@ -32,7 +32,9 @@ done
 grep -q 'VELMO K7 font' "$stage/mime/application/x-velmo-k7-font.xml" || fail "K7 type has no name"
 
 "$prefix/bin/velmo-font" --help | grep -q '^Usage: velmo-font' || fail "velmo-font --help"
-man -l "$prefix/share/man/man1/velmo-font.1" >/dev/null 2>&1 || command -v man >/dev/null || true
+gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not gzipped"
+zcat "$prefix/share/man/man1/velmo-font.1.gz" | grep -q '^\.TH VELMO-FONT 1' || fail "manual page"
+[[ ! -e $prefix/share/man/man1/velmo-font.1 ]] || fail "an uncompressed manual page is installed"
 
 display=:$((60 + RANDOM % 19))
 Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
