@@ -11,4 +11,11 @@ font::SymbolRecord& GlyphTable::define(unsigned code) {
     return records[code];
 }
 
+void GlyphTable::noteNotFitting(unsigned code, bool clipped) {
+    constexpr std::size_t CodesReported = 8;
+    if (firstNotFitting.size() < CodesReported) firstNotFitting.push_back(code);
+    ++notFitting;
+    notFittingClipped = clipped;
+}
+
 }  // namespace velmo::formats

@@ -19,11 +19,17 @@ struct GlyphTable {
     // Glyphs the source gave codes past U+FFFF, which no font of ours can hold: left out, and
     // counted so that the user is told.
     std::size_t leftOut = 0;
+    // Glyphs whose ink reached outside the cell: how many, the first few codes, and whether
+    // they were cut to the cell (else left out).
+    std::size_t notFitting = 0;
+    std::vector<unsigned> firstNotFitting;
+    bool notFittingClipped = false;
 
     std::size_t size() const { return records.size(); }
     // Makes the table hold at least code + 1 records and marks the code defined.
     font::SymbolRecord& define(unsigned code);
     bool isDefined(unsigned code) const { return code < defined.size() && defined[code]; }
+    void noteNotFitting(unsigned code, bool clipped);
 };
 
 // Pixel access in the record layout: column k, row r is bit r mod 8 of byte 2k + r div 8.

@@ -1,7 +1,8 @@
 #include "Psf1.h"
 
 #include <cstdint>
-#include <vector>
+
+#include "CellPlacer.h"
 
 namespace velmo::formats {
 
@@ -26,16 +27,6 @@ std::uint16_t entryAt(std::string_view bytes, std::size_t at) {
                          static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-font::SymbolRecord recordOfGlyph(std::string_view rows) {
-    font::SymbolRecord record;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const auto bits = static_cast<unsigned char>(rows[row]);
-        for (int column = 0; column < 8; ++column)
-            if ((bits >> (7 - column)) & 1) setPixel(record, column, int(row));
-    }
-    return record;
-}
-
 }  // namespace
 
 bool LooksLikePsf1(std::string_view bytes) {
@@ -43,16 +34,14 @@ bool LooksLikePsf1(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == Magic[1];
 }
 
-GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName) {
+GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip) {
     if (!LooksLikePsf1(bytes)) fail(fileName, "not a PSF1 font (no PSF1 signature)");
     if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF1 header");
     const unsigned mode = static_cast<unsigned char>(bytes[2]);
     const std::size_t height = static_cast<unsigned char>(bytes[3]);
     if (mode > MaxMode)
         fail(fileName, "bad PSF1 mode byte " + std::to_string(mode) + " (0 to 5 are defined)");
-    if (height == 0 || height > 16)
-        fail(fileName,
-             "glyphs are 8 x " + std::to_string(height) + " pixels; at most 16 rows fit a cell");
+    if (height == 0) fail(fileName, "glyphs of no rows (a height of 0 in the header)");
     const std::size_t count = (mode & Mode512) ? 512 : 256;
     const std::size_t glyphsEnd = HeaderSize + count * height;
     if (bytes.size() < glyphsEnd)
@@ -60,13 +49,15 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName) {
                            std::to_string(height) + " bytes need " + std::to_string(glyphsEnd) +
                            " bytes, the file has " + std::to_string(bytes.size()));
 
-    std::vector<font::SymbolRecord> glyphs(count);
-    for (std::size_t g = 0; g < count; ++g)
-        glyphs[g] = recordOfGlyph(bytes.substr(HeaderSize + g * height, height));
-
+    const auto glyph = [&](std::size_t g) {
+        return MonoBitmap{
+            reinterpret_cast<const std::uint8_t*>(bytes.data()) + HeaderSize + g * height, 8,
+            int(height), 1};
+    };
     GlyphTable table;
+    CellPlacer placer(table, clip);
     if (!(mode & (ModeHasTable | ModeHasSequences))) {
-        for (std::size_t g = 0; g < count; ++g) table.define(unsigned(g)) = glyphs[g];
+        for (std::size_t g = 0; g < count; ++g) placer.place(unsigned(g), glyph(g), 0, 0);
         return table;
     }
     std::size_t at = glyphsEnd;
@@ -82,7 +73,7 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName) {
                 inSequence = true;  // what follows up to the separator has no single glyph
                 continue;
             }
-            if (!inSequence) table.define(entry) = glyphs[g];
+            if (!inSequence) placer.place(entry, glyph(g), 0, 0);
         }
     }
     return table;

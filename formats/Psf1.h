@@ -7,10 +7,11 @@
 
 namespace velmo::formats {
 
-// PSF1 console fonts: 256 or 512 glyphs 8 pixels wide and up to 16 rows high, placed at the
-// cell's top left. Codes come from the Unicode table when the font has one (sequences give no
-// single code and are skipped), else glyph i is code i.
-GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName);
+// PSF1 console fonts: 256 or 512 glyphs 8 pixels wide, placed at the cell's top left (a glyph
+// of more than 16 rows fits when its ink does; see CellPlacer). Codes come from the Unicode
+// table when the font has one (sequences give no single code and are skipped), else glyph i
+// is code i.
+GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip = false);
 
 bool LooksLikePsf1(std::string_view bytes);
 

@@ -73,6 +73,27 @@ TEST(Psf1, TheUnicodeTableGivesTheCodesAndSkipsSequences) {
     }
 }
 
+TEST(Psf1, TallGlyphsAreKeptWhenTheirInkFitsElseLeftOutOrCut) {
+    // 18 rows: every glyph has ink in its last row, below the cell, but 0x41, whose last row
+    // is blanked here.
+    std::string bytes = psf1(0, 18);
+    bytes[4 + 0x41 * 18 + 17] = 0;
+    const GlyphTable leftOut = ReadPsf1(bytes, "f.psf");
+    EXPECT_TRUE(leftOut.isDefined(0x41));
+    EXPECT_FALSE(leftOut.isDefined(0x42));
+    EXPECT_EQ(leftOut.notFitting, 255u);
+    EXPECT_EQ(leftOut.firstNotFitting.front(), 0u);
+    EXPECT_FALSE(leftOut.notFittingClipped);
+
+    const GlyphTable cut = ReadPsf1(bytes, "f.psf", true);
+    EXPECT_EQ(cut.notFitting, 255u);
+    EXPECT_TRUE(cut.notFittingClipped);
+    SymbolRecord top;  // glyph 0x42 without its 18th row
+    setPixel(top, 1, 0);
+    setPixel(top, 6, 0);
+    EXPECT_EQ(cut.records[0x42], top);
+}
+
 TEST(Psf1, MalformedFontsAreRefusedWithTheReason) {
     EXPECT_EQ(refusal("\x36\x04\x00"), "f.psf: truncated PSF1 header");
     EXPECT_EQ(refusal(psf1(6, 16)), "f.psf: bad PSF1 mode byte 6 (0 to 5 are defined)");
@@ -80,9 +101,7 @@ TEST(Psf1, MalformedFontsAreRefusedWithTheReason) {
               "f.psf: truncated: 256 glyphs of 16 bytes need 4100 bytes, the file has 3000");
     EXPECT_EQ(refusal(psf1(2, 16, entries({0x41, 0xFFFF}))),
               "f.psf: truncated Unicode table at glyph 1");
-    std::string tall = psf1(0, 16);
-    tall[3] = 17;
-    EXPECT_EQ(refusal(tall), "f.psf: glyphs are 8 x 17 pixels; at most 16 rows fit a cell");
-    tall[3] = 0;
-    EXPECT_EQ(refusal(tall), "f.psf: glyphs are 8 x 0 pixels; at most 16 rows fit a cell");
+    std::string empty = psf1(0, 16);
+    empty[3] = 0;
+    EXPECT_EQ(refusal(empty), "f.psf: glyphs of no rows (a height of 0 in the header)");
 }

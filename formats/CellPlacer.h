@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "GlyphTable.h"
+
+namespace velmo::formats {
+
+// A glyph bitmap as fonts store it: rows from the top, `pitch` bytes apart, the leftmost pixel
+// in the most significant bit of a row's first byte (PSF, BDF and FreeType all keep this form).
+struct MonoBitmap {
+    const std::uint8_t* rows = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t pitch = 0;
+
+    bool pixel(int column, int row) const {
+        return (rows[std::size_t(row) * pitch + std::size_t(column / 8)] >> (7 - column % 8)) & 1;
+    }
+};
+
+// Puts glyphs of any size into the 16 x 16 cells of a table. A glyph whose ink lies inside the
+// cell is copied as it is. One whose ink reaches outside is never changed silently: it is left
+// out (so that a fallback font can fill its code), or with clip cut to the cell, and either way
+// counted in the table's report of glyphs that did not fit.
+class CellPlacer {
+  public:
+    explicit CellPlacer(GlyphTable& table, bool clip) : table_(table), clip_(clip) {}
+
+    // Places the bitmap with its top-left pixel at cell column `left`, row `top`.
+    void place(unsigned code, const MonoBitmap& glyph, int left, int top);
+
+  private:
+    GlyphTable& table_;
+    bool clip_;
+};
+
+}  // namespace velmo::formats
