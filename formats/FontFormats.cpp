@@ -1,98 +1,63 @@
 #include "FontFormats.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cstring>
-#include <new>
-#include <utility>
+#include <functional>
 
 #include "Bdf.h"
+#include "FontInput.h"
+#include "FontOutput.h"
 #include "PngSheet.h"
+#include "Psf1.h"
 #include "Psf2.h"
+#include "TextCodes.h"
 #include "UnifontHex.h"
-#include "font/FreshPages.h"
-#include "font/InOutError.h"
-#include "font/RecordFile.h"
-#include "font/SafeSaveFile.h"
 
 namespace velmo::formats {
 
 namespace {
 
-// Far above any font (a full Unifont .hex is 3.7 MB), far below what would exhaust memory.
-constexpr std::int64_t MaxInputBytes = std::int64_t(256) << 20;
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
+    return out;
 }
 
-// A font file read from the start into fresh pages as large as the file, untouched until used.
-// Hex, the one format of several megabytes, is read in pieces through the first 64 KiB: a
-// large buffer costs a page fault every 4 KiB on its first use, more than parsing what it holds.
-class FontInput {
-  public:
-    static constexpr std::size_t PieceBytes = std::size_t(64) << 10;
-
-    explicit FontInput(const std::string& path)
-        : path_(path), file_(font::RecordFile::OpenForReading(path)) {
-        if (file_.size() > MaxInputBytes)
-            throw FormatError(path + ": " + std::to_string(file_.size()) +
-                              " bytes is too large for a font");
-        pages_ = font::FreshPages(std::size_t(file_.size()));
-        remaining_ = std::size_t(file_.size());
-        readMore(PieceBytes);
+// Whether a space-separated list holds the word.
+bool listed(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const std::size_t space = std::min(list.find(' '), list.size());
+        if (list.substr(0, space) == word) return true;
+        list.remove_prefix(std::min(space + 1, list.size()));
     }
+    return false;
+}
 
-    // What has been read and not yet used up.
-    std::string_view text() const { return {base() + start_, filled_ - start_}; }
+bool endsWithGz(const std::string& path) {
+    return path.size() > 3 && lower(path.substr(path.size() - 3)) == ".gz";
+}
 
-    std::string_view whole() {
-        readMore(remaining_);
-        return text();
-    }
+// The first line is "CODE:DIGITS" with 32 or 64 hex digits.
+bool looksLikeHex(std::string_view bytes) {
+    const std::string_view first = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()));
+    const std::size_t colon = first.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 8) return false;
+    std::string_view digits = first.substr(colon + 1);
+    if (!digits.empty() && digits.back() == '\r') digits.remove_suffix(1);
+    const auto isHex = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return HexDigitValue(c) >= 0; });
+    };
+    return (digits.size() == 32 || digits.size() == 64) && isHex(digits) &&
+           isHex(first.substr(0, colon));
+}
 
-    // Reads hex piece by piece, each read appended to what the last piece left over.
-    GlyphTable readHex() {
-        HexReader reader(path_);
-        for (;;) {
-            start_ += reader.read(text(), atEnd_);
-            if (atEnd_) return std::move(reader.table());
-            // Move the unfinished line to the front and fill the rest of the piece: the reader
-            // keeps back at most one valid line's length, so the piece is never outgrown.
-            const std::size_t left = filled_ - start_;
-            std::memmove(base(), base() + start_, left);
-            start_ = 0;
-            filled_ = left;
-            readMore(left < PieceBytes ? PieceBytes - left : PieceBytes);
-        }
-    }
-
-  private:
-    char* base() const { return static_cast<char*>(pages_.data()); }
-
-    void readMore(std::size_t wanted) {
-        const std::size_t bytes = std::min(wanted, remaining_);
-        const auto result = file_.read(base() + filled_, bytes);
-        if (result.error) font::ThrowForErrno(result.error, path_);
-        filled_ += result.bytes;
-        remaining_ -= result.bytes;
-        // A file that shrank while read ends where its reading ended.
-        if (result.bytes < bytes || remaining_ == 0) atEnd_ = true;
-    }
-
-    std::string path_;
-    font::RecordFile file_;
-    font::FreshPages pages_;
-    std::size_t start_ = 0, filled_ = 0, remaining_ = 0;
-    bool atEnd_ = false;
-};
-
-GlyphTable readRecords(std::string_view bytes, const std::string& path) {
+GlyphTable readRecords(FontInput& input, const ReadOptions&) {
+    const std::string_view bytes = input.whole();
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
-        throw FormatError(path + ": " + std::to_string(count) + " records, more than the " +
+        throw FormatError(input.name() + ": " + std::to_string(count) + " records, more than the " +
                           std::to_string(font::MaxSymbolCount) + " a font can hold");
     GlyphTable table;
     table.records.resize(count);
@@ -103,104 +68,168 @@ GlyphTable readRecords(std::string_view bytes, const std::string& path) {
     return table;
 }
 
+// Hex goes piece by piece, each piece appended to what the last one left over.
+GlyphTable readHex(FontInput& input, const ReadOptions&) {
+    HexReader reader(input.name());
+    for (;;) {
+        const std::size_t used = reader.read(input.text(), input.atEnd());
+        if (input.atEnd()) return std::move(reader.table());
+        // The reader keeps back at most one valid line's length, so a piece is never outgrown.
+        input.nextPiece(used);
+    }
+}
+
+GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
+    return ReadPsf1(input.whole(), input.name(), options.clip);
+}
+GlyphTable readPsf2(FontInput& input, const ReadOptions&) {
+    return ReadPsf2(input.whole(), input.name());
+}
+GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
+    return ReadBdf(input.whole(), input.name(), {options.baseline, options.clip});
+}
+GlyphTable readPng(FontInput& input, const ReadOptions&) {
+    return ReadPngSheet(input.whole(), input.name());
+}
+
+void writeRecords(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
+    // The records are 32-byte structures, one after another: written as they lie.
+    output.writeRecords(table.records.data(), table.size() * font::RecordSize);
+}
+void writeBytes(FontOutput& output, const std::string& bytes) {
+    output.write(bytes.data(), bytes.size());
+}
+void writeHex(FontOutput& output, const GlyphTable& table, const WriteOptions& options) {
+    writeBytes(output, WriteHex(table, options.narrow));
+}
+void writePsf2(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
+    writeBytes(output, WritePsf2(table));
+}
+void writeBdf(FontOutput& output, const GlyphTable& table, const WriteOptions& options) {
+    writeBytes(output, WriteBdf(table, options.ascent));
+}
+void writePng(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
+    writeBytes(output, WritePngSheet(table));
+}
+
+const std::array<FormatRow, 6> Rows = {{
+    {Format::Records, "fot tcc", "records", "fot tcc",
+     "the players' record files; no signature, so name them", nullptr, readRecords, writeRecords,
+     false},
+    {Format::Hex, "hex", "", "hex", "GNU Unifont .hex", looksLikeHex, readHex, writeHex, true},
+    {Format::Psf1, "psf1", "", "psf psfu", "PSF1 console fonts (read only)", LooksLikePsf1,
+     readPsf1, nullptr, false},
+    {Format::Psf2, "psf2", "psf", "psf psfu", "PSF2 console fonts", LooksLikePsf2, readPsf2,
+     writePsf2, false},
+    {Format::Bdf, "bdf", "", "bdf", "X11 BDF 2.1", LooksLikeBdf, readBdf, writeBdf, true},
+    {Format::Png, "png", "", "png", "PNG glyph sheets: 16 cells across, white on black",
+     LooksLikePng, readPng, writePng, false},
+}};
+
+// A format named by the file's name may be the wrong one of a family that shares extensions
+// (.psf holds PSF1 or PSF2): the signature decides among them.
+Format bySignature(Format named, std::string_view start) {
+    const FormatRow& row = RowOf(named);
+    if (!row.looksLike || row.looksLike(start)) return named;
+    for (const FormatRow& other : Rows)
+        if (other.looksLike && other.looksLike(start) && other.extensions == row.extensions)
+            return other.format;
+    return named;
+}
+
+std::string_view firstName(std::string_view names) {
+    return names.substr(0, std::min(names.find(' '), names.size()));
+}
+
+std::string namesWhere(const std::function<bool(const FormatRow&)>& wanted) {
+    std::string list;
+    for (const FormatRow& row : Rows) {
+        if (!wanted(row)) continue;
+        std::string_view names = row.names;
+        while (!names.empty()) {
+            const std::string_view name = firstName(names);
+            list += (list.empty() ? "" : ", ") + std::string(name);
+            names.remove_prefix(std::min(name.size() + 1, names.size()));
+        }
+    }
+    return list;
+}
+
 }  // namespace
 
+std::span<const FormatRow> FormatTable() {
+    return Rows;
+}
+
+const FormatRow& RowOf(Format format) {
+    return *std::find_if(Rows.begin(), Rows.end(),
+                         [&](const FormatRow& row) { return row.format == format; });
+}
+
+std::string FormatNameList(bool forWriting) {
+    return namesWhere([&](const FormatRow& row) { return !forWriting || row.write; });
+}
+
 std::optional<Format> FormatNamed(const std::string& name) {
-    const std::string n = lower(name);
-    if (n == "fot" || n == "tcc" || n == "records") return Format::Records;
-    if (n == "hex") return Format::Hex;
-    if (n == "psf2" || n == "psf") return Format::Psf2;
-    if (n == "bdf") return Format::Bdf;
-    if (n == "png") return Format::Png;
+    const std::string wanted = lower(name);
+    for (const FormatRow& row : Rows)
+        if (listed(row.names, wanted) || listed(row.aliases, wanted)) return row.format;
     return std::nullopt;
 }
 
 std::optional<Format> FormatOfName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string name = lower(slash == std::string::npos ? path : path.substr(slash + 1));
+    std::string name = lower(path.substr(path.find_last_of('/') + 1));
+    if (endsWithGz(name)) name.resize(name.size() - 3);
     const auto dot = name.find_last_of('.');
     if (dot == std::string::npos) return std::nullopt;
     const std::string extension = name.substr(dot + 1);
-    if (extension == "fot" || extension == "tcc") return Format::Records;
-    if (extension == "hex") return Format::Hex;
-    if (extension == "psf" || extension == "psfu") return Format::Psf2;
-    if (extension == "bdf") return Format::Bdf;
-    if (extension == "png") return Format::Png;
-    return std::nullopt;
+    // Of a family that shares an extension, the one that is written: reading goes by the
+    // signature among them anyway.
+    std::optional<Format> found;
+    for (const FormatRow& row : Rows)
+        if (listed(row.extensions, extension) && (!found || (row.write && !RowOf(*found).write)))
+            found = row.format;
+    return found;
 }
 
 std::optional<Format> FormatOfContent(std::string_view bytes) {
-    if (LooksLikePsf2(bytes)) return Format::Psf2;
-    if (LooksLikeBdf(bytes)) return Format::Bdf;
-    if (LooksLikePng(bytes)) return Format::Png;
-    const std::string first(bytes.substr(0, std::min(bytes.find('\n'), bytes.size())));
-    const auto colon = first.find(':');
-    if (colon != std::string::npos && colon > 0 && colon <= 8) {
-        std::string digits = first.substr(colon + 1);
-        if (!digits.empty() && digits.back() == '\r') digits.pop_back();
-        const auto isHex = [](const std::string& s) {
-            return std::all_of(s.begin(), s.end(),
-                               [](unsigned char c) { return std::isxdigit(c); });
-        };
-        if ((digits.size() == 32 || digits.size() == 64) && isHex(digits) &&
-            isHex(first.substr(0, colon)))
-            return Format::Hex;
-    }
+    for (const FormatRow& row : Rows)
+        if (row.looksLike && row.looksLike(bytes)) return row.format;
     return std::nullopt;
 }
 
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options) {
-    FontInput input(path);
     if (!format) format = FormatOfName(path);
+    // A record file has no signature, so its first bytes may be anything, a gzip header too.
+    FontInput input(path, format != Format::Records || endsWithGz(path));
     // The first piece is enough to recognise a format by its content.
     if (!format) format = FormatOfContent(input.text());
     if (!format)
-        throw FormatError(path +
-                          ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf, png)");
-    if (*format == Format::Hex) return input.readHex();
-    const std::string_view bytes = input.whole();
-    switch (*format) {
-        case Format::Records:
-            return readRecords(bytes, path);
-        case Format::Hex:
-            break;  // read above
-        case Format::Psf2:
-            return ReadPsf2(bytes, path);
-        case Format::Bdf:
-            return ReadBdf(bytes, path, {options.baseline, options.clip});
-        case Format::Png:
-            return ReadPngSheet(bytes, path);
-    }
-    return {};
+        throw FormatError(input.name() + ": not a font of a format read here (" +
+                          FormatNameList() + ", each also gzipped); name it with --from");
+    format = bySignature(*format, input.text());
+    GlyphTable table = RowOf(*format).read(input, options);
+    table.source.format = std::string(firstName(RowOf(*format).names));
+    table.source.compressed = input.compressed();
+    return table;
 }
 
 void WriteFont(const std::string& path, const GlyphTable& table, Format format,
                const WriteOptions& options) {
+    const FormatRow& row = RowOf(format);
+    if (!row.write)
+        throw FormatError(path + ": " + std::string(firstName(row.names)) +
+                          " is only read; the formats written are " + FormatNameList(true));
+    if (FontOutput::IsStandardOutput(path) && !row.text)
+        throw FormatError("standard output takes only text formats (" +
+                          namesWhere([](const FormatRow& r) { return r.text; }) + "), not " +
+                          std::string(firstName(row.names)));
     if (table.size() > std::size_t(font::MaxSymbolCount))
         throw FormatError(path + ": more than " + std::to_string(font::MaxSymbolCount) + " glyphs");
-    font::SafeSaveFile file(path);
-    std::string bytes;
-    switch (format) {
-        case Format::Records:
-            // The records are 32-byte structures, one after another: written as they lie.
-            file.writeRecords(table.records.data(), table.size() * font::RecordSize);
-            break;
-        case Format::Hex:
-            bytes = WriteHex(table, options.narrow);
-            break;
-        case Format::Psf2:
-            bytes = WritePsf2(table);
-            break;
-        case Format::Bdf:
-            bytes = WriteBdf(table, options.ascent);
-            break;
-        case Format::Png:
-            bytes = WritePngSheet(table);
-            break;
-    }
-    if (!bytes.empty()) file.write(bytes.data(), bytes.size());
-    file.commit();
+    FontOutput output(path);
+    row.write(output, table, options);
+    output.commit();
 }
 
 }  // namespace velmo::formats

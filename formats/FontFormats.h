@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,19 +9,11 @@
 
 namespace velmo::formats {
 
-enum class Format { Records, Hex, Psf2, Bdf, Png };
-
-// "fot", "tcc" or "records", "hex", "psf2", "bdf", "png"; nothing for an unknown name.
-std::optional<Format> FormatNamed(const std::string& name);
-// By the file name's extension (any case): .FOT and .TCC, .hex, .psf and .psfu, .bdf, .png.
-std::optional<Format> FormatOfName(const std::string& path);
-// By the content: the PSF2 or PNG signature, STARTFONT, or a first line of Unifont hex. Record
-// files have no signature and are never recognised this way.
-std::optional<Format> FormatOfContent(std::string_view bytes);
+enum class Format { Records, Hex, Psf1, Psf2, Bdf, Png };
 
 struct ReadOptions {
     std::optional<int> baseline;  // BDF: the cell row of the baseline
-    bool clip = false;            // BDF: drop pixels outside the cell
+    bool clip = false;  // cut glyphs whose ink leaves the cell instead of leaving them out
 };
 
 struct WriteOptions {
@@ -28,13 +21,50 @@ struct WriteOptions {
     int ascent = 14;      // BDF: rows above the baseline
 };
 
-// Reads a font; the format is the one given, else the name's, else the content's. Throws
-// FormatError, or font::EInOutError for a file that cannot be read.
+class FontInput;
+class FontOutput;
+
+// One format the command line reads or writes. Detection, --from and --to, the help texts and
+// the error messages all come from the table of these rows, so a format is added in one place.
+struct FormatRow {
+    Format format;
+    std::string_view names;       // for --from and --to, space-separated; all of them listed
+    std::string_view aliases;     // further names accepted but not listed
+    std::string_view extensions;  // without the dot, space-separated, matched in any case
+    std::string_view description;
+    // The signature test on the first bytes; none for record files, which have no signature.
+    bool (*looksLike)(std::string_view start);
+    GlyphTable (*read)(FontInput& input, const ReadOptions& options);
+    // Null for a format that is only read.
+    void (*write)(FontOutput& output, const GlyphTable& table, const WriteOptions& options);
+    bool text;  // may be written to standard output
+};
+
+std::span<const FormatRow> FormatTable();
+const FormatRow& RowOf(Format format);
+
+// Every listed name, "fot, tcc, hex, ..." (only the written formats with forWriting).
+std::string FormatNameList(bool forWriting = false);
+
+// By a name given to --from or --to, in any case; nothing for an unknown name. "psf" names the
+// PSF2 writer; reading takes whichever PSF the file is.
+std::optional<Format> FormatNamed(const std::string& name);
+// By the file name's extension (any case), a trailing .gz set aside; nothing when it tells none.
+// Of formats that share an extension (.psf), the one that is written.
+std::optional<Format> FormatOfName(const std::string& path);
+// By the signature of the first bytes. Record files have none and are never recognised so.
+std::optional<Format> FormatOfContent(std::string_view bytes);
+
+// Reads a font from a file, a pipe or standard input ("-"), gzip-compressed or not; the format
+// is the one given, else the name's, else the content's. A record file is taken for gzip only
+// when its name ends in .gz. Throws FormatError, or font::EInOutError for a file that cannot be
+// read.
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options = {});
-// Writes through a temporary file that replaces the target only when complete. Throws
-// FormatError, or font::EInOutError: a record file's refused write reads as the editor's save
-// reports it ("Disk full" inside a record), any other format's with the system's own text.
+// Writes through a temporary file that replaces the target only when complete, or a text
+// format to standard output for "-". Throws FormatError, or font::EInOutError: a record file's
+// refused write reads as the editor's save reports it ("Disk full" inside a record), any other
+// format's with the system's own text.
 void WriteFont(const std::string& path, const GlyphTable& table, Format format,
                const WriteOptions& options);
 

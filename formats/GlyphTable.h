@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,16 @@ struct GlyphTable {
     std::size_t notFitting = 0;
     std::vector<unsigned> firstNotFitting;
     bool notFittingClipped = false;
+
+    // What the source says of itself, for info: its format, the size of its glyphs in pixels
+    // (the largest, where they differ), and the cell row of its baseline where it has one.
+    struct Source {
+        std::string format;
+        bool compressed = false;
+        int glyphWidth = 16;
+        int glyphHeight = 16;
+        std::optional<int> baseline;
+    } source;
 
     std::size_t size() const { return records.size(); }
     // Makes the table hold at least code + 1 records and marks the code defined.

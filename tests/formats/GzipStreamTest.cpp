@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <random>
 
 #include "formats/GlyphTable.h"
 #include "formats/GzipStream.h"
+#include "support/Gzip.h"
 
 using namespace velmo::formats;
+using velmo::testing::gzipOf;
 
 namespace {
-
-std::string gzipOf(const std::string& plain) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, uLong(plain.size())) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Inflates all of `compressed`, the source giving at most `inPiece` bytes a call and each read
 // asking for `outPiece`.

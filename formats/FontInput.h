@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "font/FreshPages.h"
+
+namespace velmo::formats {
+
+class GzipStream;
+
+// The bytes of a font being read: from a file, a pipe or standard input ("-"), inflated on the
+// way when they are a gzip stream, and held in fresh pages that are touched only as far as they
+// are filled. Readers take all of it at once, or (hex, the one format of several megabytes)
+// piece by piece through the first 64 KiB, which stays in the processor's cache.
+class FontInput {
+  public:
+    static constexpr std::size_t PieceBytes = std::size_t(64) << 10;
+    // Far above any font (a full Unifont .hex is 3.7 MB), far below what would exhaust memory.
+    static constexpr std::size_t MaxBytes = std::size_t(256) << 20;
+
+    // Opens path, or standard input for "-", and reads the first piece. With gzipAllowed, input
+    // that starts with the gzip signature is inflated. Throws font::EInOutError for what cannot
+    // be opened or read, FormatError for damaged gzip data or more than MaxBytes.
+    FontInput(const std::string& path, bool gzipAllowed);
+    ~FontInput();
+    FontInput(const FontInput&) = delete;
+    FontInput& operator=(const FontInput&) = delete;
+
+    // The name messages give: the path, or "standard input".
+    const std::string& name() const { return name_; }
+    bool compressed() const { return gzip_ != nullptr; }
+
+    // What has been read and not yet used.
+    std::string_view text() const { return {base() + start_, filled_ - start_}; }
+    // True once everything has been read.
+    bool atEnd() const { return atEnd_; }
+
+    // Reads the rest and gives all that is not yet used.
+    std::string_view whole();
+
+    // For piecewise readers: drops the first `used` bytes of text(), moves the rest to the front
+    // and reads behind it up to a piece.
+    void nextPiece(std::size_t used);
+
+  private:
+    char* base() const { return static_cast<char*>(pages_.data()); }
+    std::size_t readFile(char* into, std::size_t most);
+    std::size_t readRaw(char* into, std::size_t most);
+    std::size_t readSome(char* into, std::size_t most);
+    void readMore(std::size_t wanted);
+
+    std::string name_;
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    std::string head_;  // raw bytes read to look for the gzip signature, given out first
+    std::size_t headUsed_ = 0;
+    std::unique_ptr<GzipStream> gzip_;
+    font::FreshPages pages_;
+    std::size_t capacity_ = 0;  // bytes of pages_ that may be filled
+    std::size_t start_ = 0, filled_ = 0;
+    bool atEnd_ = false;
+};
+
+}  // namespace velmo::formats
