@@ -82,8 +82,8 @@ GlyphTable readHex(FontInput& input, const ReadOptions&) {
 GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
     return ReadPsf1(input.whole(), input.name(), options.clip);
 }
-GlyphTable readPsf2(FontInput& input, const ReadOptions&) {
-    return ReadPsf2(input.whole(), input.name());
+GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
+    return ReadPsf2(input.whole(), input.name(), options.clip);
 }
 GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
     return ReadBdf(input.whole(), input.name(), {options.baseline, options.clip});

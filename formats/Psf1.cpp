@@ -1,6 +1,7 @@
 #include "Psf1.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "CellPlacer.h"
 
@@ -55,11 +56,17 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool cl
             int(height), 1};
     };
     GlyphTable table;
+    table.source.glyphWidth = 8;
+    table.source.glyphHeight = int(height);
     CellPlacer placer(table, clip);
     if (!(mode & (ModeHasTable | ModeHasSequences))) {
         for (std::size_t g = 0; g < count; ++g) placer.place(unsigned(g), glyph(g), 0, 0);
         return table;
     }
+    // The glyph of each code, the last entry naming a code winning; each code's glyph is then
+    // placed once, however many entries a table repeats.
+    constexpr std::uint16_t NoGlyph = 0xFFFF;
+    std::vector<std::uint16_t> glyphOf(std::size_t(font::MaxSymbolCount), NoGlyph);
     std::size_t at = glyphsEnd;
     for (std::size_t g = 0; g < count; ++g) {
         bool inSequence = false;
@@ -73,9 +80,11 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool cl
                 inSequence = true;  // what follows up to the separator has no single glyph
                 continue;
             }
-            if (!inSequence) placer.place(entry, glyph(g), 0, 0);
+            if (!inSequence) glyphOf[entry] = std::uint16_t(g);
         }
     }
+    for (std::size_t code = 0; code < glyphOf.size(); ++code)
+        if (glyphOf[code] != NoGlyph) placer.place(unsigned(code), glyph(glyphOf[code]), 0, 0);
     return table;
 }
 

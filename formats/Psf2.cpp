@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CellPlacer.h"
 #include "TextCodes.h"
 
 namespace velmo::formats {
@@ -14,6 +15,7 @@ constexpr unsigned char Magic[4] = {0x72, 0xB5, 0x4A, 0x86};
 constexpr std::uint32_t HasUnicodeTable = 1;
 constexpr std::size_t HeaderSize = 32;
 constexpr std::uint32_t CodeCount = 0x10000;  // the codes a font can hold
+constexpr std::uint32_t MaxGlyphSide = 1024;
 
 std::uint32_t word(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -38,7 +40,7 @@ bool LooksLikePsf2(std::string_view bytes) {
                       [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
 }
 
-GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
+GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip) {
     if (!LooksLikePsf2(bytes)) fail(fileName, "not a PSF2 font (no PSF2 signature)");
     if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF2 header");
     const std::uint32_t headerSize = word(bytes, 8);
@@ -47,9 +49,11 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
     const std::uint32_t glyphBytes = word(bytes, 20);
     const std::uint32_t height = word(bytes, 24);
     const std::uint32_t width = word(bytes, 28);
-    if (width == 0 || height == 0 || width > 16 || height > 16)
+    // Larger glyphs are read (their ink may fit the cell), but not beyond any real font's size.
+    if (width == 0 || height == 0 || width > MaxGlyphSide || height > MaxGlyphSide)
         fail(fileName, "glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels; at most 16 x 16 fit a cell");
+                           " pixels; a font's glyphs have 1 to " + std::to_string(MaxGlyphSide) +
+                           " rows and columns");
     const std::uint32_t rowBytes = (width + 7) / 8;
     if (glyphBytes != rowBytes * height)
         fail(fileName, "glyph size " + std::to_string(glyphBytes) + " does not fit " +
@@ -60,22 +64,18 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
 
     // Glyphs are decoded only for the codes that keep them: a font may hold millions of tiny
     // glyphs, and at most 65536 codes are kept.
-    const auto glyphAt = [&](std::uint32_t g) {
-        font::SymbolRecord record;
-        const std::size_t first = headerSize + std::size_t(g) * glyphBytes;
-        for (std::uint32_t row = 0; row < height; ++row)
-            for (std::uint32_t column = 0; column < width; ++column) {
-                const auto byte =
-                    static_cast<unsigned char>(bytes[first + row * rowBytes + column / 8]);
-                if ((byte >> (7 - column % 8)) & 1) setPixel(record, int(column), int(row));
-            }
-        return record;
-    };
-
     GlyphTable table;
+    table.source.glyphWidth = int(width);
+    table.source.glyphHeight = int(height);
+    CellPlacer placer(table, clip);
+    const auto place = [&](std::uint32_t code, std::uint32_t g) {
+        const auto* glyph = reinterpret_cast<const std::uint8_t*>(bytes.data()) + headerSize +
+                            std::size_t(g) * glyphBytes;
+        placer.place(code, MonoBitmap{glyph, int(width), int(height), rowBytes}, 0, 0);
+    };
     if (!(flags & HasUnicodeTable)) {
         const std::uint32_t kept = std::min<std::uint32_t>(count, CodeCount);
-        for (std::uint32_t g = 0; g < kept; ++g) table.define(g) = glyphAt(g);
+        for (std::uint32_t g = 0; g < kept; ++g) place(g, g);
         table.leftOut = count - kept;
         return table;
     }
@@ -109,7 +109,7 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
         }
     }
     for (std::uint32_t code = 0; code < CodeCount; ++code)
-        if (glyphOf[code] != NoGlyph) table.define(code) = glyphAt(glyphOf[code]);
+        if (glyphOf[code] != NoGlyph) place(code, glyphOf[code]);
     return table;
 }
 

@@ -7,10 +7,11 @@
 
 namespace velmo::formats {
 
-// PSF2 console fonts. Reading takes glyphs of at most 16 x 16 pixels (placed at the cell's top
-// left) and their codes from the Unicode table, or glyph i for code i without one. Writing makes
-// 16 x 16 glyphs of every defined code, each with its code in the Unicode table.
-GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName);
+// PSF2 console fonts. Reading places glyphs at the cell's top left (a larger glyph fits when its
+// ink does; see CellPlacer) and takes their codes from the Unicode table, or glyph i for code i
+// without one. Writing makes 16 x 16 glyphs of every defined code, each with its code in the
+// Unicode table.
+GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip = false);
 std::string WritePsf2(const GlyphTable& table);
 
 bool LooksLikePsf2(std::string_view bytes);

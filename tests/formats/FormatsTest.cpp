@@ -219,12 +219,15 @@ TEST(Psf2, MalformedFontsAreRefused) {
     table.define(0x41) = glyph(Narrow);
     const std::string good = WritePsf2(table);
     std::string wide = good;
-    wide[28] = 17;  // width 17
+    wide[28] = 17;  // width 17, but the glyphs still take 2 bytes a row
+    std::string huge = good;
+    huge[25] = 8;  // height 2064
     const std::pair<std::string, const char*> cases[] = {
         {good.substr(0, 20), "truncated PSF2 header"},
         {good.substr(0, 40), "truncated: 1 glyphs do not fit the file"},
         {good.substr(0, good.size() - 1), "truncated Unicode table at glyph 0"},
-        {wide, "glyphs are 17 x 16 pixels; at most 16 x 16 fit a cell"},
+        {wide, "glyph size 32 does not fit 17 x 16 pixels"},
+        {huge, "glyphs are 16 x 2064 pixels; a font's glyphs have 1 to 1024 rows and columns"},
         {"PSF2", "not a PSF2 font"},
     };
     for (const auto& [bytes, message] : cases) {
