@@ -18,15 +18,18 @@ const Command* const All[] = {
 std::string programHelp() {
     std::string text =
         "Usage: velmo-font COMMAND [ARGUMENTS]\n"
-        "Inspect, convert and compare the 16 x 16 bitmap fonts of the VELMO K7 (FONT.FOT) and "
+        "Inspect, convert and compare the 16 x 16 bitmap fonts of the VELMO K7 (FONT.FOT) and\n"
         "K9 (FONT.TCC).\n"
         "\n"
         "Commands:\n";
-    for (const Command* command : All) {
-        const std::string left = std::string(command->name) + " " + command->arguments;
-        text += "  " + left + std::string(left.size() < 24 ? 24 - left.size() : 2, ' ') +
+    const auto left = [](const Command* command) {
+        return std::string(command->name) + " " + command->arguments;
+    };
+    std::size_t width = 0;
+    for (const Command* command : All) width = std::max(width, left(command).size());
+    for (const Command* command : All)
+        text += "  " + left(command) + std::string(width + 2 - left(command).size(), ' ') +
                 command->summary + "\n";
-    }
     text +=
         "\n"
         "Run 'velmo-font COMMAND --help' for the help of one command. '--' ends the options:\n"
