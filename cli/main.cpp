@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,5 +8,6 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return velmo::cli::RunCommandLine(arguments, std::cout, std::cerr);
+    velmo::cli::OutputFile out(STDOUT_FILENO);
+    return velmo::cli::RunCommandLine(arguments, out, std::cerr);
 }

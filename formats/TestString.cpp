@@ -6,8 +6,24 @@
 
 namespace velmo::formats {
 
+PictureSize TestStringSize(std::size_t units, int advance, int scale) {
+    const auto cells = std::int64_t(units);
+    const std::int64_t width = cells == 0 ? 16 : advance * (cells - 1) + 16;
+    return {width * scale, 16 * std::int64_t(scale)};
+}
+
+void CheckTestStringSize(std::size_t units, int advance, int scale) {
+    const PictureSize size = TestStringSize(units, advance, scale);
+    if (size.width > MaxPictureWidth)
+        throw FormatError("the picture would be " + std::to_string(size.width) + " x " +
+                          std::to_string(size.height) + " pixels, wider than " +
+                          std::to_string(MaxPictureWidth) +
+                          " pixels, the most the PNG library writes");
+}
+
 GrayImage RenderTestString(const GlyphTable& table, const std::u16string& units, int advance,
                            int scale) {
+    CheckTestStringSize(units.size(), advance, scale);
     const int cells = int(units.size());
     const int width = cells == 0 ? 16 : advance * (cells - 1) + 16;
     std::vector<std::uint8_t> strip(std::size_t(width) * 16, 0);

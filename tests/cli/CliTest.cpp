@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CodeArgument.h"
+#include "Messages.h"
 #include "font/TestFiles.h"
 #include "font/UnifontHex.h"
 
@@ -33,30 +34,51 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-// Runs the built velmo-font as a user would, capturing its output and exit status.
-Outcome velmoFont(const std::vector<std::string>& arguments) {
+// Runs a program with its arguments, capturing its output and exit status. Standard output
+// goes to stdoutPath when one is given (such as /dev/full).
+Outcome runProgram(const std::vector<std::string>& all, const std::string& stdoutPath = "") {
     TempDir capture;
-    const std::string outPath = capture.file("out"), errPath = capture.file("err");
+    const std::string outPath = stdoutPath.empty() ? capture.file("out") : stdoutPath;
+    const std::string errPath = capture.file("err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
-    std::vector<std::string> all = {VELMO_FONT_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> words = all;
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : words) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, VELMO_FONT_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(outPath);
+    if (stdoutPath.empty()) run.out = slurp(outPath);
     run.err = slurp(errPath);
     return run;
+}
+
+// Runs the built velmo-font as a user would.
+Outcome velmoFont(const std::vector<std::string>& arguments, const std::string& stdoutPath = "") {
+    std::vector<std::string> all = {VELMO_FONT_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram(all, stdoutPath);
+}
+
+// Runs velmo-font in a shell whose address space is limited to kilobytes (ulimit -v).
+Outcome velmoFontWithin(long kilobytes, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"/bin/sh", "-c",
+                                    "ulimit -v " + std::to_string(kilobytes) + "; exec \"$@\"",
+                                    "sh", VELMO_FONT_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram(all);
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
 }
 
 // A glyph of 'A' drawn in ASCII art, stored as record 65 of a 100-record font.
@@ -110,7 +132,7 @@ TEST(CodeArgument, AcceptsTheFourNotations) {
 TEST(Cli, HelpForTheProgramAndEachCommand) {
     const Outcome help = velmoFont({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "copy", "show"}) {
+    for (const char* command : {"info", "copy", "show", "convert", "merge", "diff", "render"}) {
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
         const Outcome sub = velmoFont({command, "--help"});
         EXPECT_EQ(sub.status, 0) << command;
@@ -124,7 +146,9 @@ TEST(Cli, HelpForTheProgramAndEachCommand) {
     EXPECT_NE(unknown.err.find("unknown command 'frobnicate'"), std::string::npos);
     const Outcome missingArgument = velmoFont({"copy", "only-one"});
     EXPECT_EQ(missingArgument.status, 2);
-    EXPECT_NE(missingArgument.err.find("copy takes 2 arguments"), std::string::npos);
+    EXPECT_EQ(missingArgument.err,
+              "velmo-font: copy: 2 arguments needed (IN OUT), 1 given\n"
+              "Usage: velmo-font copy IN OUT\n");
 }
 
 TEST(Cli, InfoCountsWholeRecords) {
@@ -292,4 +316,270 @@ TEST(Cli, MergeDiffAndRenderAsAUserRunsThem) {
     EXPECT_EQ(velmoFont({"render", dir.file("BASE.FOT"), "A", dir.file("B.png"), "--advance", "12"})
                   .status,
               2);
+}
+
+// Every wrong command line is refused before any work, with one message that names its own
+// command, and exit status 2.
+TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
+    TempDir dir;
+    const std::string font = dir.file("FONT.FOT"), hex = dir.file("OTHER.hex");
+    const std::string out = dir.file("OUT.FOT"), png = dir.file("OUT.png");
+    const std::string unnamed = dir.file("OUT.bin");
+    writeBytes(font, fontWithLetterA());
+    const std::string glyph = "0041:" + std::string(32, '0') + "\n";
+    writeBytes(hex, {glyph.begin(), glyph.end()});
+    const std::string formats = " (fot, tcc, hex, psf2, bdf, png)";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string firstLine;
+    } cases[] = {
+        {{}, "Usage: velmo-font COMMAND [ARGUMENTS]"},
+        {{"frobnicate"}, "velmo-font: unknown command 'frobnicate'"},
+        {{"-x"}, "velmo-font: unknown command '-x'"},
+
+        {{"info"}, "velmo-font: info: 1 argument needed (FILE), 0 given"},
+        {{"info", font, font}, "velmo-font: info: 1 argument needed (FILE), 2 given"},
+        {{"info", "--x", font}, "velmo-font: info: unknown option --x"},
+        {{"info", "--", font, "--"}, "velmo-font: info: 1 argument needed (FILE), 2 given"},
+
+        {{"copy", font}, "velmo-font: copy: 2 arguments needed (IN OUT), 1 given"},
+        {{"copy", font, out, "--to", "fot"}, "velmo-font: copy: unknown option --to"},
+
+        {{"show", font}, "velmo-font: show: 2 arguments needed (FILE CODE), 1 given"},
+        {{"show", font, "AB"},
+         "velmo-font: show: 'AB' is no code: give U+0041, 0x41, 65 or a single character"},
+        {{"show", font, "U+10000"},
+         "velmo-font: show: 'U+10000' is outside the 16-bit range of a font (U+0000 to U+FFFF)"},
+        {{"show", font, "A", "--show"}, "velmo-font: show: unknown option --show"},
+
+        {{"convert", font}, "velmo-font: convert: 2 arguments needed (IN OUT), 1 given"},
+        {{"convert", font, out, "--from", "bmp"},
+         "velmo-font: convert: unknown format 'bmp' for --from" + formats},
+        {{"convert", font, out, "--to", "bmp"},
+         "velmo-font: convert: unknown format 'bmp' for --to" + formats},
+        {{"convert", font, out, "--from", "-h"},
+         "velmo-font: convert: unknown format '-h' for --from" + formats},
+        {{"convert", font, out, "--from"}, "velmo-font: convert: --from needs a value (FORMAT)"},
+        {{"convert", font, unnamed},
+         "velmo-font: convert: cannot tell the format of " + unnamed + " from its name; give --to" +
+             formats},
+        {{"convert", font, out, "--baseline", "33"},
+         "velmo-font: convert: --baseline takes a number from 0 to 32, not '33'"},
+        {{"convert", font, out, "--ascent", "x"},
+         "velmo-font: convert: --ascent takes a number from 0 to 16, not 'x'"},
+        {{"convert", font, out, "--bogus"}, "velmo-font: convert: unknown option --bogus"},
+
+        {{"merge", font, hex}, "velmo-font: merge: 3 arguments needed (BASE OTHER OUT), 2 given"},
+        {{"merge", font, hex, out},
+         "velmo-font: merge: give --range FIRST-LAST, such as U+0400-U+04FF"},
+        {{"merge", font, hex, out, "--range", "U+0500-U+0400"},
+         "velmo-font: merge: --range takes FIRST-LAST, such as U+0400-U+04FF, not 'U+0500-U+0400'"},
+        {{"merge", font, hex, out, "--range"},
+         "velmo-font: merge: --range needs a value (FIRST-LAST)"},
+        {{"merge", font, hex, unnamed, "--range", "0-1"},
+         "velmo-font: merge: cannot tell the format of " + unnamed + " from its name; give --to" +
+             formats},
+        {{"merge", font, hex, out, "--range", "0-1", "--from", "bmp"},
+         "velmo-font: merge: unknown format 'bmp' for --from" + formats},
+        {{"merge", font, hex, out, "--range", "0-1", "--to", "bmp"},
+         "velmo-font: merge: unknown format 'bmp' for --to" + formats},
+        {{"merge", font, hex, out, "--range", "0-1", "--show"},
+         "velmo-font: merge: unknown option --show"},
+
+        {{"diff", font}, "velmo-font: diff: 2 arguments needed (A B), 1 given"},
+        {{"diff", font, font, "--from", "bmp"},
+         "velmo-font: diff: unknown format 'bmp' for --from" + formats},
+        {{"diff", font, font, "--to", "fot"}, "velmo-font: diff: unknown option --to"},
+
+        {{"render", font, "A"},
+         "velmo-font: render: 3 arguments needed (FONT TEXT OUT.png), 2 given"},
+        {{"render", font, "A", png, "--advance", "20"},
+         "velmo-font: render: --advance is 8 or 16, not '20'"},
+        {{"render", font, "A", png, "--advance", "12"},
+         "velmo-font: render: --advance is 8 or 16, not '12'"},
+        {{"render", font, "A", png, "--scale", "0"},
+         "velmo-font: render: --scale takes a number from 1 to 16, not '0'"},
+        {{"render", font, "A", png, "--scale", "17"},
+         "velmo-font: render: --scale takes a number from 1 to 16, not '17'"},
+        {{"render", font, "A", png, "--scale", "99999999999"},
+         "velmo-font: render: --scale takes a number from 1 to 16, not '99999999999'"},
+        {{"render", font, "A", png, "--from", "bmp"},
+         "velmo-font: render: unknown format 'bmp' for --from" + formats},
+        {{"render", font, "\xFF", png}, "velmo-font: render: the text is not valid UTF-8"},
+        {{"render", font, "A", png, "--range", "0-1"},
+         "velmo-font: render: unknown option --range"},
+    };
+    const auto before = dir.names();
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += " " + a;
+        const Outcome run = velmoFont(c.arguments);
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(firstLine(run.err), c.firstLine) << shown;
+        EXPECT_TRUE(run.out.empty()) << shown;
+        std::size_t messages = 0;
+        for (std::size_t at = 0; (at = run.err.find("velmo-font:", at)) != std::string::npos; ++at)
+            ++messages;
+        EXPECT_LE(messages, 1u) << shown << "\n" << run.err;
+        EXPECT_EQ(dir.names().size(), before.size()) << shown << ": nothing is written";
+    }
+}
+
+// After "--" every word is an argument, so files named like options need no "./"; a help
+// request stops there too.
+TEST(Cli, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    const auto inDir = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"",
+                                        dir.path().string(), VELMO_FONT_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runProgram(all);
+    };
+    writeBytes(dir.file("-h"), patternedFont(2));
+    writeBytes(dir.file("--x"), patternedFont(3));
+    EXPECT_EQ(inDir({"info", "--", "-h"}).out.rfind("file: -h\nrecords: 2\n", 0), 0u);
+    EXPECT_EQ(inDir({"info", "--", "--x"}).out.rfind("file: --x\nrecords: 3\n", 0), 0u);
+    EXPECT_EQ(inDir({"info", "-h"}).out.rfind("Usage: velmo-font info FILE", 0), 0u);
+    EXPECT_EQ(inDir({"info", "--help", "--", "-h"}).out.rfind("Usage: velmo-font info", 0), 0u);
+
+    const Outcome copied = inDir({"copy", "--", "--x", "-h"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(readBytes(dir.file("-h")), patternedFont(3));
+
+    // TEXT "-h" after "--" is drawn, not taken for help: one cell, 16 wide.
+    writeBytes(dir.file("FONT.FOT"), fontWithLetterA());
+    const Outcome rendered = inDir({"render", "--scale", "2", "FONT.FOT", "--", "-h", "--x.png"});
+    EXPECT_EQ(rendered.status, 0) << rendered.err;
+    const auto png = readBytes(dir.file("--x.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png[16 + 3], (8 + 16) * 2);
+}
+
+// Output that cannot be written fails the command, as the core utilities do: exit 1, or 2 for
+// diff, whose 1 means that the fonts differ.
+TEST(Cli, WriteErrorsOnStandardOutputFail) {
+    TempDir dir;
+    const std::string font = dir.file("FONT.FOT"), other = dir.file("OTHER.FOT");
+    writeBytes(font, fontWithLetterA());
+    writeBytes(other, patternedFont(100));
+    const std::string full = "velmo-font: write error: No space left on device\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 1, full},
+        {{"info", "--help"}, 1, full},
+        {{"diff", "-h"}, 2, full},
+        {{"info", font}, 1, full},
+        {{"show", font, "A"}, 1, full},
+        {{"diff", font, other}, 2, full},
+        {{"diff", font, other, "--show"}, 2, full},
+        {{"diff", font, font}, 0, ""},  // nothing to write, nothing lost
+        {{"convert", font, dir.file("OUT.hex")}, 0, ""},
+        {{"info", dir.file("NONE.FOT")},
+         1,
+         "velmo-font: " + dir.file("NONE.FOT") + ": File not found\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = velmoFont(c.arguments, "/dev/full");
+        EXPECT_EQ(run.status, c.status) << c.arguments[0] << " " << run.err;
+        EXPECT_EQ(run.err, c.err) << c.arguments[0];
+    }
+}
+
+// Out of memory is a message and exit status 1 for every command, never an abort.
+TEST(Cli, OutOfMemoryIsAnOrdinaryFailure) {
+#ifdef VELMO_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), fontWithLetterA());
+    // 40 MB leave room for the program but not for the 64 MiB atlas.
+    const Outcome info = velmoFontWithin(40000, {"info", dir.file("FONT.FOT")});
+    EXPECT_EQ(info.status, 0) << info.err;
+    for (const char* command : {"show", "copy"}) {
+        const std::vector<std::string> arguments =
+            command == std::string("show")
+                ? std::vector<std::string>{"show", dir.file("FONT.FOT"), "A"}
+                : std::vector<std::string>{"copy", dir.file("FONT.FOT"), dir.file("COPY.FOT")};
+        const Outcome run = velmoFontWithin(40000, arguments);
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.err, "velmo-font: not enough memory\n") << command;
+    }
+    // The largest picture render makes (256 MB) under a 100 MB limit: refused, nothing written.
+    const Outcome render =
+        velmoFontWithin(100000, {"render", dir.file("FONT.FOT"), std::string(7811, 'A'),
+                                 dir.file("A.png"), "--scale", "16"});
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(render.err, "velmo-font: not enough memory\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"FONT.FOT"});
+}
+
+// render refuses a picture wider than a PNG may be before it allocates it, and says the limit.
+TEST(Cli, RenderRefusesAPictureTooWideBeforeDrawingIt) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), fontWithLetterA());
+    const Outcome huge = velmoFont({"render", dir.file("FONT.FOT"), std::string(30000, 'A'),
+                                    dir.file("A.png"), "--scale", "16"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_EQ(
+        huge.err,
+        "velmo-font: render: the picture would be 3840128 x 256 pixels, wider than 1000000 "
+        "pixels, the most the PNG library writes; give a shorter TEXT or a smaller --scale\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("A.png")));
+
+    // At 8 pixels a character, 124999 characters make exactly 1000000 pixels; one more is over.
+    const Outcome widest =
+        velmoFont({"render", dir.file("FONT.FOT"), std::string(124999, 'A'), dir.file("W.png")});
+    EXPECT_EQ(widest.status, 0) << widest.err;
+    const auto png = readBytes(dir.file("W.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 1000000);
+    EXPECT_EQ(
+        velmoFont({"render", dir.file("FONT.FOT"), std::string(125000, 'A'), dir.file("X.png")})
+            .status,
+        2);
+}
+
+TEST(Cli, TerminalSafeEscapesControlsAndInvalidBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"FONT.FOT", "FONT.FOT"},
+        {"шрифт € 😀", "шрифт € 😀"},
+        {"a\\b:c", "a\\b:c"},
+        {"\x1b]0;title\a", "\\x1b]0;title\\x07"},
+        {"tab\there\nnew", "tab\\x09here\\x0anew"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xC2\x9B"
+         "2J",
+         "csi\\xc2\\x9b2J"},                  // C1 control U+009B in UTF-8
+        {"bad\xFF\xC3", "bad\\xff\\xc3"},     // an invalid byte, a cut sequence
+        {"\xC0\xAF", "\\xc0\\xaf"},           // overlong '/'
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+        {std::string("nul\0end", 7), "nul\\x00end"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(velmo::cli::TerminalSafe(text), shown);
+}
+
+// A file's name and content reach the terminal only escaped: a hex line holding an OSC title
+// sequence and a screen clear is quoted harmlessly.
+TEST(Cli, FileNamesAndQuotedContentAreEscaped) {
+    TempDir dir;
+    const std::string name = dir.file("evil\x1b]0;owned\a.hex");
+    const std::string content = "\x1b]0;pwned\a\x1b[2J\n";
+    writeBytes(name, {content.begin(), content.end()});
+    const std::string shownName = dir.file("evil\\x1b]0;owned\\x07.hex");
+    const Outcome run = velmoFont({"convert", name, dir.file("OUT.FOT")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmo-font: " + shownName +
+                           ":1: expected CODE:DIGITS, found '\\x1b]0;pwned\\x07\\x1b[2J'\n");
+
+    const Outcome info = velmoFont({"info", name});
+    EXPECT_EQ(info.out.rfind("file: " + shownName + "\n", 0), 0u) << info.out;
+    const Outcome missing = velmoFont({"show", dir.file("\x9b\xff.FOT"), "A"});
+    EXPECT_EQ(missing.err, "velmo-font: " + dir.file("\\x9b\\xff.FOT") + ": File not found\n");
+    const Outcome unknown = velmoFont({"\x1b[2J"});
+    EXPECT_EQ(firstLine(unknown.err), "velmo-font: unknown command '\\x1b[2J'");
+    for (const Outcome& each : {run, info, missing, unknown})
+        EXPECT_EQ(each.err.find('\x1b'), std::string::npos) << each.err;
 }

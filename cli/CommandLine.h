@@ -1,0 +1,85 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "formats/FontFormats.h"
+
+namespace velmo::cli {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+// A wrong command line. The dispatcher prints it once, as "velmo-font: COMMAND: what", so that
+// the code that finds it never needs to know which command it serves.
+class UsageError : public std::runtime_error {
+  public:
+    explicit UsageError(const std::string& what, bool showUsage = false)
+        : std::runtime_error(what), showUsage(showUsage) {}
+    bool showUsage;  // follow the message with the command's usage line
+};
+
+// Work that failed: the dispatcher prints "velmo-font: what" and exits with the command's
+// failure status. The text usually starts with the file it concerns.
+class Failure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Option {
+    const char* name;   // "--from"
+    const char* value;  // what its value is called in the help ("FORMAT"), nullptr for a flag
+    const char* help;
+};
+
+// A command's words once read: positional arguments and the options given.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+
+    const std::string& operator[](std::size_t i) const { return positional[i]; }
+    std::optional<std::string> value(const std::string& name) const;
+    bool flag(const std::string& name) const { return flags.count(name) > 0; }
+};
+
+struct Command {
+    const char* name;
+    const char* arguments;  // the positional arguments, "IN OUT": their number is checked
+    const char* summary;    // its line in the program's help
+    std::string help;       // what it does, before its options
+    std::vector<Option> options;
+    int (*run)(const Arguments&, std::ostream& out, std::ostream& err);
+    // The exit status of work that failed: 1, but 2 for diff, whose 1 means "they differ".
+    int failureStatus = ExitFailed;
+};
+
+// "Usage: velmo-font NAME ARGUMENTS [OPTIONS]".
+std::string UsageLine(const Command& command);
+// The usage line, the help and the options, as "velmo-font NAME --help" prints them.
+std::string HelpText(const Command& command);
+
+// The words after the command's name. "--" ends the options: every later word is positional.
+// A help request is "-h" or "--help" before that, where no option takes it as its value.
+struct ParsedWords {
+    Arguments arguments;
+    bool helpAsked = false;
+};
+// Reads words as command's; throws UsageError for an unknown option, a missing value or a
+// wrong number of positional arguments (unless help was asked).
+ParsedWords ParseWords(const Command& command, const std::vector<std::string>& words);
+
+// "fot, tcc, hex, psf2, bdf, png": the names --from and --to take.
+const char* FormatNameList();
+// The format named by an option such as --from, if given; UsageError for an unknown name.
+std::optional<formats::Format> FormatOption(const Arguments& args, const std::string& name);
+// A whole number option from low to high, if given; UsageError for anything else.
+std::optional<int> IntegerOption(const Arguments& args, const std::string& name, int low, int high);
+
+}  // namespace velmo::cli

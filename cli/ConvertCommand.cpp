@@ -1,0 +1,47 @@
+#include "Commands.h"
+#include "FontArguments.h"
+
+namespace velmo::cli {
+
+namespace {
+
+int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
+    const auto from = FormatOption(args, "--from");
+    const formats::Format to = OutputFormat(args, "--to", args[1]);
+    formats::ReadOptions reading;
+    reading.clip = args.flag("--clip");
+    reading.baseline = IntegerOption(args, "--baseline", 0, 32);
+    formats::WriteOptions writing;
+    writing.narrow = args.flag("--narrow");
+    writing.ascent = IntegerOption(args, "--ascent", 0, 16).value_or(writing.ascent);
+    ShowStep(err, "reading " + args[0]);
+    const formats::GlyphTable table = ReadFontArgument(args[0], from, err, reading);
+    ShowStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
+    WriteFontArgument(args[1], table, to, writing);
+    return ExitOk;
+}
+
+}  // namespace
+
+extern const Command ConvertCommand = {
+    "convert",
+    "IN OUT",
+    "between record files, Unifont .hex, PSF2, BDF, PNG",
+    "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex, PSF2\n"
+    "console fonts (.psf, .psfu), X11 BDF (.bdf) and PNG glyph sheets (.png: 16 cells across,\n"
+    "white on black). Formats come from --from / --to, else from the file names, else (for\n"
+    "IN) from the content; record files have no signature, so name them.\n"
+    "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
+    "Glyphs for codes beyond U+FFFF are left out, and their number is reported.\n",
+    {
+        {"--from", "FORMAT", "fot, tcc, hex, psf2, bdf or png"},
+        {"--to", "FORMAT", "fot, tcc, hex, psf2, bdf or png"},
+        {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
+        {"--baseline", "ROW", "BDF in: the cell row of the baseline (default: the font's ascent)"},
+        {"--clip", nullptr, "BDF in: drop pixels outside the 16 x 16 cell instead of refusing"},
+        {"--ascent", "ROWS", "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
+    },
+    runConvert,
+};
+
+}  // namespace velmo::cli

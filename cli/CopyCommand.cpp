@@ -1,0 +1,40 @@
+#include <memory>
+
+#include "Commands.h"
+#include "FontArguments.h"
+#include "font/FontFile.h"
+#include "font/InOutError.h"
+
+namespace velmo::cli {
+
+namespace {
+
+int runCopy(const Arguments& args, std::ostream&, std::ostream&) {
+    auto atlas = std::make_unique<font::SymbolAtlas>();
+    try {
+        font::LoadFontFile(args[0], *atlas);
+    } catch (const font::EInOutError& error) {
+        throw FailureOn(args[0], error);
+    }
+    try {
+        font::SaveFontFile(args[1], *atlas);
+    } catch (const font::EInOutError& error) {
+        throw FailureOn(args[1], error);
+    }
+    return ExitOk;
+}
+
+}  // namespace
+
+extern const Command CopyCommand = {
+    "copy",
+    "IN OUT",
+    "load IN and save it as OUT, exactly as the editor does",
+    "Load the font IN into an atlas and save it as OUT, through exactly the editor's loading\n"
+    "and saving. OUT is replaced only when the whole font was written; trailing bytes of IN\n"
+    "are dropped.\n",
+    {},
+    runCopy,
+};
+
+}  // namespace velmo::cli

@@ -1,0 +1,41 @@
+#include "CodeArgument.h"
+#include "Commands.h"
+#include "FontArguments.h"
+#include "formats/Compare.h"
+
+namespace velmo::cli {
+
+namespace {
+
+constexpr int ExitDiffer = 1;
+
+int runDiff(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const auto from = FormatOption(args, "--from");
+    const formats::GlyphTable a = ReadFontArgument(args[0], from, err);
+    const formats::GlyphTable b = ReadFontArgument(args[1], from, err);
+    const auto codes = formats::DifferingCodes(a, b);
+    for (unsigned code : codes) {
+        out << FormatCode(code) << "\n";
+        if (args.flag("--show")) out << formats::SideBySide(a, b, code) << "\n";
+    }
+    return codes.empty() ? ExitOk : ExitDiffer;
+}
+
+}  // namespace
+
+// Like diff(1): 0 when the glyphs are the same, 1 when some differ, 2 on trouble.
+extern const Command DiffCommand = {
+    "diff",
+    "A B",
+    "the codes whose glyphs differ",
+    "List the codes whose glyphs differ between two fonts (a code one font does not reach is\n"
+    "blank there). Exit status 0 when none differ, 1 when some do, 2 on trouble.\n",
+    {
+        {"--show", nullptr, "draw each difference: A | B | '^' under the differing pixels"},
+        {"--from", "FORMAT", "the format of both files, when their names do not tell"},
+    },
+    runDiff,
+    ExitUsage,
+};
+
+}  // namespace velmo::cli

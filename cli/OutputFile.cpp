@@ -1,0 +1,51 @@
+#include "OutputFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace velmo::cli {
+
+OutputFile::Buffer::Buffer(int descriptor) : descriptor_(descriptor) {
+    setp(bytes_.data(), bytes_.data() + bytes_.size());
+}
+
+bool OutputFile::Buffer::writeOut() {
+    const char* from = pbase();
+    const char* const to = pptr();
+    while (error_ == 0 && from < to) {
+        const ssize_t written = ::write(descriptor_, from, std::size_t(to - from));
+        if (written > 0)
+            from += written;
+        else if (written < 0 && errno != EINTR)
+            error_ = errno;
+        else if (written == 0)
+            error_ = EIO;  // a descriptor that takes nothing, and says no more
+    }
+    setp(bytes_.data(), bytes_.data() + bytes_.size());
+    return error_ == 0;
+}
+
+OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {
+    if (!writeOut()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int OutputFile::Buffer::sync() {
+    return writeOut() ? 0 : -1;
+}
+
+OutputFile::OutputFile(int descriptor) : std::ostream(nullptr), buffer_(descriptor) {
+    rdbuf(&buffer_);
+}
+
+int OutputFile::finish() {
+    flush();
+    return buffer_.error();
+}
+
+}  // namespace velmo::cli

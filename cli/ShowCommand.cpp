@@ -1,0 +1,51 @@
+#include <memory>
+
+#include "CodeArgument.h"
+#include "Commands.h"
+#include "FontArguments.h"
+#include "font/FontFile.h"
+#include "font/InOutError.h"
+
+namespace velmo::cli {
+
+namespace {
+
+int runShow(const Arguments& args, std::ostream& out, std::ostream&) {
+    std::string problem;
+    const auto code = ParseSymbolCode(args[1], problem);
+    if (!code) throw UsageError(problem);
+    auto atlas = std::make_unique<font::SymbolAtlas>();
+    try {
+        font::LoadFontFile(args[0], *atlas);
+    } catch (const font::EInOutError& error) {
+        throw FailureOn(args[0], error);
+    }
+    if (!atlas->isLoaded(*code))
+        throw Failure(args[0] + ": " + FormatCode(*code) + " is beyond the font, which has " +
+                      std::to_string(atlas->SymbolCount) + " records");
+    const font::PixelPosition origin = font::cellOrigin(*code);
+    for (int row = 0; row < font::CellSize; ++row) {
+        std::string line;
+        for (int column = 0; column < font::CellSize; ++column)
+            line += atlas->bitmap().getPixelS(origin.x + column, origin.y + row) == font::White
+                        ? '#'
+                        : '.';
+        out << line << "\n";
+    }
+    return ExitOk;
+}
+
+}  // namespace
+
+extern const Command ShowCommand = {
+    "show",
+    "FILE CODE",
+    "the glyph of CODE as 16 lines of '#' (set) and '.' (clear)",
+    "Print the glyph of CODE as 16 lines of 16 characters, '#' for a set (white) pixel and\n"
+    "'.' for a clear one. CODE is U+0041, 0x41, 65 (digits are always read as a number) or a\n"
+    "single character such as A.\n",
+    {},
+    runShow,
+};
+
+}  // namespace velmo::cli
