@@ -6,8 +6,6 @@ namespace velmo::cli {
 
 namespace {
 
-const char* const FormatNames = "fot, tcc, hex, psf2, bdf, png";
-
 bool isHelp(const std::string& word) {
     return word == "--help" || word == "-h";
 }
@@ -44,7 +42,12 @@ std::string HelpText(const Command& command) {
     text += "\nOptions:\n";
     for (const Option& option : command.options) {
         const std::string left = shown(option);
-        text += "  " + left + std::string(width + 2 - left.size(), ' ') + option.help + "\n";
+        // A help of several lines goes on under its first.
+        std::string help = option.help;
+        for (std::size_t at = help.find('\n'); at != std::string::npos;
+             at = help.find('\n', at + 1))
+            help.insert(at + 1, width + 4, ' ');
+        text += "  " + left + std::string(width + 2 - left.size(), ' ') + help + "\n";
     }
     text += "  --" + std::string(width, ' ') + "end of the options: later words are arguments\n";
     return text;
@@ -95,7 +98,8 @@ std::optional<formats::Format> FormatOption(const Arguments& args, const std::st
     if (!given) return std::nullopt;
     const auto format = formats::FormatNamed(*given);
     if (!format)
-        throw UsageError("unknown format '" + *given + "' for " + name + " (" + FormatNames + ")");
+        throw UsageError("unknown format '" + *given + "' for " + name + " (" +
+                         formats::FormatNameList() + ")");
     return format;
 }
 
@@ -110,10 +114,6 @@ std::optional<int> IntegerOption(const Arguments& args, const std::string& name,
         throw UsageError(name + " takes a number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", not '" + *given + "'");
     return value;
-}
-
-const char* FormatNameList() {
-    return FormatNames;
 }
 
 }  // namespace velmo::cli

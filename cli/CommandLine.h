@@ -35,7 +35,7 @@ class Failure : public std::runtime_error {
 struct Option {
     const char* name;   // "--from"
     const char* value;  // what its value is called in the help ("FORMAT"), nullptr for a flag
-    const char* help;
+    std::string help;
 };
 
 // A command's words once read: positional arguments and the options given.
@@ -75,8 +75,6 @@ struct ParsedWords {
 // wrong number of positional arguments (unless help was asked).
 ParsedWords ParseWords(const Command& command, const std::vector<std::string>& words);
 
-// "fot, tcc, hex, psf2, bdf, png": the names --from and --to take.
-const char* FormatNameList();
 // The format named by an option such as --from, if given; UsageError for an unknown name.
 std::optional<formats::Format> FormatOption(const Arguments& args, const std::string& name);
 // A whole number option from low to high, if given; UsageError for anything else.

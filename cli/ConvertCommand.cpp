@@ -26,19 +26,21 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
 extern const Command ConvertCommand = {
     "convert",
     "IN OUT",
-    "between record files, Unifont .hex, PSF2, BDF, PNG",
-    "Convert a font between formats: our record files (.FOT, .TCC), GNU Unifont .hex, PSF2\n"
-    "console fonts (.psf, .psfu), X11 BDF (.bdf) and PNG glyph sheets (.png: 16 cells across,\n"
-    "white on black). Formats come from --from / --to, else from the file names, else (for\n"
-    "IN) from the content; record files have no signature, so name them.\n"
+    "between record files, Unifont .hex, PSF, BDF, PNG",
+    "Convert a font between formats. Formats come from --from / --to, else from the file\n"
+    "names, else (for IN) from the content; record files have no signature, so name them.\n"
     "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
-    "Glyphs for codes beyond U+FFFF are left out, and their number is reported.\n",
+    "Glyphs for codes beyond U+FFFF are left out, and their number is reported.\n"
+    "\n" +
+        FormatsHelp(),
     {
-        {"--from", "FORMAT", "fot, tcc, hex, psf2, bdf or png"},
-        {"--to", "FORMAT", "fot, tcc, hex, psf2, bdf or png"},
+        {"--from", "FORMAT", formats::FormatNameList()},
+        {"--to", "FORMAT", formats::FormatNameList(true)},
         {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
         {"--baseline", "ROW", "BDF in: the cell row of the baseline (default: the font's ascent)"},
-        {"--clip", nullptr, "BDF in: drop pixels outside the 16 x 16 cell instead of refusing"},
+        {"--clip", nullptr,
+         "cut glyphs whose ink leaves the 16 x 16 cell, which PSF in leaves\n"
+         "out and BDF in refuses"},
         {"--ascent", "ROWS", "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
     },
     runConvert,

@@ -2,10 +2,32 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "CodeArgument.h"
 #include "Messages.h"
 #include "font/InOutError.h"
 
 namespace velmo::cli {
+
+namespace {
+
+// How many glyphs reached outside the cell, what became of them, and the first of their codes.
+void ReportNotFitting(std::ostream& err, const std::string& path,
+                      const formats::GlyphTable& table) {
+    std::string codes;
+    for (unsigned code : table.firstNotFitting) codes += " " + FormatCode(code);
+    if (table.notFitting > table.firstNotFitting.size()) codes += " ...";
+    PrintMessage(
+        err, path + ": " + std::to_string(table.notFitting) +
+                 (table.notFitting == 1 ? " glyph reaches" : " glyphs reach") +
+                 " outside the 16 x 16 cell, " +
+                 (table.notFittingClipped ? "cut to it (--clip)" : "left out (--clip cuts them)") +
+                 ":" + codes);
+}
+
+}  // namespace
 
 Failure FailureOn(const std::string& path, const std::exception& error) {
     return Failure(path + ": " + error.what());
@@ -19,6 +41,7 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
             PrintMessage(err, path + ": " + std::to_string(table.leftOut) +
                                   (table.leftOut == 1 ? " glyph" : " glyphs") +
                                   " beyond U+FFFF left out; a font holds U+0000 to U+FFFF");
+        if (table.notFitting > 0) ReportNotFitting(err, path, table);
         return table;
     } catch (const font::EInOutError& error) {
         throw FailureOn(path, error);
@@ -43,7 +66,36 @@ formats::Format OutputFormat(const Arguments& args, const std::string& option,
     if (const auto given = FormatOption(args, option)) return *given;
     if (const auto named = formats::FormatOfName(path)) return *named;
     throw UsageError("cannot tell the format of " + path + " from its name; give " + option + " (" +
-                     FormatNameList() + ")");
+                     formats::FormatNameList(true) + ")");
+}
+
+std::string FormatsHelp() {
+    std::string text = "Formats (--from and --to take the names; the extensions name them too):\n";
+    std::vector<std::string> names;
+    std::size_t width = 0;
+    for (const formats::FormatRow& row : formats::FormatTable()) {
+        std::string name(row.names);
+        std::replace(name.begin(), name.end(), ' ', '/');
+        width = std::max(width, name.size());
+        names.push_back(name);
+    }
+    std::size_t i = 0;
+    for (const formats::FormatRow& row : formats::FormatTable()) {
+        std::string extensions;
+        for (std::size_t at = 0; at < row.extensions.size();) {
+            const std::size_t end = std::min(row.extensions.find(' ', at), row.extensions.size());
+            extensions += (extensions.empty() ? "." : ", .") +
+                          std::string(row.extensions.substr(at, end - at));
+            at = end + 1;
+        }
+        const std::string& name = names[i++];
+        text += "  " + name + std::string(width + 2 - name.size(), ' ') +
+                std::string(row.description) + " (" + extensions +
+                (row.write ? "" : "; read only") + ")\n";
+    }
+    return text +
+           "Any font read may be gzip-compressed, whatever its name, and may come from a pipe or\n"
+           "from '-' (standard input); hex and bdf may be written to '-' (standard output).\n";
 }
 
 void ShowStep(std::ostream& err, const std::string& text) {

@@ -22,6 +22,9 @@ void WriteFontArgument(const std::string& path, const formats::GlyphTable& table
 formats::Format OutputFormat(const Arguments& args, const std::string& option,
                              const std::string& path);
 
+// The formats read and written, one line each, for the help of the commands that take fonts.
+std::string FormatsHelp();
+
 // Says what large work is doing, on err, only when stderr is a terminal that a person reads.
 void ShowStep(std::ostream& err, const std::string& text);
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "CodeArgument.h"
@@ -6,19 +8,41 @@
 #include "Messages.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "formats/FontInput.h"
 
 namespace velmo::cli {
 
 namespace {
 
-int runInfo(const Arguments& args, std::ostream& out, std::ostream&) {
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A file named as no other format, with no other format's signature, is looked at as the
+// editor would load it: the editor takes any file for a record file.
+std::optional<formats::Format> formatToInspect(const Arguments& args) {
+    if (const auto given = FormatOption(args, "--from")) return given;
+    if (const auto named = formats::FormatOfName(args[0])) return named;
+    if (!isRegularFile(args[0])) return std::nullopt;
+    try {
+        formats::FontInput input(args[0], true);
+        const auto found = formats::FormatOfContent(input.text());
+        return found ? found : formats::Format::Records;
+    } catch (const std::exception&) {
+        return std::nullopt;  // reading it again reports what is wrong
+    }
+}
+
+// The record file as the editor's loader sees it, trailing bytes and all.
+void printRecordFile(const std::string& path, std::ostream& out) {
     font::FontFileInfo info;
     try {
-        info = font::InspectFontFile(args[0]);
+        info = font::InspectFontFile(path);
     } catch (const font::EInOutError& error) {
-        throw FailureOn(args[0], error);
+        throw FailureOn(path, error);
     }
-    out << "file: " << TerminalSafe(args[0]) << "\n";
+    out << "format: fot, tcc (records)\n";
     out << "records: " << info.recordCount << "\n";
     out << "trailing bytes: " << info.trailingBytes << (info.trailingBytes ? " (ignored)" : "")
         << "\n";
@@ -32,6 +56,39 @@ int runInfo(const Arguments& args, std::ostream& out, std::ostream&) {
     if (info.recordCount > font::MaxSymbolCount)
         out << "note: more than " << font::MaxSymbolCount
             << " records; the editor refuses this file\n";
+}
+
+void printFont(const formats::GlyphTable& table, std::ostream& out) {
+    const auto& source = table.source;
+    out << "format: " << source.format << (source.compressed ? ", gzip-compressed" : "") << "\n";
+    out << "glyph size: " << source.glyphWidth << " x " << source.glyphHeight << "\n";
+    out << "glyphs: " << source.glyphCount << "\n";
+    std::size_t count = 0;
+    std::optional<unsigned> first, last;
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (!table.isDefined(code)) continue;
+        ++count;
+        if (!first) first = code;
+        last = code;
+    }
+    out << "codes: " << count;
+    if (first) out << " (" << FormatCode(*first) << " to " << FormatCode(*last) << ")";
+    out << "\n";
+    out << "baseline: "
+        << (source.baseline ? "row " + std::to_string(*source.baseline) : std::string("none"))
+        << "\n";
+}
+
+int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const auto format = formatToInspect(args);
+    if (format == formats::Format::Records && isRegularFile(args[0])) {
+        out << "file: " << TerminalSafe(args[0]) << "\n";
+        printRecordFile(args[0], out);
+        return ExitOk;
+    }
+    const formats::GlyphTable table = ReadFontArgument(args[0], format, err);
+    out << "file: " << TerminalSafe(args[0]) << "\n";
+    printFont(table, out);
     return ExitOk;
 }
 
@@ -40,10 +97,17 @@ int runInfo(const Arguments& args, std::ostream& out, std::ostream&) {
 extern const Command InfoCommand = {
     "info",
     "FILE",
-    "the record count, trailing bytes and first and last code",
-    "Print the record count of a font file, how many trailing bytes follow the last whole\n"
-    "record (loading ignores them), and the first and last code the font covers.\n",
-    {},
+    "the format, glyph size, glyphs and codes of a font",
+    "Print what a font holds: its format, the size of its glyphs, how many glyphs it has and\n"
+    "which codes they take (how many, the first and the last), and its baseline where it has\n"
+    "one. For a record file (.FOT, .TCC, or any file that no other format recognises): the\n"
+    "record count, how many trailing bytes follow the last whole record (loading ignores\n"
+    "them), and the first and last code it covers.\n"
+    "\n" +
+        FormatsHelp(),
+    {
+        {"--from", "FORMAT", "the format of FILE, when its name and content do not tell"},
+    },
     runInfo,
 };
 

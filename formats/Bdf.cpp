@@ -120,7 +120,9 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
     while (lines.next(words)) {
         const std::string_view key = words.key();
         if (key == "FONTBOUNDINGBOX") {
-            boxTop = number(lines, words, 2) + number(lines, words, 4);
+            table.source.glyphWidth = number(lines, words, 1);
+            table.source.glyphHeight = number(lines, words, 2);
+            boxTop = table.source.glyphHeight + number(lines, words, 4);
         } else if (key == "FONT_ASCENT") {
             ascent = number(lines, words, 1);
         } else if (key == "ENDFONT") {
@@ -196,6 +198,9 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
         }
     }
     if (!ended) lines.fail("the font ends before ENDFONT");
+    table.source.baseline = options.baseline ? *options.baseline
+                            : ascent         ? *ascent
+                                             : boxTop.value_or(16);
     return table;
 }
 

@@ -117,8 +117,8 @@ const std::array<FormatRow, 6> Rows = {{
      "the players' record files; no signature, so name them", nullptr, readRecords, writeRecords,
      false},
     {Format::Hex, "hex", "", "hex", "GNU Unifont .hex", looksLikeHex, readHex, writeHex, true},
-    {Format::Psf1, "psf1", "", "psf psfu", "PSF1 console fonts (read only)", LooksLikePsf1,
-     readPsf1, nullptr, false},
+    {Format::Psf1, "psf1", "", "psf psfu", "PSF1 console fonts", LooksLikePsf1, readPsf1, nullptr,
+     false},
     {Format::Psf2, "psf2", "psf", "psf psfu", "PSF2 console fonts", LooksLikePsf2, readPsf2,
      writePsf2, false},
     {Format::Bdf, "bdf", "", "bdf", "X11 BDF 2.1", LooksLikeBdf, readBdf, writeBdf, true},
@@ -206,10 +206,15 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
     // The first piece is enough to recognise a format by its content.
     if (!format) format = FormatOfContent(input.text());
     if (!format)
-        throw FormatError(input.name() + ": not a font of a format read here (" +
-                          FormatNameList() + ", each also gzipped); name it with --from");
+        throw FormatError(input.name() + ": not a font of a format read here (" + FormatNameList() +
+                          ", each also gzipped); name it with --from");
     format = bySignature(*format, input.text());
     GlyphTable table = RowOf(*format).read(input, options);
+    // Most formats hold one glyph per code; those that do not (PSF) count their own.
+    if (table.source.glyphCount == 0)
+        table.source.glyphCount =
+            std::size_t(std::count(table.defined.begin(), table.defined.end(), true)) +
+            table.leftOut;
     table.source.format = std::string(firstName(RowOf(*format).names));
     table.source.compressed = input.compressed();
     return table;

@@ -26,11 +26,13 @@ struct GlyphTable {
     std::vector<unsigned> firstNotFitting;
     bool notFittingClipped = false;
 
-    // What the source says of itself, for info: its format, the size of its glyphs in pixels
-    // (the largest, where they differ), and the cell row of its baseline where it has one.
+    // What the source says of itself, for info: its format, how many glyphs it holds, the size
+    // of its glyphs in pixels (the largest, where they differ), and the cell row of its
+    // baseline where it has one.
     struct Source {
         std::string format;
         bool compressed = false;
+        std::size_t glyphCount = 0;
         int glyphWidth = 16;
         int glyphHeight = 16;
         std::optional<int> baseline;

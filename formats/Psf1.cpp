@@ -58,6 +58,7 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool cl
     GlyphTable table;
     table.source.glyphWidth = 8;
     table.source.glyphHeight = int(height);
+    table.source.glyphCount = count;
     CellPlacer placer(table, clip);
     if (!(mode & (ModeHasTable | ModeHasSequences))) {
         for (std::size_t g = 0; g < count; ++g) placer.place(unsigned(g), glyph(g), 0, 0);

@@ -67,6 +67,7 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool cl
     GlyphTable table;
     table.source.glyphWidth = int(width);
     table.source.glyphHeight = int(height);
+    table.source.glyphCount = count;
     CellPlacer placer(table, clip);
     const auto place = [&](std::uint32_t code, std::uint32_t g) {
         const auto* glyph = reinterpret_cast<const std::uint8_t*>(bytes.data()) + headerSize +

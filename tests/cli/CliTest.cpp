@@ -157,7 +157,7 @@ TEST(Cli, InfoCountsWholeRecords) {
     const Outcome run = velmoFont({"info", dir.file("FONT.FOT")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "file: " + dir.file("FONT.FOT") +
-                           "\nrecords: 3\ntrailing bytes: 5 (ignored)\n"
+                           "\nformat: fot, tcc (records)\nrecords: 3\ntrailing bytes: 5 (ignored)\n"
                            "first code: U+0000\nlast code: U+0002\n");
 
     writeBytes(dir.file("EMPTY.TCC"), patternedFont(0, 31));
@@ -260,7 +260,7 @@ TEST(Cli, ConvertRefusesWhatItCannotReadAndWritesNothing) {
     writeBytes(dir.file("FONT"), patternedFont(2));
     const Outcome unnamed = velmoFont({"convert", dir.file("FONT"), dir.file("OUT.hex")});
     EXPECT_EQ(unnamed.status, 1);
-    EXPECT_NE(unnamed.err.find("unknown format; name it with --from"), std::string::npos);
+    EXPECT_NE(unnamed.err.find("not a font of a format read here"), std::string::npos);
     EXPECT_EQ(velmoFont({"convert", dir.file("FONT"), dir.file("OUT.hex"), "--from", "fot"}).status,
               0);
 
@@ -328,7 +328,8 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
     writeBytes(font, fontWithLetterA());
     const std::string glyph = "0041:" + std::string(32, '0') + "\n";
     writeBytes(hex, {glyph.begin(), glyph.end()});
-    const std::string formats = " (fot, tcc, hex, psf2, bdf, png)";
+    const std::string formats = " (fot, tcc, hex, psf1, psf2, bdf, png)";
+    const std::string written = " (fot, tcc, hex, psf2, bdf, png)";
     const struct {
         std::vector<std::string> arguments;
         std::string firstLine;
@@ -362,7 +363,7 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"convert", font, out, "--from"}, "velmo-font: convert: --from needs a value (FORMAT)"},
         {{"convert", font, unnamed},
          "velmo-font: convert: cannot tell the format of " + unnamed + " from its name; give --to" +
-             formats},
+             written},
         {{"convert", font, out, "--baseline", "33"},
          "velmo-font: convert: --baseline takes a number from 0 to 32, not '33'"},
         {{"convert", font, out, "--ascent", "x"},
@@ -378,7 +379,7 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
          "velmo-font: merge: --range needs a value (FIRST-LAST)"},
         {{"merge", font, hex, unnamed, "--range", "0-1"},
          "velmo-font: merge: cannot tell the format of " + unnamed + " from its name; give --to" +
-             formats},
+             written},
         {{"merge", font, hex, out, "--range", "0-1", "--from", "bmp"},
          "velmo-font: merge: unknown format 'bmp' for --from" + formats},
         {{"merge", font, hex, out, "--range", "0-1", "--to", "bmp"},
@@ -437,8 +438,9 @@ TEST(Cli, DoubleDashEndsTheOptions) {
     };
     writeBytes(dir.file("-h"), patternedFont(2));
     writeBytes(dir.file("--x"), patternedFont(3));
-    EXPECT_EQ(inDir({"info", "--", "-h"}).out.rfind("file: -h\nrecords: 2\n", 0), 0u);
-    EXPECT_EQ(inDir({"info", "--", "--x"}).out.rfind("file: --x\nrecords: 3\n", 0), 0u);
+    const std::string records = "\nformat: fot, tcc (records)\nrecords: ";
+    EXPECT_EQ(inDir({"info", "--", "-h"}).out.rfind("file: -h" + records + "2\n", 0), 0u);
+    EXPECT_EQ(inDir({"info", "--", "--x"}).out.rfind("file: --x" + records + "3\n", 0), 0u);
     EXPECT_EQ(inDir({"info", "-h"}).out.rfind("Usage: velmo-font info FILE", 0), 0u);
     EXPECT_EQ(inDir({"info", "--help", "--", "-h"}).out.rfind("Usage: velmo-font info", 0), 0u);
 
@@ -574,8 +576,11 @@ TEST(Cli, FileNamesAndQuotedContentAreEscaped) {
     EXPECT_EQ(run.err, "velmo-font: " + shownName +
                            ":1: expected CODE:DIGITS, found '\\x1b]0;pwned\\x07\\x1b[2J'\n");
 
-    const Outcome info = velmoFont({"info", name});
-    EXPECT_EQ(info.out.rfind("file: " + shownName + "\n", 0), 0u) << info.out;
+    const std::string font = dir.file("evil\x1b]0;owned\a.FOT");
+    writeBytes(font, patternedFont(1));
+    const Outcome info = velmoFont({"info", font});
+    EXPECT_EQ(info.out.rfind("file: " + dir.file("evil\\x1b]0;owned\\x07.FOT") + "\n", 0), 0u)
+        << info.out;
     const Outcome missing = velmoFont({"show", dir.file("\x9b\xff.FOT"), "A"});
     EXPECT_EQ(missing.err, "velmo-font: " + dir.file("\\x9b\\xff.FOT") + ": File not found\n");
     const Outcome unknown = velmoFont({"\x1b[2J"});
