@@ -32,8 +32,9 @@ std::string programHelp() {
                 command->summary + "\n";
     text +=
         "\n"
-        "Run 'velmo-font COMMAND --help' for the help of one command. '--' ends the options:\n"
-        "'velmo-font info -- -h' looks at a file named -h.\n";
+        "Run 'velmo-font COMMAND --help' for the help of one command, 'velmo-font --version'\n"
+        "for the version. '--' ends the options: 'velmo-font info -- -h' looks at a file named\n"
+        "-h.\n";
     return text;
 }
 
@@ -71,7 +72,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, OutputFile& out, s
     }
     const auto command = std::find_if(std::begin(All), std::end(All),
                                       [&](const Command* c) { return arguments[0] == c->name; });
-    if (!isHelp(arguments[0]) && command == std::end(All)) {
+    const bool version = arguments[0] == "--version";
+    if (!isHelp(arguments[0]) && !version && command == std::end(All)) {
         PrintMessage(err, "unknown command '" + arguments[0] + "'");
         err << "\n" << programHelp();
         return ExitUsage;
@@ -79,7 +81,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, OutputFile& out, s
     const int failureStatus = command == std::end(All) ? ExitFailed : (*command)->failureStatus;
     int status = ExitOk;
     try {
-        if (command == std::end(All))
+        if (version)
+            out << "velmo-font (VELMO Font Editor) " << VELMO_VERSION << "\n";
+        else if (command == std::end(All))
             out << programHelp();
         else
             status = runCommand(**command, {arguments.begin() + 1, arguments.end()}, out, err);

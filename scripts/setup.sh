@@ -23,6 +23,8 @@ packages=(
   xvfb xauth xdotool imagemagick
   # installing and packaging: validators and the Debian package tools
   desktop-file-utils appstream shared-mime-info dpkg-dev file
+  # the shell completion of velmo-font is checked through bash-completion's own functions
+  bash-completion
 )
 
 missing=()

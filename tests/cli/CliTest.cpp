@@ -471,6 +471,7 @@ TEST(Cli, WriteErrorsOnStandardOutputFail) {
         std::string err;
     } cases[] = {
         {{"--help"}, 1, full},
+        {{"--version"}, 1, full},
         {{"info", "--help"}, 1, full},
         {{"diff", "-h"}, 2, full},
         {{"info", font}, 1, full},

@@ -32,6 +32,24 @@ done
 grep -q 'VELMO K7 font' "$stage/mime/application/x-velmo-k7-font.xml" || fail "K7 type has no name"
 
 "$prefix/bin/velmo-font" --help | grep -q '^Usage: velmo-font' || fail "velmo-font --help"
+"$prefix/bin/velmo-font" --version | grep -q '^velmo-font (VELMO Font Editor) [0-9]' \
+  || fail "velmo-font --version"
+
+# The completion, through bash-completion's own functions, as an interactive shell runs it.
+completion=$prefix/share/bash-completion/completions/velmo-font
+[[ -f $completion ]] || fail "the bash completion is not installed"
+completes() {
+  PATH=$prefix/bin:$PATH bash -c 'source /usr/share/bash-completion/bash_completion
+    source "$0"
+    COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="${COMP_WORDS[*]}"; COMP_POINT=${#COMP_LINE}
+    _velmo_font; printf "%s\n" "${COMPREPLY[@]}"' "$completion" "$@"
+}
+[[ $(completes velmo-font con) == convert ]] || fail "completion of a command"
+completes velmo-font convert a.hex --fr | grep -qx -- --from || fail "completion of an option"
+[[ $(completes velmo-font convert a.hex --from psf | sort | tr '\n' ' ') == "psf1 psf2 " ]] \
+  || fail "completion of a format name"
+[[ $(completes velmo-font convert a.hex --to psf) == psf2 ]] || fail "completion of a written format"
 gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not gzipped"
 zcat "$prefix/share/man/man1/velmo-font.1.gz" | grep -q '^\.TH VELMO-FONT 1' || fail "manual page"
 [[ ! -e $prefix/share/man/man1/velmo-font.1 ]] || fail "an uncompressed manual page is installed"
