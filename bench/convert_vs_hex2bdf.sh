@@ -10,15 +10,7 @@ command -v hex2bdf >/dev/null || { echo "hex2bdf missing: apt-get install unifon
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# The shell's own clock: starting date(1) around each run would add its start-up to both.
-microseconds() {
-  local start end
-  start=${EPOCHREALTIME/[.,]/}
-  "$@"
-  end=${EPOCHREALTIME/[.,]/}
-  echo $((end - start))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$(dirname "$0")/timing.sh"
 ours() { "$build/cli/velmo-font" convert "$hex" "$out/UNIFONT.FOT"; }
 theirs() { hex2bdf < "$hex" > "$out/unifont.bdf"; }
 
