@@ -8,6 +8,7 @@
 #include "CodeArgument.h"
 #include "Messages.h"
 #include "font/InOutError.h"
+#include "formats/FontOutput.h"
 
 namespace velmo::cli {
 
@@ -61,9 +62,25 @@ void WriteFontArgument(const std::string& path, const formats::GlyphTable& table
     }
 }
 
+namespace {
+std::string textFormats() {
+    std::string names;
+    for (const formats::FormatRow& row : formats::FormatTable())
+        if (row.text) names += (names.empty() ? "" : ", ") + std::string(row.names);
+    return names;
+}
+}  // namespace
+
 formats::Format OutputFormat(const Arguments& args, const std::string& option,
                              const std::string& path) {
-    if (const auto given = FormatOption(args, option)) return *given;
+    const auto format = FormatOption(args, option);
+    if (format && !formats::RowOf(*format).write)
+        throw UsageError(*args.value(option) + " is only read; " + option + " takes (" +
+                         formats::FormatNameList(true) + ")");
+    if (format && formats::FontOutput::IsStandardOutput(path) && !formats::RowOf(*format).text)
+        throw UsageError("standard output takes only a text format (" + textFormats() + "), not " +
+                         *args.value(option));
+    if (format) return *format;
     if (const auto named = formats::FormatOfName(path)) return *named;
     throw UsageError("cannot tell the format of " + path + " from its name; give " + option + " (" +
                      formats::FormatNameList(true) + ")");

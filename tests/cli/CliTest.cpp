@@ -342,6 +342,9 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"info", font, font}, "velmo-font: info: 1 argument needed (FILE), 2 given"},
         {{"info", "--x", font}, "velmo-font: info: unknown option --x"},
         {{"info", "--", font, "--"}, "velmo-font: info: 1 argument needed (FILE), 2 given"},
+        {{"info", font, "--from", "bmp"},
+         "velmo-font: info: unknown format 'bmp' for --from" + formats},
+        {{"info", font, "--from"}, "velmo-font: info: --from needs a value (FORMAT)"},
 
         {{"copy", font}, "velmo-font: copy: 2 arguments needed (IN OUT), 1 given"},
         {{"copy", font, out, "--to", "fot"}, "velmo-font: copy: unknown option --to"},
@@ -361,6 +364,12 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"convert", font, out, "--from", "-h"},
          "velmo-font: convert: unknown format '-h' for --from" + formats},
         {{"convert", font, out, "--from"}, "velmo-font: convert: --from needs a value (FORMAT)"},
+        {{"convert", font, "-"},
+         "velmo-font: convert: cannot tell the format of - from its name; give --to" + written},
+        {{"convert", font, "-", "--to", "png"},
+         "velmo-font: convert: standard output takes only a text format (hex, bdf), not png"},
+        {{"convert", font, out, "--to", "psf1"},
+         "velmo-font: convert: psf1 is only read; --to takes" + written},
         {{"convert", font, unnamed},
          "velmo-font: convert: cannot tell the format of " + unnamed + " from its name; give --to" +
              written},
