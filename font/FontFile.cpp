@@ -138,7 +138,7 @@ void SaveFontFile(const std::string& fileName, const SymbolAtlas& atlas, FontFil
             for (int i = 0; i < size; i += CellsPerRow)
                 UpdateSymbolRow(&block[std::size_t(i)], std::min(CellsPerRow, size - i),
                                 atlas.bitmap(), (first + i) / CellsPerRow);
-            file.write(block.data(), std::size_t(size) * RecordSize);
+            file.writeRecords(block.data(), std::size_t(size) * RecordSize);
             for (int i = 0; i < size; ++i) shown.progressChanged(progress.next());
             first += size;
         }

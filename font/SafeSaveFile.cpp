@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "InOutError.h"
+#include "SymbolRecord.h"
 
 namespace velmo::font {
 
@@ -81,14 +83,35 @@ SafeSaveFile::~SafeSaveFile() {
     discard();
 }
 
-void SafeSaveFile::write(const void* data, std::size_t bytes) {
+bool SafeSaveFile::writeAll(const void* data, std::size_t bytes, int& error) {
     const auto* in = static_cast<const unsigned char*>(data);
-    ssize_t written;
-    do {
-        written = ::write(fd_, in, bytes);
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) ThrowForErrno(errno, target_);
-    if (std::size_t(written) < bytes) throw EInOutError(DiskFull);
+    // A short write is followed by one for the rest: only a write that stores nothing ends it.
+    while (bytes > 0) {
+        const ssize_t written = ::write(fd_, in, bytes);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : 0;
+            return false;
+        }
+        in += written;
+        bytes -= std::size_t(written);
+        stored_ += std::uint64_t(written);
+    }
+    return true;
+}
+
+void SafeSaveFile::writeRecords(const void* data, std::size_t bytes) {
+    int error = 0;
+    if (writeAll(data, bytes, error)) return;
+    if (error == 0 || stored_ % RecordSize != 0) throw EInOutError(DiskFull);
+    ThrowForErrno(error, target_);
+}
+
+void SafeSaveFile::write(const void* data, std::size_t bytes) {
+    int error = 0;
+    if (writeAll(data, bytes, error)) return;
+    if (error == 0) throw EInOutError(DiskFull);
+    throw EInOutError(ErrorCodeForErrno(error, target_), std::strerror(error));
 }
 
 void SafeSaveFile::commit(bool syncToDisk) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace velmo::font {
@@ -21,7 +22,12 @@ class SafeSaveFile {
     // Removes the temporary file unless commit succeeded.
     ~SafeSaveFile();
 
-    // Writes all the bytes or throws: a write that stores fewer is DiskFull.
+    // Writes whole 32-byte records, all of them or throws: a refusal after part of a record was
+    // stored is DiskFull, one on a record boundary the refusal's own code.
+    void writeRecords(const void* data, std::size_t bytes);
+
+    // Writes all the bytes of a file of any other kind or throws: a refusal carries the
+    // system's own text for it.
     void write(const void* data, std::size_t bytes);
 
     // Flushes to disk (when asked), closes, and renames over the target; throws EInOutError.
@@ -31,12 +37,16 @@ class SafeSaveFile {
     const std::string& finalPath() const { return finalPath_; }
 
   private:
+    // Writes until every byte is stored (true) or a write stores nothing; error is then the
+    // errno of that write, or 0 when it stored nothing without failing.
+    bool writeAll(const void* data, std::size_t bytes, int& error);
     void discard();
 
     std::string target_;
     std::string finalPath_;
     std::string temporaryPath_;
     int fd_ = -1;
+    std::uint64_t stored_ = 0;  // bytes written to the temporary file
 };
 
 }  // namespace velmo::font

@@ -351,7 +351,8 @@ TEST_F(FontFileTest, AWriteProtectedTargetIsRefused) {
 }
 
 TEST_F(FontFileTest, AFullDiskLeavesTheTargetIntactAndNoTemporaryFile) {
-    loadPatterned("SOURCE.FOT", 100);
+    // 3000 records: a block of 2048 (65536 bytes), then one of 952.
+    loadPatterned("SOURCE.FOT", 3000);
     const auto old = patternedFont(7);
     writeBytes(dir.file("TARGET.FOT"), old);
     const auto saveWithLimit = [&](rlim_t limit) {
@@ -366,11 +367,23 @@ TEST_F(FontFileTest, AFullDiskLeavesTheTargetIntactAndNoTemporaryFile) {
             return ended ? code : 97;
         });
     };
-    // A write that stores part of what it was given; a write refused outright (EFBIG).
-    EXPECT_EQ(saveWithLimit(1000), DiskFull);
-    EXPECT_EQ(saveWithLimit(0), SystemErrorBase + EFBIG);
-    EXPECT_EQ(readBytes(dir.file("TARGET.FOT")), old);
-    EXPECT_EQ(dir.names().size(), 2u) << "no temporary file is left";
+    // "Disk full" only when the bytes stored end inside a record; a limit on a record boundary
+    // reads as the refusal of the write that follows (EFBIG), wherever a block ends.
+    const std::pair<rlim_t, int> cases[] = {
+        {0, SystemErrorBase + EFBIG},
+        {1000, DiskFull},
+        {1024, SystemErrorBase + EFBIG},
+        {61440, SystemErrorBase + EFBIG},
+        {65536, SystemErrorBase + EFBIG},
+        {65536 + 1000, DiskFull},
+        {65536 + 1024, SystemErrorBase + EFBIG},
+        {3000 * 32 - 1, DiskFull},
+    };
+    for (const auto& [limit, code] : cases) {
+        EXPECT_EQ(saveWithLimit(limit), code) << limit;
+        EXPECT_EQ(readBytes(dir.file("TARGET.FOT")), old) << limit;
+        EXPECT_EQ(dir.names().size(), 2u) << limit << ": no temporary file is left";
+    }
 }
 
 TEST_F(FontFileTest, SavingKeepsPermissionsAndSymbolicLinks) {
