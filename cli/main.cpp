@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -5,6 +6,8 @@
 #include "Commands.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails the write like a full disk, and the temporary file goes.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return velmo::cli::RunCommandLine(arguments, std::cout, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,27 +34,35 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-// Runs the built velmo-font as a user would, capturing its output and exit status.
-Outcome velmoFont(const std::vector<std::string>& arguments) {
+// Runs the built velmo-font as a user would, capturing its output and exit status; with a limit
+// to the size of the files it writes, as "ulimit -f" sets one, and SIGXFSZ at its default, so
+// that only the program itself can keep the limit from killing it.
+Outcome velmoFont(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
     TempDir capture;
     const std::string outPath = capture.file("out"), errPath = capture.file("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
     std::vector<std::string> all = {VELMO_FONT_PROGRAM};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, VELMO_FONT_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit fileSize{fileSizeLimit, fileSizeLimit};
+        if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            ::_exit(126);
+        ::execve(VELMO_FONT_PROGRAM, argv.data(), environ);
+        ::_exit(127);
+    }
+    if (pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
     run.out = slurp(outPath);
     run.err = slurp(errPath);
     return run;
@@ -292,4 +301,35 @@ TEST(Cli, MergeDiffAndRenderAsAUserRunsThem) {
     EXPECT_EQ(velmoFont({"render", dir.file("BASE.FOT"), "A", dir.file("B.png"), "--advance", "12"})
                   .status,
               2);
+}
+
+TEST(Cli, AFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
+    TempDir dir;
+    writeBytes(dir.file("IN.FOT"), patternedFont(100));  // 3200 bytes
+    const auto old = patternedFont(3);
+    // The record outputs report a refusal on a record boundary with its code (EFBIG is 27) and
+    // one inside a record as "Disk full"; other formats report the system's own words. (The
+    // limit holds for stderr too: it must leave room for the message.)
+    const struct {
+        std::vector<std::string> arguments;
+        rlim_t limit;
+        std::string message;
+    } cases[] = {
+        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1024, "I/O error 1027"},
+        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1000, "Disk full"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2048, "I/O error 1027"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2047, "Disk full"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.hex")}, 1024, "File too large"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.bdf")}, 1000, "File too large"},
+    };
+    for (const auto& [arguments, limit, message] : cases) {
+        const std::string& target = arguments[2];
+        writeBytes(target, old);
+        const Outcome run = velmoFont(arguments, limit);
+        EXPECT_EQ(run.status, 1) << target << " " << limit;
+        EXPECT_EQ(run.err, "velmo-font: " + target + ": " + message + "\n") << limit;
+        EXPECT_EQ(readBytes(target), old) << target << " " << limit;
+        EXPECT_EQ(dir.names().size(), 2u) << target << " " << limit << ": no temporary file";
+        std::filesystem::remove(target);
+    }
 }
