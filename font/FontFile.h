@@ -46,7 +46,8 @@ struct SaveOptions {
 };
 
 // Writes SymbolCount records encoded from the atlas as the named file, through a temporary file
-// that replaces it only when complete. Throws EInOutError; the target is then as it was.
+// that replaces it only when complete. Throws EInOutError; the target is then as it was, except
+// when only the flush of its folder failed, after the new font had replaced it.
 void SaveFontFile(const std::string& fileName, const SymbolAtlas& atlas,
                   FontFileObserver* observer = nullptr, SaveOptions options = {});
 

@@ -31,6 +31,12 @@ std::string namePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The folder of path as open() takes it.
+std::string folderToOpen(const std::string& path) {
+    const std::string folder = folderPart(path);
+    return folder.empty() ? "." : folder;
+}
+
 std::string followLinks(std::string path) {
     for (int depth = 0; depth < MaxLinkDepth; ++depth) {
         struct stat info {};
@@ -117,8 +123,26 @@ void SafeSaveFile::write(const void* data, std::size_t bytes) {
 void SafeSaveFile::commit(bool syncToDisk) {
     if (syncToDisk && ::fsync(fd_) != 0) ThrowForErrno(errno, target_);
     if (::close(std::exchange(fd_, -1)) != 0) throw EInOutError(CloseFailed);
-    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) ThrowForErrno(errno, target_);
+    // Opened before the rename, so that a folder that cannot be opened fails the save while the
+    // target still holds the old file.
+    int folder = -1;
+    if (syncToDisk) {
+        folder = ::open(folderToOpen(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) ThrowForErrno(errno, target_);
+    }
+    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+        const int error = errno;
+        if (folder >= 0) ::close(folder);
+        ThrowForErrno(error, target_);
+    }
     temporaryPath_.clear();
+    if (folder < 0) return;
+    // The rename reaches the disk only with the folder: a player unplugged right after a save
+    // keeps the new font.
+    const int flushed = ::fsync(folder) == 0 ? 0 : errno;
+    ::close(folder);  // opened for reading only: its close loses nothing
+    // A file system that cannot flush a folder (EINVAL, ENOTSUP) keeps its entries its own way.
+    if (flushed != 0 && flushed != EINVAL && flushed != ENOTSUP) ThrowForErrno(flushed, target_);
 }
 
 void SafeSaveFile::discard() {
