@@ -20,6 +20,8 @@ namespace {
 constexpr int MaxLinkDepth = 40;
 // Keeps the temporary name within NAME_MAX for any target name.
 constexpr std::size_t MaxNameInTemporary = 200;
+// Ends the temporary file's name, so that one left by a killed save tells whose it is.
+constexpr const char* TemporarySuffix = ".velmo-save-XXXXXX";
 
 std::string folderPart(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -74,7 +76,7 @@ SafeSaveFile::SafeSaveFile(const std::string& target)
     }
 
     std::string name = namePart(finalPath_).substr(0, MaxNameInTemporary);
-    std::string pattern = folderPart(finalPath_) + "." + name + ".XXXXXX";
+    std::string pattern = folderPart(finalPath_) + "." + name + TemporarySuffix;
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) ThrowForErrno(errno, finalPath_);
     temporaryPath_ = pattern;

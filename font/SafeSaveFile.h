@@ -9,10 +9,10 @@
 namespace velmo::font {
 
 // Writes a file without ever destroying the one it replaces: the data goes into a temporary
-// file beside the target, which replaces the target in one rename only after every write, the
-// flush and the close succeeded. Until that rename the target stays as it was; the flush of its
-// folder after the rename can still fail, and then the new file is in place although commit
-// throws.
+// file beside the target, named ".NAME.velmo-save-XXXXXX", which replaces the target in one
+// rename only after every write, the flush and the close succeeded. Until that rename the target
+// stays as it was; the flush of its folder after the rename can still fail, and then the new
+// file is in place although commit throws.
 class SafeSaveFile {
   public:
     // Checks the target and creates the temporary file; throws EInOutError. The target must be

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -384,6 +385,33 @@ TEST_F(FontFileTest, AFullDiskLeavesTheTargetIntactAndNoTemporaryFile) {
         EXPECT_EQ(saveWithLimit(limit), code) << limit;
         EXPECT_EQ(readBytes(dir.file("TARGET.FOT")), old) << limit;
         EXPECT_EQ(dir.names().size(), 2u) << limit << ": no temporary file is left";
+    }
+}
+
+TEST_F(FontFileTest, TheTemporaryFileSaysWhoseItIs) {
+    loadPatterned("SOURCE.FOT", 20);
+    ::mkdir(dir.file("real").c_str(), 0755);
+    writeBytes(dir.file("real/FONT.TCC"), patternedFont(2));
+    ASSERT_EQ(::symlink("real/FONT.TCC", dir.file("LINK.TCC").c_str()), 0);
+    // Seen while the save runs: beside the file that is replaced, named after it.
+    const std::pair<std::string, std::string> cases[] = {
+        {"FONT.FOT", "."},
+        {"LINK.TCC", "real"},
+    };
+    for (const auto& [target, folder] : cases) {
+        std::vector<std::string> seen;
+        RecordingObserver observer(atlas());
+        observer.onStarted = [&, folder = folder] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path() / folder))
+                seen.push_back(entry.path().filename().string());
+        };
+        SaveFontFile(dir.file(target), atlas(), &observer);
+        const std::string name = target == "LINK.TCC" ? "FONT.TCC" : target;
+        const std::string prefix = "." + name + ".velmo-save-";
+        const auto temporary = std::find_if(seen.begin(), seen.end(), [&](const std::string& s) {
+            return s.rfind(prefix, 0) == 0 && s.size() == prefix.size() + 6;
+        });
+        EXPECT_NE(temporary, seen.end()) << target;
     }
 }
 
