@@ -17,7 +17,8 @@ struct AtlasRows {
 
 // What a window shows while a font loads or saves. Every call comes from the loading or saving
 // thread, in this order: operationStarted, progressChanged once per record, loadCompleted (loads
-// that read every record), operationEnded (always, however the operation ends).
+// that read every record), operationEnded (always, however the operation ends; it runs while an
+// error may be on its way and must not throw).
 class FontFileObserver {
   public:
     virtual ~FontFileObserver() = default;
