@@ -184,7 +184,7 @@ void WriteFont(const std::string& path, const GlyphTable& table, Format format,
     switch (format) {
         case Format::Records:
             // The records are 32-byte structures, one after another: written as they lie.
-            file.write(table.records.data(), table.size() * font::RecordSize);
+            file.writeRecords(table.records.data(), table.size() * font::RecordSize);
             break;
         case Format::Hex:
             bytes = WriteHex(table, options.narrow);

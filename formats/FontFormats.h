@@ -32,7 +32,9 @@ struct WriteOptions {
 // FormatError, or font::EInOutError for a file that cannot be read.
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options = {});
-// Writes through a temporary file that replaces the target only when complete.
+// Writes through a temporary file that replaces the target only when complete. Throws
+// FormatError, or font::EInOutError: a record file's refused write reads as the editor's save
+// reports it ("Disk full" inside a record), any other format's with the system's own text.
 void WriteFont(const std::string& path, const GlyphTable& table, Format format,
                const WriteOptions& options);
 
