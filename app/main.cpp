@@ -1,6 +1,7 @@
 // The editor's entry point: start-up only. It takes no arguments and reads no settings.
 
 #include <QApplication>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -11,6 +12,8 @@
 #include "TMainForm.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails a save like a full disk instead of ending the editor.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     velmo::ui::PrepareApplication();
     std::unique_ptr<velmo::ui::TMainForm> form;

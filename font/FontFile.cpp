@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <vector>
 
 #include "InOutError.h"
@@ -17,23 +18,17 @@ namespace {
 constexpr int BlockRecords = 2048;
 static_assert(BlockRecords % CellsPerRow == 0);
 
-// ProgressValue(0, count), ProgressValue(1, count), ... without a division per record.
-class ProgressSequence {
+// Ends the operation an observer shows (hides the panel) however the scope is left. Only that:
+// closing the file can fail, and a destructor must not throw.
+class OperationEnd {
   public:
-    explicit ProgressSequence(int count) : count_(count) {}
-    int next() {
-        const int twiceRemainder = 2 * remainder_;
-        const bool up = twiceRemainder > count_ || (twiceRemainder == count_ && quotient_ % 2 == 1);
-        const int value = quotient_ + (up ? 1 : 0);
-        remainder_ += 100;
-        while (remainder_ >= count_) remainder_ -= count_, ++quotient_;
-        return value;
-    }
+    explicit OperationEnd(FontFileObserver& observer) : observer_(observer) {}
+    OperationEnd(const OperationEnd&) = delete;
+    OperationEnd& operator=(const OperationEnd&) = delete;
+    ~OperationEnd() { observer_.operationEnded(); }
 
   private:
-    int count_;
-    int quotient_ = 0;  // of 100 x index / count
-    int remainder_ = 0;
+    FontFileObserver& observer_;
 };
 
 void checkRecordCount(std::int64_t records) {
@@ -49,7 +44,6 @@ void checkRecordCount(std::int64_t records) {
 void decodeRecords(RecordFile& file, const std::string& fileName, int count, SymbolAtlas& atlas,
                    FontFileObserver& observer, int& decoded) {
     std::vector<SymbolRecord> block(std::size_t(std::min(count, BlockRecords)));
-    ProgressSequence progress(count);
     while (decoded < count) {
         const int wanted = std::min(BlockRecords, count - decoded);
         const auto result = file.read(block.data(), std::size_t(wanted) * RecordSize);
@@ -58,7 +52,8 @@ void decodeRecords(RecordFile& file, const std::string& fileName, int count, Sym
         for (int i = 0; i < got;) {
             const CellPosition cell = cellOf(SymbolCode(decoded));
             const int run = std::min(got - i, CellsPerRow - cell.column);
-            for (int k = 0; k < run; ++k) observer.progressChanged(progress.next());
+            for (int k = 0; k < run; ++k)
+                observer.progressChanged(ProgressValue(decoded + k, count));
             if (cell.column == 0)
                 DrawSymbolRow(&block[std::size_t(i)], run, atlas.bitmap(), cell.row);
             else
@@ -94,32 +89,29 @@ void LoadFontFile(const std::string& fileName, SymbolAtlas& atlas, FontFileObser
     checkRecordCount(records);
     const int count = int(records);
 
+    const OperationEnd ending(shown);
+    // Cells from decoded to count are cleared when the load fails; none until decoding starts.
+    int decoded = count;
+    std::exception_ptr failure;
     try {
         // Cells about to be decoded are not cleared first (that would double the cost of a
         // load), except those on screen; whatever is not decoded in the end is cleared then.
         atlas.clearCells(count, MaxSymbolCount);
         const AtlasRows visible = shown.visibleAtlasRows();
         atlas.bitmap().fillRect({0, visible.begin, AtlasWidth, visible.end}, BackgroundColor);
-        int decoded = 0;
-        try {
-            shown.operationStarted(FontOperation::Loading);
-            atlas.SymbolCount = -1;
-            decodeRecords(file, fileName, count, atlas, shown, decoded);
-        } catch (...) {
-            atlas.clearCells(decoded, count);
-            throw;
-        }
+        decoded = 0;
+        shown.operationStarted(FontOperation::Loading);
+        atlas.SymbolCount = -1;
+        decodeRecords(file, fileName, count, atlas, shown, decoded);
         atlas.SymbolCount = count;
         shown.loadCompleted();
     } catch (...) {
-        const bool closed = file.close();
-        shown.operationEnded();
-        if (!closed) throw EInOutError(CloseFailed);
-        throw;
+        atlas.clearCells(decoded, count);
+        failure = std::current_exception();
     }
-    const bool closed = file.close();
-    shown.operationEnded();
-    if (!closed) throw EInOutError(CloseFailed);
+    // A failed close takes the place of any error on its way.
+    if (!file.close()) throw EInOutError(CloseFailed);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void SaveFontFile(const std::string& fileName, const SymbolAtlas& atlas, FontFileObserver* observer,
@@ -128,26 +120,20 @@ void SaveFontFile(const std::string& fileName, const SymbolAtlas& atlas, FontFil
     FontFileObserver& shown = observer ? *observer : silent;
     SafeSaveFile file(fileName);
     const int count = atlas.SymbolCount;
-    try {
-        shown.operationStarted(FontOperation::Saving);
-        std::vector<SymbolRecord> block(std::size_t(std::clamp(count, 0, BlockRecords)));
-        ProgressSequence progress(count);
-        for (int first = 0; first < count;) {
-            const int size = std::min(BlockRecords, count - first);
-            // Blocks start on a cell row, as BlockRecords is a multiple of 16.
-            for (int i = 0; i < size; i += CellsPerRow)
-                UpdateSymbolRow(&block[std::size_t(i)], std::min(CellsPerRow, size - i),
-                                atlas.bitmap(), (first + i) / CellsPerRow);
-            file.writeRecords(block.data(), std::size_t(size) * RecordSize);
-            for (int i = 0; i < size; ++i) shown.progressChanged(progress.next());
-            first += size;
-        }
-        file.commit(options.syncToDisk);
-    } catch (...) {
-        shown.operationEnded();
-        throw;
+    const OperationEnd ending(shown);
+    shown.operationStarted(FontOperation::Saving);
+    std::vector<SymbolRecord> block(std::size_t(std::clamp(count, 0, BlockRecords)));
+    for (int first = 0; first < count;) {
+        const int size = std::min(BlockRecords, count - first);
+        // Blocks start on a cell row, as BlockRecords is a multiple of 16.
+        for (int i = 0; i < size; i += CellsPerRow)
+            UpdateSymbolRow(&block[std::size_t(i)], std::min(CellsPerRow, size - i), atlas.bitmap(),
+                            (first + i) / CellsPerRow);
+        file.writeRecords(block.data(), std::size_t(size) * RecordSize);
+        for (int i = 0; i < size; ++i) shown.progressChanged(ProgressValue(first + i, count));
+        first += size;
     }
-    shown.operationEnded();
+    file.commit(options.syncToDisk);
 }
 
 FontFileInfo InspectFontFile(const std::string& fileName) {

@@ -17,7 +17,8 @@ struct AtlasRows {
 
 // What a window shows while a font loads or saves. Every call comes from the loading or saving
 // thread, in this order: operationStarted, progressChanged once per record, loadCompleted (loads
-// that read every record), operationEnded (always, however the operation ends).
+// that read every record), operationEnded (always, however the operation ends; it runs while an
+// error may be on its way and must not throw).
 class FontFileObserver {
   public:
     virtual ~FontFileObserver() = default;
@@ -46,7 +47,8 @@ struct SaveOptions {
 };
 
 // Writes SymbolCount records encoded from the atlas as the named file, through a temporary file
-// that replaces it only when complete. Throws EInOutError; the target is then as it was.
+// that replaces it only when complete. Throws EInOutError; the target is then as it was, except
+// when only the flush of its folder failed, after the new font had replaced it.
 void SaveFontFile(const std::string& fileName, const SymbolAtlas& atlas,
                   FontFileObserver* observer = nullptr, SaveOptions options = {});
 

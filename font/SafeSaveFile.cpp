@@ -20,6 +20,8 @@ namespace {
 constexpr int MaxLinkDepth = 40;
 // Keeps the temporary name within NAME_MAX for any target name.
 constexpr std::size_t MaxNameInTemporary = 200;
+// Ends the temporary file's name, so that one left by a killed save tells whose it is.
+constexpr const char* TemporarySuffix = ".velmo-save-XXXXXX";
 
 std::string folderPart(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -29,6 +31,12 @@ std::string folderPart(const std::string& path) {
 std::string namePart(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder of path as open() takes it.
+std::string folderToOpen(const std::string& path) {
+    const std::string folder = folderPart(path);
+    return folder.empty() ? "." : folder;
 }
 
 std::string followLinks(std::string path) {
@@ -68,7 +76,7 @@ SafeSaveFile::SafeSaveFile(const std::string& target)
     }
 
     std::string name = namePart(finalPath_).substr(0, MaxNameInTemporary);
-    std::string pattern = folderPart(finalPath_) + "." + name + ".XXXXXX";
+    std::string pattern = folderPart(finalPath_) + "." + name + TemporarySuffix;
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) ThrowForErrno(errno, finalPath_);
     temporaryPath_ = pattern;
@@ -117,8 +125,26 @@ void SafeSaveFile::write(const void* data, std::size_t bytes) {
 void SafeSaveFile::commit(bool syncToDisk) {
     if (syncToDisk && ::fsync(fd_) != 0) ThrowForErrno(errno, target_);
     if (::close(std::exchange(fd_, -1)) != 0) throw EInOutError(CloseFailed);
-    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) ThrowForErrno(errno, target_);
+    // Opened before the rename, so that a folder that cannot be opened fails the save while the
+    // target still holds the old file.
+    int folder = -1;
+    if (syncToDisk) {
+        folder = ::open(folderToOpen(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) ThrowForErrno(errno, target_);
+    }
+    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+        const int error = errno;
+        if (folder >= 0) ::close(folder);
+        ThrowForErrno(error, target_);
+    }
     temporaryPath_.clear();
+    if (folder < 0) return;
+    // The rename reaches the disk only with the folder: a player unplugged right after a save
+    // keeps the new font.
+    const int flushed = ::fsync(folder) == 0 ? 0 : errno;
+    ::close(folder);  // opened for reading only: its close loses nothing
+    // A file system that cannot flush a folder (EINVAL, ENOTSUP) keeps its entries its own way.
+    if (flushed != 0 && flushed != EINVAL && flushed != ENOTSUP) ThrowForErrno(flushed, target_);
 }
 
 void SafeSaveFile::discard() {

@@ -9,8 +9,10 @@
 namespace velmo::font {
 
 // Writes a file without ever destroying the one it replaces: the data goes into a temporary
-// file beside the target, which replaces the target in one rename only after every write, the
-// flush and the close succeeded. Until commit succeeds the target stays as it was.
+// file beside the target, named ".NAME.velmo-save-XXXXXX", which replaces the target in one
+// rename only after every write, the flush and the close succeeded. Until that rename the target
+// stays as it was; the flush of its folder after the rename can still fail, and then the new
+// file is in place although commit throws.
 class SafeSaveFile {
   public:
     // Checks the target and creates the temporary file; throws EInOutError. The target must be
@@ -30,7 +32,8 @@ class SafeSaveFile {
     // system's own text for it.
     void write(const void* data, std::size_t bytes);
 
-    // Flushes to disk (when asked), closes, and renames over the target; throws EInOutError.
+    // Flushes the file to disk (when asked), closes it, renames it over the target and then
+    // flushes the target's folder, so that the rename is on the disk too; throws EInOutError.
     void commit(bool syncToDisk = true);
 
     // The file that is replaced: the target with its symbolic links followed.

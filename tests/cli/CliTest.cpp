@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,27 +36,36 @@ std::string slurp(const std::string& path) {
 }
 
 // Runs a program with its arguments, capturing its output and exit status. Standard output
-// goes to stdoutPath when one is given (such as /dev/full).
-Outcome runProgram(const std::vector<std::string>& all, const std::string& stdoutPath = "") {
+// goes to stdoutPath when one is given (such as /dev/full). With a limit to the size of the
+// files it writes, as "ulimit -f" sets one, and SIGXFSZ at its default, so that only the program
+// itself can keep the limit from killing it.
+Outcome runProgram(const std::vector<std::string>& all, const std::string& stdoutPath = "",
+                   rlim_t fileSizeLimit = RLIM_INFINITY) {
     TempDir capture;
     const std::string outPath = stdoutPath.empty() ? capture.file("out") : stdoutPath;
     const std::string errPath = capture.file("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
     std::vector<std::string> words = all;
     std::vector<char*> argv;
     for (auto& a : words) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
     Outcome run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit fileSize{fileSizeLimit, fileSizeLimit};
+        if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
+    if (pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
     if (stdoutPath.empty()) run.out = slurp(outPath);
     run.err = slurp(errPath);
     return run;
@@ -66,6 +76,13 @@ Outcome velmoFont(const std::vector<std::string>& arguments, const std::string& 
     std::vector<std::string> all = {VELMO_FONT_PROGRAM};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return runProgram(all, stdoutPath);
+}
+
+// The same under a limit to the size of the files it writes.
+Outcome velmoFont(const std::vector<std::string>& arguments, rlim_t fileSizeLimit) {
+    std::vector<std::string> all = {VELMO_FONT_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram(all, "", fileSizeLimit);
 }
 
 // Runs velmo-font in a shell whose address space is limited to kilobytes (ulimit -v).
@@ -597,4 +614,35 @@ TEST(Cli, FileNamesAndQuotedContentAreEscaped) {
     EXPECT_EQ(firstLine(unknown.err), "velmo-font: unknown command '\\x1b[2J'");
     for (const Outcome& each : {run, info, missing, unknown})
         EXPECT_EQ(each.err.find('\x1b'), std::string::npos) << each.err;
+}
+
+TEST(Cli, AFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
+    TempDir dir;
+    writeBytes(dir.file("IN.FOT"), patternedFont(100));  // 3200 bytes
+    const auto old = patternedFont(3);
+    // The record outputs report a refusal on a record boundary with its code (EFBIG is 27) and
+    // one inside a record as "Disk full"; other formats report the system's own words. (The
+    // limit holds for stderr too: it must leave room for the message.)
+    const struct {
+        std::vector<std::string> arguments;
+        rlim_t limit;
+        std::string message;
+    } cases[] = {
+        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1024, "I/O error 1027"},
+        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1000, "Disk full"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2048, "I/O error 1027"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2047, "Disk full"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.hex")}, 1024, "File too large"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.bdf")}, 1000, "File too large"},
+    };
+    for (const auto& [arguments, limit, message] : cases) {
+        const std::string& target = arguments[2];
+        writeBytes(target, old);
+        const Outcome run = velmoFont(arguments, limit);
+        EXPECT_EQ(run.status, 1) << target << " " << limit;
+        EXPECT_EQ(run.err, "velmo-font: " + target + ": " + message + "\n") << limit;
+        EXPECT_EQ(readBytes(target), old) << target << " " << limit;
+        EXPECT_EQ(dir.names().size(), 2u) << target << " " << limit << ": no temporary file";
+        std::filesystem::remove(target);
+    }
 }

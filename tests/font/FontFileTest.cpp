@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -384,6 +386,66 @@ TEST_F(FontFileTest, AFullDiskLeavesTheTargetIntactAndNoTemporaryFile) {
         EXPECT_EQ(readBytes(dir.file("TARGET.FOT")), old) << limit;
         EXPECT_EQ(dir.names().size(), 2u) << limit << ": no temporary file is left";
     }
+}
+
+TEST_F(FontFileTest, TheTemporaryFileSaysWhoseItIs) {
+    loadPatterned("SOURCE.FOT", 20);
+    ::mkdir(dir.file("real").c_str(), 0755);
+    writeBytes(dir.file("real/FONT.TCC"), patternedFont(2));
+    ASSERT_EQ(::symlink("real/FONT.TCC", dir.file("LINK.TCC").c_str()), 0);
+    // Seen while the save runs: beside the file that is replaced, named after it.
+    const std::pair<std::string, std::string> cases[] = {
+        {"FONT.FOT", "."},
+        {"LINK.TCC", "real"},
+    };
+    for (const auto& [target, folder] : cases) {
+        std::vector<std::string> seen;
+        RecordingObserver observer(atlas());
+        observer.onStarted = [&, folder = folder] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path() / folder))
+                seen.push_back(entry.path().filename().string());
+        };
+        SaveFontFile(dir.file(target), atlas(), &observer);
+        const std::string name = target == "LINK.TCC" ? "FONT.TCC" : target;
+        const std::string prefix = "." + name + ".velmo-save-";
+        const auto temporary = std::find_if(seen.begin(), seen.end(), [&](const std::string& s) {
+            return s.rfind(prefix, 0) == 0 && s.size() == prefix.size() + 6;
+        });
+        EXPECT_NE(temporary, seen.end()) << target;
+    }
+}
+
+TEST_F(FontFileTest, TheFolderOfTheReplacedFileIsFlushed) {
+    const auto bytes = loadPatterned("SOURCE.FOT", 30);
+    const std::vector<unsigned char> saved(bytes.begin(), bytes.end());
+    const auto old = patternedFont(7);
+    // A folder one may write but not read cannot be opened to be flushed: the save fails before
+    // the target is replaced.
+    ::mkdir(dir.file("unreadable").c_str(), 0755);
+    writeBytes(dir.file("unreadable/FONT.FOT"), old);
+    ::chmod(dir.file("unreadable/FONT.FOT").c_str(), 0666);
+    ::chmod(dir.file("unreadable").c_str(), 0333);
+    // Through a link it is the folder of the file it points to that is flushed, not the link's.
+    ::mkdir(dir.file("real").c_str(), 0755);
+    ::chmod(dir.file("real").c_str(), 0777);
+    writeBytes(dir.file("real/FONT.FOT"), old);
+    ::chmod(dir.file("real/FONT.FOT").c_str(), 0666);
+    ::mkdir(dir.file("links").c_str(), 0755);
+    ASSERT_EQ(::symlink("../real/FONT.FOT", dir.file("links/FONT.FOT").c_str()), 0);
+    ::chmod(dir.file("links").c_str(), 0111);
+    const auto saveAsNobody = [&](const std::string& path) {
+        return inChild([&] { return errorCodeOf([&] { SaveFontFile(path, atlas()); }); }, true);
+    };
+    EXPECT_EQ(saveAsNobody(dir.file("unreadable/FONT.FOT")), FileAccessDenied);
+    EXPECT_EQ(saveAsNobody(dir.file("links/FONT.FOT")), 0);
+    ::chmod(dir.file("unreadable").c_str(), 0755);
+    ::chmod(dir.file("links").c_str(), 0755);
+    EXPECT_EQ(readBytes(dir.file("unreadable/FONT.FOT")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "unreadable"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+    EXPECT_EQ(readBytes(dir.file("real/FONT.FOT")), saved);
 }
 
 TEST_F(FontFileTest, SavingKeepsPermissionsAndSymbolicLinks) {
