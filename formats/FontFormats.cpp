@@ -59,8 +59,8 @@ class FontInput {
         for (;;) {
             start_ += reader.read(text(), atEnd_);
             if (atEnd_) return std::move(reader.table());
-            // Move the unfinished line to the front; grow past a piece only for a line longer
-            // than one.
+            // Move the unfinished line to the front and fill the rest of the piece: the reader
+            // keeps back at most one valid line's length, so the piece is never outgrown.
             const std::size_t left = filled_ - start_;
             std::memmove(base(), base() + start_, left);
             start_ = 0;
