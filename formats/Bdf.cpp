@@ -206,8 +206,12 @@ std::string WriteBdf(const GlyphTable& table, int ascent) {
     std::string out;
     char line[128];
     auto add = [&](const char* format, auto... values) {
-        std::snprintf(line, sizeof line, format, values...);
-        out += line;
+        if constexpr (sizeof...(values) == 0) {
+            out += format;  // no format to apply (and none left for a stray '%')
+        } else {
+            std::snprintf(line, sizeof line, format, values...);
+            out += line;
+        }
     };
     add("STARTFONT 2.1\n");
     add("FONT -velmo-fixed-medium-r-normal--16-160-75-75-c-160-iso10646-1\n");

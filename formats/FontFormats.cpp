@@ -159,18 +159,22 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
         throw FormatError(path +
                           ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf, png)");
     if (*format == Format::Hex) return input.readHex();
-    const std::string_view bytes = input.whole();
-    switch (*format) {
+    return ReadFontBytes(input.whole(), *format, path, options);
+}
+
+GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                         const ReadOptions& options) {
+    switch (format) {
         case Format::Records:
-            return readRecords(bytes, path);
+            return readRecords(bytes, name);
         case Format::Hex:
-            break;  // read above
+            return ReadHex(bytes, name);
         case Format::Psf2:
-            return ReadPsf2(bytes, path);
+            return ReadPsf2(bytes, name);
         case Format::Bdf:
-            return ReadBdf(bytes, path, {options.baseline, options.clip});
+            return ReadBdf(bytes, name, {options.baseline, options.clip});
         case Format::Png:
-            return ReadPngSheet(bytes, path);
+            return ReadPngSheet(bytes, name);
     }
     return {};
 }

@@ -32,6 +32,9 @@ struct WriteOptions {
 // FormatError, or font::EInOutError for a file that cannot be read.
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options = {});
+// Reads a font of that format held in memory; name is the file name its messages give.
+GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                         const ReadOptions& options = {});
 // Writes through a temporary file that replaces the target only when complete.
 void WriteFont(const std::string& path, const GlyphTable& table, Format format,
                const WriteOptions& options);

@@ -79,9 +79,9 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
         table.leftOut = count - kept;
         return table;
     }
-    // The glyph of each code, the last entry naming a code winning.
+    // The glyph of each code, the last entry naming a code winning; up to the highest code.
     constexpr std::uint32_t NoGlyph = ~std::uint32_t(0);
-    std::vector<std::uint32_t> glyphOf(CodeCount, NoGlyph);
+    std::vector<std::uint32_t> glyphOf;
     std::size_t at = std::size_t(glyphsEnd);
     for (std::uint32_t g = 0; g < count; ++g) {
         bool inSequence = false;
@@ -102,13 +102,15 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
             if (!code)
                 fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
             if (inSequence) continue;
-            if (*code < CodeCount)
-                glyphOf[*code] = g;
-            else
+            if (*code >= CodeCount) {
                 ++table.leftOut;
+                continue;
+            }
+            if (*code >= glyphOf.size()) glyphOf.resize(*code + 1, NoGlyph);
+            glyphOf[*code] = g;
         }
     }
-    for (std::uint32_t code = 0; code < CodeCount; ++code)
+    for (std::uint32_t code = 0; code < glyphOf.size(); ++code)
         if (glyphOf[code] != NoGlyph) table.define(code) = glyphAt(glyphOf[code]);
     return table;
 }
