@@ -190,8 +190,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
 void HexReader::tooLong(const char* line, const char* colon) const {
     if (colon)
         fail("glyph " + std::string(line, colon) +
-             " has more than 64 hex digits; expected 32 (8 "
-             "wide) or 64 (16 wide)");
+             " has more than 64 hex digits; expected 32 (8 wide) or 64 (16 wide)");
     fail("expected CODE:DIGITS, found '" + std::string(line, 40) + "' in a line longer than " +
          std::to_string(MaxLineLength) + " characters");
 }
