@@ -1,8 +1,9 @@
 #include "Bdf.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <sstream>
-#include <vector>
+#include <string_view>
 
 #include "TextCodes.h"
 
@@ -10,20 +11,56 @@ namespace velmo::formats {
 
 namespace {
 
+// No real bitmap font has a box, offset or ascent beyond this, either way: refusing larger
+// magnitudes before any arithmetic keeps every sum far from overflow.
+constexpr int MaxMagnitude = 1024;
+// A line is split into this many words at most: no line the reader uses has more.
+constexpr std::size_t MaxWords = 5;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The first words of a line, as views into the text; count goes one past MaxWords when the line
+// has more words than that.
+struct Words {
+    std::string_view word[MaxWords];
+    std::size_t count = 0;
+
+    bool empty() const { return count == 0; }
+    std::string_view key() const { return count ? word[0] : std::string_view(); }
+};
+
 class Lines {
   public:
     Lines(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
 
-    // The next line's words; false at the end of the text.
-    bool next(std::vector<std::string>& words) {
+    // The next line; false at the end of the text.
+    bool next(std::string_view& line) {
         if (at_ >= text_.size()) return false;
         std::size_t end = text_.find('\n', at_);
-        if (end == std::string::npos) end = text_.size();
-        std::istringstream line{std::string(text_.substr(at_, end - at_))};
+        if (end == std::string_view::npos) end = text_.size();
+        line = text_.substr(at_, end - at_);
         at_ = end + 1;
         ++number_;
-        words.clear();
-        for (std::string word; line >> word;) words.push_back(word);
+        return true;
+    }
+
+    // The next line's first words; false at the end of the text. A line's words past the
+    // first few are never looked at, so a long line costs no memory.
+    bool next(Words& words) {
+        std::string_view line;
+        if (!next(line)) return false;
+        words.count = 0;
+        std::size_t i = 0;
+        while (words.count <= MaxWords) {
+            while (i < line.size() && isBlank(line[i])) ++i;
+            if (i == line.size()) break;
+            const std::size_t first = i;
+            while (i < line.size() && !isBlank(line[i])) ++i;
+            if (words.count < MaxWords) words.word[words.count] = line.substr(first, i - first);
+            ++words.count;
+        }
         return true;
     }
 
@@ -38,16 +75,27 @@ class Lines {
     std::size_t number_ = 0;
 };
 
-int number(const Lines& lines, const std::vector<std::string>& words, std::size_t i) {
-    if (i >= words.size()) lines.fail(words[0] + " needs " + std::to_string(i) + " numbers");
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(words[i], &used);
-        if (used != words[i].size()) throw std::invalid_argument(words[i]);
-        return value;
-    } catch (const std::exception&) {
-        lines.fail("'" + words[i] + "' is no number in " + words[0]);
-    }
+std::string text(std::string_view view) {
+    return std::string(view);
+}
+
+// Word i of the line as a decimal number; with limit, of at most MaxMagnitude either way.
+int number(const Lines& lines, const Words& words, std::size_t i, bool limit = true) {
+    if (i >= words.count || i >= MaxWords)
+        lines.fail(text(words.key()) + " needs " + std::to_string(i) + " numbers");
+    const std::string_view word = words.word[i];
+    // As strtol reads it: an optional sign, then digits.
+    const bool plus = word.size() > 1 && word[0] == '+' && word[1] >= '0' && word[1] <= '9';
+    const std::string_view digits = word.substr(plus ? 1 : 0);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool tooLarge = error == std::errc::result_out_of_range;
+    if (end != digits.data() + digits.size() || (error != std::errc() && !(tooLarge && limit)))
+        lines.fail("'" + text(word) + "' is no number in " + text(words.key()));
+    if (limit && (tooLarge || value > MaxMagnitude || value < -MaxMagnitude))
+        lines.fail(text(words.key()) + " value " + text(word) + " is outside -" +
+                   std::to_string(MaxMagnitude) + " to " + std::to_string(MaxMagnitude));
+    return value;
 }
 
 }  // namespace
@@ -59,16 +107,15 @@ bool LooksLikeBdf(std::string_view text) {
 GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                    const BdfReadOptions& options) {
     Lines lines(text, fileName);
-    std::vector<std::string> words;
-    if (!lines.next(words) || words.empty() || words[0] != "STARTFONT")
+    Words words;
+    if (!lines.next(words) || words.key() != "STARTFONT")
         lines.fail("expected STARTFONT: not a BDF font");
     std::optional<int> ascent;
     std::optional<int> boxTop;
     GlyphTable table;
     bool ended = false;
     while (lines.next(words)) {
-        if (words.empty()) continue;
-        const std::string& key = words[0];
+        const std::string_view key = words.key();
         if (key == "FONTBOUNDINGBOX") {
             boxTop = number(lines, words, 2) + number(lines, words, 4);
         } else if (key == "FONT_ASCENT") {
@@ -77,24 +124,23 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             ended = true;
             break;
         } else if (key == "STARTCHAR") {
-            const std::string name = words.size() > 1 ? words[1] : "?";
+            const std::string name = words.count > 1 ? std::string(words.word[1]) : "?";
             long code = -1;
             int width = 0, height = 0, xOffset = 0, yOffset = 0;
             bool box = false;
             while (true) {
                 if (!lines.next(words)) lines.fail("glyph " + name + " ends before ENDCHAR");
-                if (words.empty()) continue;
-                if (words[0] == "ENCODING") {
-                    code = number(lines, words, 1);
-                } else if (words[0] == "BBX") {
+                if (words.key() == "ENCODING") {
+                    code = number(lines, words, 1, false);
+                } else if (words.key() == "BBX") {
                     width = number(lines, words, 1);
                     height = number(lines, words, 2);
                     xOffset = number(lines, words, 3);
                     yOffset = number(lines, words, 4);
                     box = true;
-                } else if (words[0] == "BITMAP") {
+                } else if (words.key() == "BITMAP") {
                     break;
-                } else if (words[0] == "ENDCHAR") {
+                } else if (words.key() == "ENDCHAR") {
                     lines.fail("glyph " + name + " has no BITMAP");
                 }
             }
@@ -102,40 +148,42 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             if (width < 0 || height < 0 || width > 256 || height > 256)
                 lines.fail("glyph " + name + " has a BBX of " + std::to_string(width) + " x " +
                            std::to_string(height));
-            const int baseline = options.baseline ? *options.baseline
-                                 : ascent         ? *ascent
-                                                  : boxTop.value_or(16);
-            const int top = baseline - (yOffset + height);
+            // In 64 bits: a baseline given on the command line may be any int.
+            const std::int64_t baseline = options.baseline ? *options.baseline
+                                          : ascent         ? *ascent
+                                                           : boxTop.value_or(16);
+            const std::int64_t top = baseline - (std::int64_t(yOffset) + height);
             font::SymbolRecord record;
             const std::size_t rowDigits = std::size_t((width + 7) / 8) * 2;
             for (int row = 0; row < height; ++row) {
-                if (!lines.next(words) || words.size() != 1)
+                if (!lines.next(words) || words.count != 1)
                     lines.fail("glyph " + name + ": expected " + std::to_string(height) +
                                " BITMAP rows of " + std::to_string(rowDigits) + " hex digits");
-                const std::string& digits = words[0];
+                const std::string_view digits = words.word[0];
                 if (digits.size() < rowDigits)
-                    lines.fail("glyph " + name + ": BITMAP row '" + digits + "' is shorter than " +
-                               std::to_string(rowDigits) + " hex digits");
+                    lines.fail("glyph " + name + ": BITMAP row '" + std::string(digits) +
+                               "' is shorter than " + std::to_string(rowDigits) + " hex digits");
                 if (digits.size() > rowDigits)
-                    lines.fail("glyph " + name + ": BITMAP row '" + digits + "' is longer than " +
-                               std::to_string(rowDigits) + " hex digits");
+                    lines.fail("glyph " + name + ": BITMAP row '" + std::string(digits) +
+                               "' is longer than " + std::to_string(rowDigits) + " hex digits");
                 for (int column = 0; column < width; ++column) {
                     const int digit = HexDigitValue(digits[std::size_t(column / 4)]);
                     if (digit < 0)
-                        lines.fail("glyph " + name + ": bad hex digit in '" + digits + "'");
+                        lines.fail("glyph " + name + ": bad hex digit in '" + std::string(digits) +
+                                   "'");
                     if (!((digit >> (3 - column % 4)) & 1)) continue;
-                    const int x = xOffset + column;
-                    const int y = top + row;
+                    const std::int64_t x = std::int64_t(xOffset) + column;
+                    const std::int64_t y = top + row;
                     if (x < 0 || x >= 16 || y < 0 || y >= 16) {
                         if (options.clip) continue;
                         lines.fail("glyph " + name + " does not fit the 16 x 16 cell (pixel at " +
                                    std::to_string(x) + ", " + std::to_string(y) +
                                    "); use --clip or --baseline");
                     }
-                    setPixel(record, x, y);
+                    setPixel(record, int(x), int(y));
                 }
             }
-            if (!lines.next(words) || words.empty() || words[0] != "ENDCHAR")
+            if (!lines.next(words) || words.key() != "ENDCHAR")
                 lines.fail("glyph " + name + ": expected ENDCHAR after " + std::to_string(height) +
                            " BITMAP rows");
             if (code > 0xFFFF)
@@ -155,8 +203,12 @@ std::string WriteBdf(const GlyphTable& table, int ascent) {
     std::string out;
     char line[128];
     auto add = [&](const char* format, auto... values) {
-        std::snprintf(line, sizeof line, format, values...);
-        out += line;
+        if constexpr (sizeof...(values) == 0) {
+            out += format;  // no format to apply (and none left for a stray '%')
+        } else {
+            std::snprintf(line, sizeof line, format, values...);
+            out += line;
+        }
     };
     add("STARTFONT 2.1\n");
     add("FONT -velmo-fixed-medium-r-normal--16-160-75-75-c-160-iso10646-1\n");

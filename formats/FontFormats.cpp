@@ -59,8 +59,8 @@ class FontInput {
         for (;;) {
             start_ += reader.read(text(), atEnd_);
             if (atEnd_) return std::move(reader.table());
-            // Move the unfinished line to the front; grow past a piece only for a line longer
-            // than one.
+            // Move the unfinished line to the front and fill the rest of the piece: the reader
+            // keeps back at most one valid line's length, so the piece is never outgrown.
             const std::size_t left = filled_ - start_;
             std::memmove(base(), base() + start_, left);
             start_ = 0;
@@ -159,18 +159,22 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
         throw FormatError(path +
                           ": unknown format; name it with --from (fot, tcc, hex, psf2, bdf, png)");
     if (*format == Format::Hex) return input.readHex();
-    const std::string_view bytes = input.whole();
-    switch (*format) {
+    return ReadFontBytes(input.whole(), *format, path, options);
+}
+
+GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                         const ReadOptions& options) {
+    switch (format) {
         case Format::Records:
-            return readRecords(bytes, path);
+            return readRecords(bytes, name);
         case Format::Hex:
-            break;  // read above
+            return ReadHex(bytes, name);
         case Format::Psf2:
-            return ReadPsf2(bytes, path);
+            return ReadPsf2(bytes, name);
         case Format::Bdf:
-            return ReadBdf(bytes, path, {options.baseline, options.clip});
+            return ReadBdf(bytes, name, {options.baseline, options.clip});
         case Format::Png:
-            return ReadPngSheet(bytes, path);
+            return ReadPngSheet(bytes, name);
     }
     return {};
 }

@@ -32,6 +32,9 @@ struct WriteOptions {
 // FormatError, or font::EInOutError for a file that cannot be read.
 GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                     const ReadOptions& options = {});
+// Reads a font of that format held in memory; name is the file name its messages give.
+GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                         const ReadOptions& options = {});
 // Writes through a temporary file that replaces the target only when complete. Throws
 // FormatError, or font::EInOutError: a record file's refused write reads as the editor's save
 // reports it ("Disk full" inside a record), any other format's with the system's own text.

@@ -1,5 +1,6 @@
 #include "Psf2.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr unsigned char Magic[4] = {0x72, 0xB5, 0x4A, 0x86};
 constexpr std::uint32_t HasUnicodeTable = 1;
 constexpr std::size_t HeaderSize = 32;
+constexpr std::uint32_t CodeCount = 0x10000;  // the codes a font can hold
 
 std::uint32_t word(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -56,21 +58,30 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
     if (headerSize < HeaderSize || glyphsEnd > bytes.size())
         fail(fileName, "truncated: " + std::to_string(count) + " glyphs do not fit the file");
 
-    std::vector<font::SymbolRecord> glyphs(count);
-    for (std::uint32_t g = 0; g < count; ++g)
+    // Glyphs are decoded only for the codes that keep them: a font may hold millions of tiny
+    // glyphs, and at most 65536 codes are kept.
+    const auto glyphAt = [&](std::uint32_t g) {
+        font::SymbolRecord record;
+        const std::size_t first = headerSize + std::size_t(g) * glyphBytes;
         for (std::uint32_t row = 0; row < height; ++row)
             for (std::uint32_t column = 0; column < width; ++column) {
-                const auto byte = static_cast<unsigned char>(
-                    bytes[headerSize + g * glyphBytes + row * rowBytes + column / 8]);
-                if ((byte >> (7 - column % 8)) & 1) setPixel(glyphs[g], int(column), int(row));
+                const auto byte =
+                    static_cast<unsigned char>(bytes[first + row * rowBytes + column / 8]);
+                if ((byte >> (7 - column % 8)) & 1) setPixel(record, int(column), int(row));
             }
+        return record;
+    };
 
     GlyphTable table;
     if (!(flags & HasUnicodeTable)) {
-        for (std::uint32_t g = 0; g < count && g <= 0xFFFF; ++g) table.define(g) = glyphs[g];
-        table.leftOut = count > 0x10000 ? count - 0x10000 : 0;
+        const std::uint32_t kept = std::min<std::uint32_t>(count, CodeCount);
+        for (std::uint32_t g = 0; g < kept; ++g) table.define(g) = glyphAt(g);
+        table.leftOut = count - kept;
         return table;
     }
+    // The glyph of each code, the last entry naming a code winning; up to the highest code.
+    constexpr std::uint32_t NoGlyph = ~std::uint32_t(0);
+    std::vector<std::uint32_t> glyphOf;
     std::size_t at = std::size_t(glyphsEnd);
     for (std::uint32_t g = 0; g < count; ++g) {
         bool inSequence = false;
@@ -91,12 +102,16 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName) {
             if (!code)
                 fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
             if (inSequence) continue;
-            if (*code <= 0xFFFF)
-                table.define(unsigned(*code)) = glyphs[g];
-            else
+            if (*code >= CodeCount) {
                 ++table.leftOut;
+                continue;
+            }
+            if (*code >= glyphOf.size()) glyphOf.resize(*code + 1, NoGlyph);
+            glyphOf[*code] = g;
         }
     }
+    for (std::uint32_t code = 0; code < glyphOf.size(); ++code)
+        if (glyphOf[code] != NoGlyph) table.define(code) = glyphAt(glyphOf[code]);
     return table;
 }
 

@@ -7,18 +7,19 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "TextCodes.h"
 #include "font/SymbolCodec.h"
+#include "font/VectorPaths.h"
+
+#if VELMO_USE_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace velmo::formats {
 
 namespace {
 
-#if !defined(__SSE2__)
+#if !VELMO_USE_SSE2
 constexpr auto makeReversedBytes() {
     std::array<std::uint8_t, 256> table{};
     for (int value = 0; value < 256; ++value)
@@ -34,7 +35,7 @@ bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
 
 // The values of 16 hex digits, one a byte; bytes that are not digits are marked in bad.
 __m128i nibblesOf(const char* digits, __m128i& bad) {
@@ -138,12 +139,13 @@ std::size_t HexReader::read(std::string_view text, bool last) {
     const char* p = begin;
     while (p < end) {
         const char* const line = p;
-        // The code: hex digits up to the colon.
+        // The code: hex digits up to the colon; a ninth digit already makes the line malformed.
         unsigned code = 0;
         int codeDigits = 0;
-        for (int digit; p < end && (digit = HexDigitValue(*p)) >= 0; ++p, ++codeDigits)
+        for (int digit; p < end && codeDigits <= MaxCodeDigits && (digit = HexDigitValue(*p)) >= 0;
+             ++p, ++codeDigits)
             code = (code << 4) | unsigned(digit);
-        const bool codeEnds = p < end && *p == ':' && codeDigits > 0 && codeDigits <= 8;
+        const bool codeEnds = p < end && *p == ':' && codeDigits > 0 && codeDigits <= MaxCodeDigits;
         // Nearly every line holds 32 or 64 digits, so a look at those two places finds its end
         // without scanning it; the decoding then proves that no line end came earlier.
         const char* lineEnd = nullptr;
@@ -157,8 +159,17 @@ std::size_t HexReader::read(std::string_view text, bool last) {
                 }
         }
         const bool decoded = lineEnd != nullptr;
-        if (!decoded)
-            for (lineEnd = p; lineEnd < end && !isLineEnd(*lineEnd);) ++lineEnd;
+        if (!decoded) {
+            // No valid line is longer than this, so a longer one is refused before its end is
+            // found: a huge line is neither scanned to its end nor kept for the next piece.
+            const char* const limit =
+                line + std::min<std::ptrdiff_t>(end - line, MaxLineLength + 1);
+            for (lineEnd = p; lineEnd < limit && !isLineEnd(*lineEnd);) ++lineEnd;
+            if (lineEnd - line > MaxLineLength) {
+                ++lineNumber_;
+                tooLong(line, codeEnds ? line + codeDigits : nullptr);
+            }
+        }
         // A line is read once its end is known: a CR at the end of this text may be the first
         // half of a CR LF.
         if (!last && (lineEnd == end || (*lineEnd == '\r' && lineEnd + 1 == end)))
@@ -176,6 +187,14 @@ std::size_t HexReader::read(std::string_view text, bool last) {
     return text.size();
 }
 
+void HexReader::tooLong(const char* line, const char* colon) const {
+    if (colon)
+        fail("glyph " + std::string(line, colon) +
+             " has more than 64 hex digits; expected 32 (8 wide) or 64 (16 wide)");
+    fail("expected CODE:DIGITS, found '" + std::string(line, 40) + "' in a line longer than " +
+         std::to_string(MaxLineLength) + " characters");
+}
+
 // The lines the quick path in read() passes over: empty lines, other widths, codes beyond the
 // font, the last line without a line end, and every malformed line.
 void HexReader::readGlyph(const char* line, const char* colon, const char* lineEnd, unsigned code) {
@@ -187,8 +206,8 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
         if (codeDigits == 0) return;  // an empty line
         fail("expected CODE:DIGITS, found '" + shown(40) + "'");
     }
-    if (*colon != ':' || codeDigits == 0 || codeDigits > 8) {
-        if (*colon != ':' && codeDigits > 0 && codeDigits <= 8 &&
+    if (*colon != ':' || codeDigits == 0 || codeDigits > MaxCodeDigits) {
+        if (*colon != ':' && codeDigits > 0 && codeDigits <= MaxCodeDigits &&
             std::isalnum(static_cast<unsigned char>(*colon)))
             fail("bad hex digit in the code '" + shown(40).substr(0, shown(40).find(':')) + "'");
         fail("expected CODE:DIGITS, found '" + shown(40) + "'");

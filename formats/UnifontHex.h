@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,14 +20,20 @@ class HexReader {
     explicit HexReader(std::string fileName);
 
     // Reads the whole lines at the start of text and returns how many bytes they took; the rest
-    // (a line not yet complete) is to be given again, with what follows it, to the next call.
-    // With last, text is the end of the file and all of it is read.
+    // (a line not yet complete, at most 73 characters: a longer one is refused at once) is to be
+    // given again, with what follows it, to the next call. With last, text is the end of the
+    // file and all of it is read.
     std::size_t read(std::string_view text, bool last);
 
     GlyphTable& table() { return table_; }
 
   private:
+    // The longest valid line: 8 code digits, the colon and 64 glyph digits (its end not counted).
+    static constexpr int MaxCodeDigits = 8;
+    static constexpr std::ptrdiff_t MaxLineLength = MaxCodeDigits + 1 + 64;
+
     void readGlyph(const char* line, const char* colon, const char* lineEnd, unsigned code);
+    [[noreturn]] void tooLong(const char* line, const char* colon) const;
     [[noreturn]] void fail(const std::string& what) const;
 
     std::string fileName_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Refusal.h"
 #include "font/InOutError.h"
 #include "font/TestFiles.h"
 #include "font/UnifontHex.h"
@@ -40,16 +41,6 @@ const std::vector<std::string> Wide = {
     ".#............#.",
     "..############..",
 };
-
-// The message a reader refused its input with, or "(accepted)".
-std::string refusal(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const FormatError& error) {
-        return error.what();
-    }
-    return "(accepted)";
-}
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -185,7 +176,8 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
     const std::string longLine = text + "FFFF:" + std::string(100000, '0') + "\n";
     EXPECT_EQ(refusal([&] { ReadFont(write("c.hex", longLine), std::nullopt); }),
               dir.file("c.hex") +
-                  ":4001: glyph FFFF has 100000 hex digits; expected 32 (8 wide) or 64 (16 wide)");
+                  ":4001: glyph FFFF has more than 64 hex digits; expected 32 (8 wide) or 64 "
+                  "(16 wide)");
 }
 
 TEST(Hex, UnifontComesBackLineForLine) {
