@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "AtlasGeometry.h"
+#include "VectorPaths.h"
+
+#if VELMO_USE_SSE2
 #include <emmintrin.h>
 #endif
-
-#include "AtlasGeometry.h"
 
 namespace velmo::font {
 
@@ -32,12 +33,12 @@ void encodeAnyCell(SymbolRecord& record, const Bitmap32& bitmap, PixelPosition o
                 record.bytes[std::size_t(2 * column + row / 8)] |= std::uint8_t(1u << (row % 8));
 }
 
+#if VELMO_USE_SSE2
+
 bool cellInside(const Bitmap32& bitmap, PixelPosition origin) {
     return origin.x >= 0 && origin.y >= 0 && origin.x + CellSize <= bitmap.width() &&
            origin.y + CellSize <= bitmap.height();
 }
-
-#if defined(__SSE2__)
 
 // A record keeps a glyph by columns, the atlas by rows. Both directions rest on one step:
 // movemask gathers the top bit of each of 16 bytes, so applied to the 16 column bytes of a
@@ -139,7 +140,7 @@ void encodeInsideCell(SymbolRecord& record, const Color32* topLeft, std::size_t 
 
 void DrawSymbolBitmap(const SymbolRecord& record, Bitmap32& bitmap, int cellColumn, int cellRow) {
     const PixelPosition origin = cellOrigin(CellPosition{cellColumn, cellRow});
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
     if (cellInside(bitmap, origin)) {
         decodeInsideCell(record, bitmap.scanLine(origin.y) + origin.x, std::size_t(bitmap.width()));
         return;
@@ -150,7 +151,7 @@ void DrawSymbolBitmap(const SymbolRecord& record, Bitmap32& bitmap, int cellColu
 
 void DrawSymbolRow(const SymbolRecord* records, int count, Bitmap32& bitmap, int cellRow) {
     [[maybe_unused]] const PixelPosition origin = cellOrigin(CellPosition{0, cellRow});
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
     if (count == CellsPerRow && cellInside(bitmap, origin) && bitmap.width() >= AtlasWidth) {
         // All rows first, then the pixels in memory order: one sequential run of stores.
         std::uint16_t rows[CellsPerRow][CellSize];
@@ -167,7 +168,7 @@ void DrawSymbolRow(const SymbolRecord* records, int count, Bitmap32& bitmap, int
 
 void UpdateSymbolRow(SymbolRecord* records, int count, const Bitmap32& bitmap, int cellRow) {
     [[maybe_unused]] const PixelPosition origin = cellOrigin(CellPosition{0, cellRow});
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
     if (count == CellsPerRow && cellInside(bitmap, origin) && bitmap.width() >= AtlasWidth) {
         // The pixels in memory order first: one sequential run of loads.
         std::uint16_t rows[CellsPerRow][CellSize];
@@ -185,7 +186,7 @@ void UpdateSymbolRow(SymbolRecord* records, int count, const Bitmap32& bitmap, i
 
 void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellColumn, int cellRow) {
     const PixelPosition origin = cellOrigin(CellPosition{cellColumn, cellRow});
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
     if (cellInside(bitmap, origin)) {
         encodeInsideCell(record, bitmap.scanLine(origin.y) + origin.x, std::size_t(bitmap.width()));
         return;
@@ -196,7 +197,7 @@ void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellCo
 
 SymbolRecord RecordOfRows(const std::uint16_t rows[CellSize]) {
     SymbolRecord record;
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
     recordOfRowBits(record, rows);
 #else
     for (int row = 0; row < CellSize; ++row)

@@ -89,15 +89,12 @@ int number(const Lines& lines, const Words& words, std::size_t i, bool limit = t
     const std::string_view digits = word.substr(plus ? 1 : 0);
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-        if (error == std::errc::result_out_of_range && limit)
-            lines.fail(text(words.key()) + " value " + text(word) + " is beyond " +
-                       std::to_string(MaxMagnitude) + " either way");
+    const bool tooLarge = error == std::errc::result_out_of_range;
+    if (end != digits.data() + digits.size() || (error != std::errc() && !(tooLarge && limit)))
         lines.fail("'" + text(word) + "' is no number in " + text(words.key()));
-    }
-    if (limit && (value > MaxMagnitude || value < -MaxMagnitude))
-        lines.fail(text(words.key()) + " value " + text(word) + " is beyond " +
-                   std::to_string(MaxMagnitude) + " either way");
+    if (limit && (tooLarge || value > MaxMagnitude || value < -MaxMagnitude))
+        lines.fail(text(words.key()) + " value " + text(word) + " is outside -" +
+                   std::to_string(MaxMagnitude) + " to " + std::to_string(MaxMagnitude));
     return value;
 }
 
@@ -211,8 +208,12 @@ std::string WriteBdf(const GlyphTable& table, int ascent) {
     std::string out;
     char line[128];
     auto add = [&](const char* format, auto... values) {
-        std::snprintf(line, sizeof line, format, values...);
-        out += line;
+        if constexpr (sizeof...(values) == 0) {
+            out += format;  // no format to apply (and none left for a stray '%')
+        } else {
+            std::snprintf(line, sizeof line, format, values...);
+            out += line;
+        }
     };
     add("STARTFONT 2.1\n");
     add("FONT -velmo-fixed-medium-r-normal--16-160-75-75-c-160-iso10646-1\n");

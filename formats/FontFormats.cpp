@@ -53,11 +53,10 @@ bool looksLikeHex(std::string_view bytes) {
            isHex(first.substr(0, colon));
 }
 
-GlyphTable readRecords(FontInput& input, const ReadOptions&) {
-    const std::string_view bytes = input.whole();
+GlyphTable readRecords(std::string_view bytes, const std::string& name, const ReadOptions&) {
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
-        throw FormatError(input.name() + ": " + std::to_string(count) + " records, more than the " +
+        throw FormatError(name + ": " + std::to_string(count) + " records, more than the " +
                           std::to_string(font::MaxSymbolCount) + " a font can hold");
     GlyphTable table;
     table.records.resize(count);
@@ -68,8 +67,13 @@ GlyphTable readRecords(FontInput& input, const ReadOptions&) {
     return table;
 }
 
-// Hex goes piece by piece, each piece appended to what the last one left over.
-GlyphTable readHex(FontInput& input, const ReadOptions&) {
+GlyphTable readHex(std::string_view bytes, const std::string& name, const ReadOptions&) {
+    return ReadHex(bytes, name);
+}
+
+// Hex, the one format of several megabytes, goes piece by piece, each piece appended to what
+// the last one left over.
+GlyphTable readHexInPieces(FontInput& input, const ReadOptions&) {
     HexReader reader(input.name());
     for (;;) {
         const std::size_t used = reader.read(input.text(), input.atEnd());
@@ -79,17 +83,17 @@ GlyphTable readHex(FontInput& input, const ReadOptions&) {
     }
 }
 
-GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
-    return ReadPsf1(input.whole(), input.name(), options.clip);
+GlyphTable readPsf1(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    return ReadPsf1(bytes, name, options.clip);
 }
-GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
-    return ReadPsf2(input.whole(), input.name(), options.clip);
+GlyphTable readPsf2(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    return ReadPsf2(bytes, name, options.clip);
 }
-GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
-    return ReadBdf(input.whole(), input.name(), {options.baseline, options.clip});
+GlyphTable readBdf(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    return ReadBdf(bytes, name, {options.baseline, options.clip});
 }
-GlyphTable readPng(FontInput& input, const ReadOptions&) {
-    return ReadPngSheet(input.whole(), input.name());
+GlyphTable readPng(std::string_view bytes, const std::string& name, const ReadOptions&) {
+    return ReadPngSheet(bytes, name);
 }
 
 void writeRecords(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
@@ -114,16 +118,17 @@ void writePng(FontOutput& output, const GlyphTable& table, const WriteOptions&) 
 
 const std::array<FormatRow, 6> Rows = {{
     {Format::Records, "fot tcc", "records", "fot tcc",
-     "the players' record files; no signature, so name them", nullptr, readRecords, writeRecords,
-     false},
-    {Format::Hex, "hex", "", "hex", "GNU Unifont .hex", looksLikeHex, readHex, writeHex, true},
+     "the players' record files; no signature, so name them", nullptr, readRecords, nullptr,
+     writeRecords, false},
+    {Format::Hex, "hex", "", "hex", "GNU Unifont .hex", looksLikeHex, readHex, readHexInPieces,
+     writeHex, true},
     {Format::Psf1, "psf1", "", "psf psfu", "PSF1 console fonts", LooksLikePsf1, readPsf1, nullptr,
-     false},
+     nullptr, false},
     {Format::Psf2, "psf2", "psf", "psf psfu", "PSF2 console fonts", LooksLikePsf2, readPsf2,
-     writePsf2, false},
-    {Format::Bdf, "bdf", "", "bdf", "X11 BDF 2.1", LooksLikeBdf, readBdf, writeBdf, true},
+     nullptr, writePsf2, false},
+    {Format::Bdf, "bdf", "", "bdf", "X11 BDF 2.1", LooksLikeBdf, readBdf, nullptr, writeBdf, true},
     {Format::Png, "png", "", "png", "PNG glyph sheets: 16 cells across, white on black",
-     LooksLikePng, readPng, writePng, false},
+     LooksLikePng, readPng, nullptr, writePng, false},
 }};
 
 // A format named by the file's name may be the wrong one of a family that shares extensions
@@ -139,6 +144,15 @@ Format bySignature(Format named, std::string_view start) {
 
 std::string_view firstName(std::string_view names) {
     return names.substr(0, std::min(names.find(' '), names.size()));
+}
+
+void describe(GlyphTable& table, const FormatRow& row) {
+    // Most formats hold one glyph per code; those that do not (PSF) count their own.
+    if (table.source.glyphCount == 0)
+        table.source.glyphCount =
+            std::size_t(std::count(table.defined.begin(), table.defined.end(), true)) +
+            table.leftOut;
+    table.source.format = std::string(firstName(row.names));
 }
 
 std::string namesWhere(const std::function<bool(const FormatRow&)>& wanted) {
@@ -208,15 +222,19 @@ GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
     if (!format)
         throw FormatError(input.name() + ": not a font of a format read here (" + FormatNameList() +
                           ", each also gzipped); name it with --from");
-    format = bySignature(*format, input.text());
-    GlyphTable table = RowOf(*format).read(input, options);
-    // Most formats hold one glyph per code; those that do not (PSF) count their own.
-    if (table.source.glyphCount == 0)
-        table.source.glyphCount =
-            std::size_t(std::count(table.defined.begin(), table.defined.end(), true)) +
-            table.leftOut;
-    table.source.format = std::string(firstName(RowOf(*format).names));
+    const FormatRow& row = RowOf(bySignature(*format, input.text()));
+    GlyphTable table = row.readInPieces ? row.readInPieces(input, options)
+                                        : row.read(input.whole(), input.name(), options);
+    describe(table, row);
     table.source.compressed = input.compressed();
+    return table;
+}
+
+GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                         const ReadOptions& options) {
+    const FormatRow& row = RowOf(format);
+    GlyphTable table = row.read(bytes, name, options);
+    describe(table, row);
     return table;
 }
 

@@ -7,18 +7,19 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "TextCodes.h"
 #include "font/SymbolCodec.h"
+#include "font/VectorPaths.h"
+
+#if VELMO_USE_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace velmo::formats {
 
 namespace {
 
-#if !defined(__SSE2__)
+#if !VELMO_USE_SSE2
 constexpr auto makeReversedBytes() {
     std::array<std::uint8_t, 256> table{};
     for (int value = 0; value < 256; ++value)
@@ -34,7 +35,7 @@ bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-#if defined(__SSE2__)
+#if VELMO_USE_SSE2
 
 // The values of 16 hex digits, one a byte; bytes that are not digits are marked in bad.
 __m128i nibblesOf(const char* digits, __m128i& bad) {
@@ -189,8 +190,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
 void HexReader::tooLong(const char* line, const char* colon) const {
     if (colon)
         fail("glyph " + std::string(line, colon) +
-             " has more than 64 hex digits; expected 32 (8 "
-             "wide) or 64 (16 wide)");
+             " has more than 64 hex digits; expected 32 (8 wide) or 64 (16 wide)");
     fail("expected CODE:DIGITS, found '" + std::string(line, 40) + "' in a line longer than " +
          std::to_string(MaxLineLength) + " characters");
 }

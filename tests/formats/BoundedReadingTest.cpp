@@ -177,20 +177,20 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
         return text.replace(text.find("BBX 1 1 0 0"), 11, box);
     };
     const std::pair<std::string, std::string> cases[] = {
-        {withBox("BBX 1 1 0 2147483647"),
-         "s.bdf:9: BBX value 2147483647 is beyond 1024 either way"},
+        {withBox("BBX 1 1 0 2147483647"), "s.bdf:9: BBX value 2147483647 is outside -1024 to 1024"},
         {withBox("BBX 1 1 -2147483648 0"),
-         "s.bdf:9: BBX value -2147483648 is beyond 1024 either way"},
-        {withBox("BBX 1 1 0 -1025"), "s.bdf:9: BBX value -1025 is beyond 1024 either way"},
+         "s.bdf:9: BBX value -2147483648 is outside -1024 to 1024"},
+        {withBox("BBX 1 1 0 -1025"), "s.bdf:9: BBX value -1025 is outside -1024 to 1024"},
         {withBox("BBX 1 1 0 99999999999"),
-         "s.bdf:9: BBX value 99999999999 is beyond 1024 either way"},
-        {noAscent, "s.bdf:2: FONTBOUNDINGBOX value 2147483647 is beyond 1024 either way"},
+         "s.bdf:9: BBX value 99999999999 is outside -1024 to 1024"},
+        {noAscent, "s.bdf:2: FONTBOUNDINGBOX value 2147483647 is outside -1024 to 1024"},
         {withLine("FONT_ASCENT 4096", 3),
-         "s.bdf:3: FONT_ASCENT value 4096 is beyond 1024 either way"},
+         "s.bdf:3: FONT_ASCENT value 4096 is outside -1024 to 1024"},
         {withBox("BBX 1 1 0 1024"),
          "s.bdf:11: glyph dot does not fit the 16 x 16 cell (pixel at 0, -1011); use --clip or "
          "--baseline"},
         {withBox("BBX 1 1 0 x"), "s.bdf:9: 'x' is no number in BBX"},
+        {withBox("BBX 1 1 0 99999999999x"), "s.bdf:9: '99999999999x' is no number in BBX"},
         {withBox("BBX 1 1 0"), "s.bdf:9: BBX needs 4 numbers"},
     };
     for (const auto& [text, message] : cases)

@@ -176,8 +176,8 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
     const std::string longLine = text + "FFFF:" + std::string(100000, '0') + "\n";
     EXPECT_EQ(refusal([&] { ReadFont(write("c.hex", longLine), std::nullopt); }),
               dir.file("c.hex") +
-                  ":4001: glyph FFFF has more than 64 hex digits; expected 32 (8 "
-                  "wide) or 64 (16 wide)");
+                  ":4001: glyph FFFF has more than 64 hex digits; expected 32 (8 wide) or 64 "
+                  "(16 wide)");
 }
 
 TEST(Hex, UnifontComesBackLineForLine) {

@@ -1,0 +1,21 @@
+// BDF: a font that reads without clipping reads the same with it, and what reads is written
+// back to the same glyphs.
+
+#include "FuzzCheck.h"
+#include "formats/Bdf.h"
+
+using namespace velmo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = fuzz::bytesOf(data, size);
+    formats::BdfReadOptions clipped;
+    clipped.clip = true;
+    const auto exact = fuzz::attempt([&] { return formats::ReadBdf(text, "fuzz.bdf"); });
+    const auto clip = fuzz::attempt([&] { return formats::ReadBdf(text, "fuzz.bdf", clipped); });
+    if (exact) fuzz::check(clip && fuzz::sameGlyphs(*exact, *clip), "clipping changes no fit");
+    if (!clip) return 0;
+    const auto back =
+        fuzz::attempt([&] { return formats::ReadBdf(formats::WriteBdf(*clip), "back.bdf"); });
+    fuzz::check(back && fuzz::sameGlyphs(*clip, *back), "written BDF reads back");
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Shared by the fuzz targets: what a reader must never do besides crash.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "font/InOutError.h"
+#include "formats/GlyphTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace velmo::fuzz {
+
+// A broken promise is reported as a crash, so that the fuzzer keeps the input.
+inline void check(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// The table a reading gave, or nothing when it refused the input with a message, as every
+// reader may. Any other exception is a fault.
+inline std::optional<formats::GlyphTable> attempt(const std::function<formats::GlyphTable()>& read,
+                                                  std::string* message = nullptr) {
+    try {
+        return read();
+    } catch (const formats::FormatError& error) {
+        check(std::string_view(error.what()).size() > 0, "a refusal says why");
+        if (message) *message = error.what();
+    } catch (const font::EInOutError& error) {
+        if (message) *message = error.what();
+    }
+    return std::nullopt;
+}
+
+inline bool sameGlyphs(const formats::GlyphTable& a, const formats::GlyphTable& b) {
+    return a.records == b.records && a.defined == b.defined;
+}
+
+}  // namespace velmo::fuzz

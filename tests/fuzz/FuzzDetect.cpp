@@ -1,0 +1,37 @@
+// Any file given without a format, as velmo-font reads it: recognised by its content and read
+// through the file path, or refused with a message.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "FuzzCheck.h"
+#include "formats/FontFormats.h"
+
+using namespace velmo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::bytesOf(data, size);
+    const std::optional<formats::Format> format = formats::FormatOfContent(bytes);
+    fuzz::check(format != formats::Format::Records, "record files have no signature");
+    (void)formats::FormatOfName(std::string(bytes));
+    // A file of its own in memory, with no name to tell its format.
+    static const int file = memfd_create("fuzz", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(file);
+    fuzz::check(
+        file >= 0 && ftruncate(file, 0) == 0 && pwrite(file, data, size, 0) == ssize_t(size),
+        "the input is in its file");
+    std::string message;
+    const auto table =
+        fuzz::attempt([&] { return formats::ReadFont(path, std::nullopt); }, &message);
+    if (!format) {
+        fuzz::check(!table, "an unknown format is refused");
+        return 0;
+    }
+    std::string inMemoryMessage;
+    const auto inMemory = fuzz::attempt(
+        [&] { return formats::ReadFontBytes(bytes, *format, path); }, &inMemoryMessage);
+    fuzz::check(table.has_value() == inMemory.has_value(), "a file reads as its bytes do");
+    fuzz::check(message == inMemoryMessage, "a file is refused as its bytes are");
+    if (table) fuzz::check(fuzz::sameGlyphs(*table, *inMemory), "the same glyphs");
+    return 0;
+}
