@@ -12,22 +12,25 @@ bool insideCell(int column, int row) {
 
 }  // namespace
 
-void CellPlacer::place(unsigned code, const MonoBitmap& glyph, int left, int top) {
-    font::SymbolRecord record;
-    bool fits = true;
+CellPlacer::Fitted CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
+    Fitted fitted;
     for (int row = 0; row < glyph.height; ++row)
         for (int column = 0; column < glyph.width; ++column) {
             if (!glyph.pixel(column, row)) continue;
             if (insideCell(left + column, top + row))
-                setPixel(record, left + column, top + row);
+                setPixel(fitted.record, left + column, top + row);
             else
-                fits = false;
+                fitted.fits = false;
         }
-    if (!fits) {
+    return fitted;
+}
+
+void CellPlacer::place(unsigned code, const Fitted& glyph) {
+    if (!glyph.fits) {
         table_.noteNotFitting(code, clip_);
         if (!clip_) return;
     }
-    table_.define(code) = record;
+    table_.define(code) = glyph.record;
 }
 
 }  // namespace velmo::formats

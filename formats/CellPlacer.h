@@ -29,8 +29,19 @@ class CellPlacer {
   public:
     explicit CellPlacer(GlyphTable& table, bool clip) : table_(table), clip_(clip) {}
 
-    // Places the bitmap with its top-left pixel at cell column `left`, row `top`.
-    void place(unsigned code, const MonoBitmap& glyph, int left, int top);
+    // A glyph as it lands in the cell, and whether all its ink did.
+    struct Fitted {
+        font::SymbolRecord record;
+        bool fits = true;
+    };
+    // The bitmap with its top-left pixel at cell column `left`, row `top`.
+    static Fitted Fit(const MonoBitmap& glyph, int left, int top);
+
+    // Gives the code its glyph, or leaves it out, as the glyph fitted.
+    void place(unsigned code, const Fitted& glyph);
+    void place(unsigned code, const MonoBitmap& glyph, int left, int top) {
+        place(code, Fit(glyph, left, top));
+    }
 
   private:
     GlyphTable& table_;

@@ -1,6 +1,7 @@
 #include "Psf1.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "CellPlacer.h"
@@ -84,8 +85,14 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool cl
             if (!inSequence) glyphOf[entry] = std::uint16_t(g);
         }
     }
-    for (std::size_t code = 0; code < glyphOf.size(); ++code)
-        if (glyphOf[code] != NoGlyph) placer.place(unsigned(code), glyph(glyphOf[code]), 0, 0);
+    // Each glyph is fitted once, however many codes share it.
+    std::vector<std::optional<CellPlacer::Fitted>> fitted(count);
+    for (std::size_t code = 0; code < glyphOf.size(); ++code) {
+        if (glyphOf[code] == NoGlyph) continue;
+        auto& cell = fitted[glyphOf[code]];
+        if (!cell) cell = CellPlacer::Fit(glyph(glyphOf[code]), 0, 0);
+        placer.place(unsigned(code), *cell);
+    }
     return table;
 }
 

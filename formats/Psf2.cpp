@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "CellPlacer.h"
@@ -69,14 +70,14 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool cl
     table.source.glyphHeight = int(height);
     table.source.glyphCount = count;
     CellPlacer placer(table, clip);
-    const auto place = [&](std::uint32_t code, std::uint32_t g) {
+    const auto bitmap = [&](std::uint32_t g) {
         const auto* glyph = reinterpret_cast<const std::uint8_t*>(bytes.data()) + headerSize +
                             std::size_t(g) * glyphBytes;
-        placer.place(code, MonoBitmap{glyph, int(width), int(height), rowBytes}, 0, 0);
+        return MonoBitmap{glyph, int(width), int(height), rowBytes};
     };
     if (!(flags & HasUnicodeTable)) {
         const std::uint32_t kept = std::min<std::uint32_t>(count, CodeCount);
-        for (std::uint32_t g = 0; g < kept; ++g) place(g, g);
+        for (std::uint32_t g = 0; g < kept; ++g) placer.place(g, bitmap(g), 0, 0);
         table.leftOut = count - kept;
         return table;
     }
@@ -109,8 +110,16 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool cl
                 ++table.leftOut;
         }
     }
-    for (std::uint32_t code = 0; code < CodeCount; ++code)
-        if (glyphOf[code] != NoGlyph) place(code, glyphOf[code]);
+    // Each glyph is fitted once, however many codes share it.
+    std::unordered_map<std::uint32_t, CellPlacer::Fitted> fitted;
+    for (std::uint32_t code = 0; code < CodeCount; ++code) {
+        if (glyphOf[code] == NoGlyph) continue;
+        auto found = fitted.find(glyphOf[code]);
+        if (found == fitted.end())
+            found =
+                fitted.emplace(glyphOf[code], CellPlacer::Fit(bitmap(glyphOf[code]), 0, 0)).first;
+        placer.place(code, found->second);
+    }
     return table;
 }
 
