@@ -1,18 +1,16 @@
 // The editor's entry point: start-up only. It takes no arguments and reads no settings.
 
-#include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
-#include "ApplicationSetup.h"
+#include "EditorApplication.h"
 #include "ErrorBox.h"
 #include "TMainForm.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    velmo::ui::PrepareApplication();
+    velmo::ui::EditorApplication application(argc, argv);
     std::unique_ptr<velmo::ui::TMainForm> form;
     try {
         form = std::make_unique<velmo::ui::TMainForm>();

@@ -169,6 +169,28 @@ TEST_F(MainFormTest, FocusStartsInTheSearchFieldAndTabSkipsThePictures) {
         EXPECT_EQ(never->focusPolicy(), Qt::NoFocus) << never->objectName().toStdString();
 }
 
+TEST_F(MainFormTest, TheSearchFieldIsNotSelectedWhenEnteredByTab) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* search = child<QLineEdit>("SearchField");
+    auto* text = child<QLineEdit>("TextPreviewField");
+    auto* width8 = child<QRadioButton>("Width8RadioButton");
+    search->setText(QStringLiteral("A"));
+    search->deselect();
+    // Round by Tab, and back by Backtab from the test-string field.
+    QTest::keyClick(search, Qt::Key_Tab);
+    QTest::keyClick(text, Qt::Key_Tab);
+    QTest::keyClick(width8, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_FALSE(search->hasSelectedText()) << "entered by Tab";
+    QTest::keyClick(search, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_FALSE(search->hasSelectedText()) << "entered by Backtab";
+    EXPECT_EQ(search->text(), "A");
+}
+
 TEST_F(MainFormTest, TheAtlasViewScrollsOnlyByItsBar) {
     auto* view = child<AtlasView>("ImgView");
     QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(),
