@@ -69,9 +69,9 @@ void AtlasView::paintEvent(QPaintEvent* event) {
     const int end = std::min(top + exposed.bottom() + 1, font::AtlasHeight);
     if (end > first) {
         const font::Bitmap32& bitmap = atlas_->bitmap();
-        const QImage rows(reinterpret_cast<const uchar*>(bitmap.scanLine(first)), font::AtlasWidth,
-                          end - first, qsizetype(font::AtlasWidth * sizeof(font::Color32)),
-                          QImage::Format_RGB32);
+        const QImage rows(
+            reinterpret_cast<const uchar*>(bitmap.scanLines(first, end)), font::AtlasWidth,
+            end - first, qsizetype(font::AtlasWidth * sizeof(font::Color32)), QImage::Format_RGB32);
         painter.drawImage(QPoint(0, first - top), rows);
     }
     // Right of the atlas, if the viewport is ever wider than it.
