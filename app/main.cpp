@@ -1,21 +1,19 @@
 // The editor's entry point: start-up only. It takes no arguments and reads no settings.
 
-#include <QApplication>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
-#include "ApplicationSetup.h"
+#include "EditorApplication.h"
 #include "ErrorBox.h"
 #include "TMainForm.h"
 
 int main(int argc, char** argv) {
     // A file-size limit then fails a save like a full disk instead of ending the editor.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication application(argc, argv);
-    velmo::ui::PrepareApplication();
+    velmo::ui::EditorApplication application(argc, argv);
     std::unique_ptr<velmo::ui::TMainForm> form;
     try {
         form = std::make_unique<velmo::ui::TMainForm>();

@@ -1,6 +1,7 @@
 // Starts as the editor does (or, built as the baseline, shows a bare window of the same size)
 // and exits once the window has painted its first frame: timed as a whole process by
-// bench/startup.sh.
+// bench/startup.sh. Given --stay, it stays open instead, for bench/startup_window.sh, which
+// watches for the window from outside.
 
 #include <QApplication>
 #include <QTimer>
@@ -8,7 +9,7 @@
 #include <memory>
 
 #ifdef VELMO_STARTUP_EDITOR
-#include "ApplicationSetup.h"
+#include "EditorApplication.h"
 #include "TMainForm.h"
 #endif
 
@@ -32,17 +33,17 @@ class FirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
 #ifdef VELMO_STARTUP_EDITOR
-    velmo::ui::PrepareApplication();
+    velmo::ui::EditorApplication application(argc, argv);
     auto window = std::make_unique<velmo::ui::TMainForm>();
 #else
+    QApplication application(argc, argv);
     auto window = std::make_unique<QWidget>();
     window->setFixedSize(548, 459);
     window->setWindowTitle(QStringLiteral("VELMO Font Editor 1.0"));
 #endif
     FirstPaint probe;
-    window->installEventFilter(&probe);
+    if (!(argc > 1 && qstrcmp(argv[1], "--stay") == 0)) window->installEventFilter(&probe);
     window->show();
     return application.exec();
 }

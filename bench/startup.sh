@@ -9,7 +9,8 @@ editor=$build/bench/startup_editor
 bare=$build/bench/startup_bare
 [[ -x $editor && -x $bare ]] || { echo "build the benchmarks first" >&2; exit 1; }
 
-display=:$((80 + RANDOM % 9))
+# VELMO_BENCH_DISPLAY picks the display (for example :71); otherwise one of :80 to :88.
+display=${VELMO_BENCH_DISPLAY:-:$((80 + RANDOM % 9))}
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT

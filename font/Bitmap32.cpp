@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace velmo::font {
 
@@ -26,15 +27,61 @@ Color32 blend(Color32 over, Color32 under) {
 
 }  // namespace
 
+Bitmap32::Bitmap32(Bitmap32&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)),
+      pending_(std::move(other.pending_)),
+      pendingCount_(std::exchange(other.pendingCount_, 0)),
+      pendingColor_(other.pendingColor_),
+      onChange_(std::move(other.onChange_)) {}
+
+Bitmap32& Bitmap32::operator=(Bitmap32&& other) noexcept {
+    if (this != &other) {
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        pixels_ = std::move(other.pixels_);
+        pending_ = std::move(other.pending_);
+        pendingCount_ = std::exchange(other.pendingCount_, 0);
+        pendingColor_ = other.pendingColor_;
+        onChange_ = std::move(other.onChange_);
+    }
+    return *this;
+}
+
 void Bitmap32::setSize(int width, int height) {
     const std::size_t count = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
     pixels_ = FreshPages(count * sizeof(Color32));
     width_ = count ? width : 0;
     height_ = count ? height : 0;
+    pending_.assign(std::size_t(height_), false);
+    pendingCount_ = 0;
+}
+
+void Bitmap32::fillPending(int first, int end) const {
+    first = std::max(first, 0);
+    end = std::min(end, height_);
+    for (int y = first; y < end; ++y)
+        if (pending_[std::size_t(y)]) {
+            std::fill_n(rowAddress(y), width_, pendingColor_);
+            dropPending(y);
+        }
+}
+
+void Bitmap32::dropPending(int y) const {
+    pending_[std::size_t(y)] = false;
+    --pendingCount_;
+}
+
+Color32* Bitmap32::overwriteLine(int y) {
+    if (isPending(y)) dropPending(y);
+    return rowAddress(y);
 }
 
 void Bitmap32::clear(Color32 color) {
-    std::fill_n(bits(), std::size_t(width_) * height_, color);
+    pending_.assign(std::size_t(height_), true);
+    pendingCount_ = height_;
+    pendingColor_ = color;
     changed();
 }
 
@@ -44,8 +91,13 @@ void Bitmap32::fillRect(PixelRect rect, Color32 color) {
     rect.right = std::min(rect.right, width_);
     rect.bottom = std::min(rect.bottom, height_);
     if (rect.empty()) return;
-    for (int y = rect.top; y < rect.bottom; ++y)
-        std::fill(scanLine(y) + rect.left, scanLine(y) + rect.right, color);
+    const bool wholeRows = rect.left == 0 && rect.right == width_;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        // A row still waiting for a clear of this colour has it already.
+        if (isPending(y) && pendingColor_ == color) continue;
+        Color32* row = wholeRows ? overwriteLine(y) : scanLine(y);
+        std::fill(row + rect.left, row + rect.right, color);
+    }
     changed();
 }
 
@@ -66,9 +118,17 @@ void Bitmap32::draw(int x, int y, PixelRect source, const Bitmap32& from) {
     clip(source.left, source.right, x, from.width_, width_);
     clip(source.top, source.bottom, y, from.height_, height_);
     if (source.empty()) return;
-    for (int row = 0; row < source.height(); ++row)
-        std::memmove(scanLine(y + row) + x, from.scanLine(source.top + row) + source.left,
-                     std::size_t(source.width()) * sizeof(Color32));
+    const bool wholeRows = x == 0 && source.width() == width_;
+    for (int row = 0; row < source.height(); ++row) {
+        // Asked before the destination row is touched, which may be the same row.
+        const bool sourcePending = from.isPending(source.top + row);
+        Color32* to = (wholeRows ? overwriteLine(y + row) : scanLine(y + row)) + x;
+        if (sourcePending)
+            std::fill_n(to, source.width(), from.pendingColor_);
+        else
+            std::memmove(to, from.rowAddress(source.top + row) + source.left,
+                         std::size_t(source.width()) * sizeof(Color32));
+    }
     changed();
 }
 

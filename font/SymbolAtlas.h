@@ -11,7 +11,8 @@ namespace velmo::font {
 // every pixel black, white or BackgroundColor; and the number of records loaded into it.
 class SymbolAtlas {
   public:
-    // Takes the 64 MiB and clears them to BackgroundColor; throws std::bad_alloc.
+    // Takes the 64 MiB and clears them to BackgroundColor, a clear that writes a row only when
+    // it is first given out (see Bitmap32); throws std::bad_alloc.
     SymbolAtlas();
 
     Bitmap32& bitmap() { return bitmap_; }

@@ -142,7 +142,8 @@ void DrawSymbolBitmap(const SymbolRecord& record, Bitmap32& bitmap, int cellColu
     const PixelPosition origin = cellOrigin(CellPosition{cellColumn, cellRow});
 #if VELMO_USE_SSE2
     if (cellInside(bitmap, origin)) {
-        decodeInsideCell(record, bitmap.scanLine(origin.y) + origin.x, std::size_t(bitmap.width()));
+        decodeInsideCell(record, bitmap.scanLines(origin.y, origin.y + CellSize) + origin.x,
+                         std::size_t(bitmap.width()));
         return;
     }
 #endif
@@ -156,8 +157,12 @@ void DrawSymbolRow(const SymbolRecord* records, int count, Bitmap32& bitmap, int
         // All rows first, then the pixels in memory order: one sequential run of stores.
         std::uint16_t rows[CellsPerRow][CellSize];
         for (int i = 0; i < CellsPerRow; ++i) rowBitsOf(records[i], rows[i]);
+        // The sixteen cells cover a line of an atlas-wide bitmap: a clear still pending there
+        // need not be written first.
+        const bool wholeLines = bitmap.width() == AtlasWidth;
         for (int row = 0; row < CellSize; ++row) {
-            Color32* line = bitmap.scanLine(origin.y + row);
+            Color32* line =
+                wholeLines ? bitmap.overwriteLine(origin.y + row) : bitmap.scanLine(origin.y + row);
             for (int i = 0; i < CellsPerRow; ++i) drawRowBits(line + i * CellSize, rows[i][row]);
         }
         return;
@@ -188,7 +193,8 @@ void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellCo
     const PixelPosition origin = cellOrigin(CellPosition{cellColumn, cellRow});
 #if VELMO_USE_SSE2
     if (cellInside(bitmap, origin)) {
-        encodeInsideCell(record, bitmap.scanLine(origin.y) + origin.x, std::size_t(bitmap.width()));
+        encodeInsideCell(record, bitmap.scanLines(origin.y, origin.y + CellSize) + origin.x,
+                         std::size_t(bitmap.width()));
         return;
     }
 #endif

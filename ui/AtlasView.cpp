@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <algorithm>
 
 #include "GripScrollBar.h"
@@ -14,8 +13,8 @@ namespace velmo::ui {
 
 AtlasView::AtlasView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBar(new GripScrollBar(Qt::Vertical, this));
-    setHorizontalScrollBar(new GripScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new GripScrollBar(Qt::Vertical, BarThickness, this));
+    setHorizontalScrollBar(new GripScrollBar(Qt::Horizontal, BarThickness, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setRange(0, MaxScroll);
@@ -31,9 +30,7 @@ AtlasView::AtlasView(QWidget* parent) : QAbstractScrollArea(parent) {
     horizontalScrollBar()->installEventFilter(this);
     viewport()->setCursor(Qt::CrossCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    // The viewport stays 256 x 240 whatever the style's bar thickness.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    setFixedSize(ViewportWidth + bar, ViewportHeight + bar);
+    setFixedSize(ViewportWidth + BarThickness, ViewportHeight + BarThickness);
 }
 
 void AtlasView::setAtlas(const font::SymbolAtlas* atlas) {
@@ -72,9 +69,9 @@ void AtlasView::paintEvent(QPaintEvent* event) {
     const int end = std::min(top + exposed.bottom() + 1, font::AtlasHeight);
     if (end > first) {
         const font::Bitmap32& bitmap = atlas_->bitmap();
-        const QImage rows(reinterpret_cast<const uchar*>(bitmap.scanLine(first)), font::AtlasWidth,
-                          end - first, qsizetype(font::AtlasWidth * sizeof(font::Color32)),
-                          QImage::Format_RGB32);
+        const QImage rows(
+            reinterpret_cast<const uchar*>(bitmap.scanLines(first, end)), font::AtlasWidth,
+            end - first, qsizetype(font::AtlasWidth * sizeof(font::Color32)), QImage::Format_RGB32);
         painter.drawImage(QPoint(0, first - top), rows);
     }
     // Right of the atlas, if the viewport is ever wider than it.

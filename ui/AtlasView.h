@@ -17,6 +17,8 @@ class AtlasView : public QAbstractScrollArea {
   public:
     static constexpr int ViewportWidth = 256;
     static constexpr int ViewportHeight = 240;
+    // Both bars, whatever the style: the view is 273 x 257 around its viewport.
+    static constexpr int BarThickness = 17;
     static constexpr int MaxScroll = font::AtlasHeight - ViewportHeight;
 
     explicit AtlasView(QWidget* parent);

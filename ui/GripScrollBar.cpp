@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -32,10 +33,29 @@ void drawRaised(QPainter& painter, const QRect& area, const QPalette& palette, b
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
+// The application's style with another bar thickness: the bar's size hint, which the scroll
+// area lays its bars out by, and its square arrow buttons both follow it.
+class BarThicknessStyle : public QProxyStyle {
+  public:
+    explicit BarThicknessStyle(int thickness) : thickness_(thickness) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ScrollBarExtent) return thickness_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+  private:
+    int thickness_;
+};
+
 }  // namespace
 
-GripScrollBar::GripScrollBar(Qt::Orientation orientation, QWidget* parent)
+GripScrollBar::GripScrollBar(Qt::Orientation orientation, int thickness, QWidget* parent)
     : QScrollBar(orientation, parent) {
+    auto* style = new BarThicknessStyle(thickness);
+    style->setParent(this);
+    setStyle(style);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

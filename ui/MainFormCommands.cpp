@@ -1,7 +1,9 @@
 // The commands of the menu bar and the toolbar, and the logo's link.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -12,8 +14,10 @@
 #include <QUrl>
 
 #include "AppTexts.h"
+#include "NoSettingsFile.h"
 #include "PathParts.h"
 #include "TMainForm.h"
+#include "WindowsLineBreaks.h"
 
 namespace velmo::ui {
 
@@ -48,11 +52,22 @@ class FontFileDialog : public QFileDialog {
         setDefaultSuffix(suffix);
     }
 
+    // Accepted by Return while the name field's completion list shows, Qt's dialog closes under
+    // the list, a popup window of its own, which then stays over the main window and swallows
+    // the next key or click.
+    void done(int result) override {
+        if (const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (QCompleter* completer = edit->completer()) completer->popup()->hide();
+        QFileDialog::done(result);
+    }
+
   private:
     QString chosen_;
 };
 
 QFileDialog* makeFontDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode) {
+    // The dialog reads its settings when it is made and writes them when it is destroyed.
+    KeepNoSettingsFile();
     auto* dialog = new FontFileDialog(owner);
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setAcceptMode(mode);
@@ -130,6 +145,7 @@ void TMainForm::Action3Execute() {
     box.setObjectName(QStringLiteral("AboutBox"));
     box.setTextFormat(Qt::PlainText);
     box.setEscapeButton(QMessageBox::Ok);
+    DrawWithWindowsLineBreaks(box);
     box.exec();
 }
 

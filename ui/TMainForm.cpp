@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,23 @@ class TopLineBevel : public QFrame {
         painter.drawLine(0, 0, width() - 1, 0);
         painter.setPen(palette().color(QPalette::Light));
         painter.drawLine(0, 1, width() - 1, 1);
+    }
+};
+
+// The search field does not select its text when it gains the focus, by Tab either (Qt's line
+// edit would); a key press selects it instead (SearchFieldKeyDown).
+class NoAutoSelectEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+            QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+            QLineEdit::focusInEvent(&plain);
+            return;
+        }
+        QLineEdit::focusInEvent(event);
     }
 };
 
@@ -139,7 +157,7 @@ void TMainForm::createControls() {
         runHandler([&] { EditImageMouseDown(x, y); });
     };
 
-    SearchField = place(new QLineEdit(this), "SearchField", {252, 341, 25, 24});
+    SearchField = place(new NoAutoSelectEdit(this), "SearchField", {252, 341, 25, 24});
     SearchField->setFont(TahomaFont(13));
     SearchField->setMaxLength(1);
     SearchField->installEventFilter(this);

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "font/FontFile.h"
 #include "font/SymbolAtlas.h"
@@ -34,6 +40,36 @@ TEST(SymbolAtlas, StartsGreyWithNoFont) {
     atlas.SymbolCount = 100;
     EXPECT_TRUE(atlas.isLoaded(99));
     EXPECT_FALSE(atlas.isLoaded(100));
+}
+
+namespace {
+
+std::size_t residentPages(const void* begin, std::size_t bytes) {
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(begin) + bytes;
+    std::vector<unsigned char> resident((end - first + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) return ~0u;
+    return std::size_t(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+}  // namespace
+
+// Until the first load only the rows on screen are read: a new atlas writes, and faults in,
+// none of the others.
+TEST(SymbolAtlas, IsGreyWithoutWritingItsMemory) {
+    SymbolAtlas atlas;
+    const Bitmap32& bitmap = atlas.bitmap();
+    const Color32* shown = bitmap.scanLines(0, 240);
+    EXPECT_EQ(shown[0], BackgroundColor);
+    EXPECT_EQ(shown[239 * AtlasWidth + 255], BackgroundColor);
+    // Past the first 4 MiB (a large page or two around the rows shown).
+    const std::size_t skipped = std::size_t(4096) * AtlasWidth;
+    EXPECT_EQ(residentPages(shown + skipped,
+                            (std::size_t(AtlasHeight) * AtlasWidth - skipped) * sizeof(Color32)),
+              0u);
+    EXPECT_EQ(bitmap.getPixelS(17, 40000), BackgroundColor);
 }
 
 TEST(SymbolAtlas, ClearCellsTouchesOnlyThoseCells) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "font/Bitmap32.h"
 
 using namespace velmo::font;
@@ -84,4 +87,84 @@ TEST(Bitmap32, WholeChangesNotifyAndPixelWritesDoNot) {
     bitmap.fillRect({20, 20, 30, 30}, White);
     bitmap.draw(40, 0, {0, 0, 16, 16}, source);
     EXPECT_EQ(notified, 3) << "nothing inside changed";
+}
+
+namespace {
+
+// The pixels a sequence of operations must leave, written out eagerly.
+struct EagerPixels {
+    int width;
+    int height;
+    std::vector<Color32> pixels = std::vector<Color32>(std::size_t(width * height));
+    Color32& at(int x, int y) { return pixels[std::size_t(y * width + x)]; }
+    void fill(PixelRect r, Color32 c) {
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, width); ++x) at(x, y) = c;
+    }
+};
+
+void expectSame(const Bitmap32& bitmap, EagerPixels& expected, const char* step) {
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            ASSERT_EQ(bitmap.getPixelS(x, y), expected.at(x, y)) << step << " " << x << "," << y;
+}
+
+}  // namespace
+
+// A clear writes its rows only when they are given out; whatever reads the pixels, and in
+// whatever order, sees what an eager clear would have left.
+TEST(Bitmap32, AClearReadsAsWrittenThroughEveryAccess) {
+    constexpr int W = 48, H = 40;
+    Bitmap32 bitmap(W, H);
+    EagerPixels expected{W, H};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) bitmap.scanLine(y)[x] = expected.at(x, y) = Color32(y * W + x);
+    Bitmap32 grey(16, 16);
+    grey.clear(BackgroundColor);
+
+    bitmap.clear(Black);  // the memory still holds the pattern
+    expected.fill({0, 0, W, H}, Black);
+    expectSame(bitmap, expected, "clear");
+
+    bitmap.fillRect({4, 2, 20, 6}, White);  // part of some rows
+    expected.fill({4, 2, 20, 6}, White);
+    bitmap.fillRect({0, 8, W, 10}, White);  // whole rows
+    expected.fill({0, 8, W, 10}, White);
+    bitmap.fillRect({0, 12, 9, 14}, Black);  // the colour the rows already wait for
+    expectSame(bitmap, expected, "fillRect");
+
+    bitmap.setPixelT(30, 20, White);
+    expected.at(30, 20) = White;
+    bitmap.horizontalLine(1, 5, 21, White);
+    expected.fill({1, 21, 5, 22}, White);
+    bitmap.verticalLine(40, 22, 26, White);
+    expected.fill({40, 22, 41, 26}, White);
+    expectSame(bitmap, expected, "pixels and lines");
+
+    bitmap.draw(10, 26, {0, 0, 16, 16}, grey);  // from a bitmap whose clear is pending
+    expected.fill({10, 26, 26, 40}, BackgroundColor);
+    Bitmap32 band(W, 2);
+    band.clear(White);
+    band.setPixelT(3, 1, Black);
+    bitmap.draw(0, 30, {0, 0, W, 2}, band);  // whole rows, one of them given out
+    expected.fill({0, 30, W, 31}, White);
+    expected.fill({0, 31, W, 32}, White);
+    expected.at(3, 31) = Black;
+    expectSame(bitmap, expected, "draw");
+
+    Color32* line = bitmap.overwriteLine(36);
+    std::fill_n(line, W, White);
+    expected.fill({0, 36, W, 37}, White);
+    expectSame(bitmap, expected, "overwriteLine");
+
+    // Pointers into pixel memory see the same pixels, each row and several at once.
+    const Bitmap32& shown = bitmap;
+    const Color32* rows = shown.scanLines(24, 34);
+    for (int y = 24; y < 34; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(rows[(y - 24) * W + x], expected.at(x, y)) << "scanLines " << x << "," << y;
+    const Color32* all = shown.bits();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) ASSERT_EQ(all[y * W + x], expected.at(x, y)) << x << "," << y;
+    expectSame(bitmap, expected, "after the memory was given out");
 }

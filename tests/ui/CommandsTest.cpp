@@ -8,10 +8,14 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "AppTexts.h"
 #include "UiTestSupport.h"
+#include "WindowsLineBreaks.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;
@@ -255,6 +259,45 @@ TEST_F(MainFormTest, AboutShowsFourParagraphsUnderTheApplicationTitle) {
     ASSERT_EQ(paragraphs.size(), 4);
     EXPECT_EQ(paragraphs[0], "Редактор шрифтов VELMO Font Editor 1.0 ");
     EXPECT_TRUE(paragraphs[2].contains(u'@'));
+    EXPECT_EQ(seen.text, AboutText);
+}
+
+TEST_F(MainFormTest, AboutDrawsOneEmptyLineBetweenParagraphsAndWholeLines) {
+    QStringList shown;
+    QString address;
+    bool linesFit = false;
+    whenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), AboutText) << "drawn otherwise, the text stays as given";
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) {
+                shown << label->text();
+                linesFit = label->width() >= label->sizeHint().width() &&
+                           box->rect().contains(QRect(label->mapTo(box, QPoint()), label->size()));
+            }
+        box->accept();
+    });
+    form->Action3->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    const QStringList lines = shown[0].split(u'\n');
+    const QStringList paragraphs = AboutText.split(QStringLiteral("\n\r\n\r"));
+    EXPECT_EQ(lines, (QStringList{paragraphs[0], "", paragraphs[1], "", paragraphs[2], "",
+                                  paragraphs[3]}));
+    EXPECT_TRUE(linesFit) << "every line whole, the address on one line";
+}
+
+TEST(WindowsLineBreaks, EachPairOrLoneEndIsOneBreak) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\n\r\n\rb", "a\n\nb"}, {"a\r\n\r\nb", "a\n\nb"},
+        {"a\r\nb", "a\nb"},       {"a\n\rb", "a\nb"},
+        {"a\rb", "a\nb"},         {"a\n\nb", "a\n\nb"},
+        {"a\r\rb", "a\n\nb"},     {"a\n\r\rb", "a\n\nb"},
+        {"\ra\n", "\na\n"},       {"", ""},
+    };
+    for (const auto& [text, drawn] : cases)
+        EXPECT_EQ(WindowsLineBreaks(QString::fromLatin1(text)), QString::fromLatin1(drawn))
+            << QString::fromLatin1(text).toUtf8().toPercentEncoding().toStdString();
 }
 
 TEST_F(MainFormTest, HelpOpensThePageBesideTheExecutable) {
@@ -313,6 +356,45 @@ TEST_F(MainFormTest, ClosingDuringALoadWaitsForItsEnd) {
     EXPECT_FALSE(closedDuringPass);
     EXPECT_EQ(form->SymbolCount(), 100);
     EXPECT_FALSE(form->isVisible()) << "closed once the load ended";
+}
+
+// Waits (within a generous limit) until a condition holds; it says whether it did.
+bool waitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+}
+
+TEST_F(MainFormTest, ReturnWhileTheNameCompletesLeavesNoPopupBehind) {
+    writeBytes(dir.file("FONT.FOT"), patternedFont(100));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    bool completionShown = false;
+    whenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(q(dir.path().string()));
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitFor([&] { return list->model()->rowCount(list->rootIndex()) == 1; }));
+        // Keys reach the dialog's window as a user's do, and so the popup once it is open.
+        QWindow* window = dialog->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (char c : std::string("FONT.FOT")) QTest::keyClick(window, c);
+        completionShown = waitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        QTest::keyClick(window, Qt::Key_Return);
+        // A dialog still open here is closed by the watchdog, and the test fails below.
+    });
+    form->Action1->trigger();
+    EXPECT_TRUE(completionShown) << "the completion list never opened";
+    EXPECT_EQ(form->SymbolCount(), 100);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // The next key goes to the search field and navigates. (The offscreen platform gives the
+    // activation back to no window when the dialog closes: a window manager would.)
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->windowHandle(), 'A');
+    EXPECT_EQ(form->CurrentSymbol, 'A');
 }
 
 TEST_F(MainFormTest, TheFontFiltersMatchNamesInAnyCase) {

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -47,6 +49,7 @@ TEST_F(MainFormTest, StartsWithTheCaptionSizeAndNoFont) {
 TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem) {
     const std::pair<const char*, QRect> fixed[] = {
         {"Image1", {366, 2, 180, 50}},
+        {"ImgView", {4, 72, 273, 257}},
         {"TextPreviewField", {4, 404, 274, 24}},
         {"TextPreviewImage", {4, 440, 541, 16}},
         {"Width8RadioButton", {304, 408, 81, 17}},
@@ -68,9 +71,26 @@ TEST_F(MainFormTest, ControlsStandWhereTheLayoutPutsThem) {
         {"InfoLabel", {8, 8}},
     };
     for (const auto& [name, at] : labels) EXPECT_EQ(child<QWidget>(name)->pos(), at) << name;
+    // The bars are 17 pixels thick around the 256 x 240 viewport, whatever the style's own
+    // thickness, and their arrow buttons are square.
     auto* view = child<AtlasView>("ImgView");
-    EXPECT_EQ(view->pos(), QPoint(4, 72));
-    EXPECT_EQ(view->viewport()->size(), QSize(256, 240));
+    EXPECT_EQ(view->viewport()->geometry(), QRect(0, 0, 256, 240));
+    const auto inView = [view](QWidget* part) {
+        return QRect(part->mapTo(view, QPoint(0, 0)), part->size());
+    };
+    EXPECT_EQ(inView(view->verticalScrollBar()), QRect(256, 0, 17, 240));
+    EXPECT_EQ(inView(view->horizontalScrollBar()), QRect(0, 240, 256, 17));
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        for (auto button : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine})
+            EXPECT_EQ(
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, button, bar).size(),
+                QSize(17, 17));
+    }
     EXPECT_TRUE(view->verticalScrollBar()->isVisible());
     EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
     EXPECT_EQ(view->verticalScrollBar()->singleStep(), 16);
@@ -147,6 +167,28 @@ TEST_F(MainFormTest, FocusStartsInTheSearchFieldAndTabSkipsThePictures) {
           static_cast<QWidget*>(view->horizontalScrollBar()), child<QWidget>("EditImage"),
           child<QWidget>("TextPreviewImage"), child<QWidget>("InfoPanel")})
         EXPECT_EQ(never->focusPolicy(), Qt::NoFocus) << never->objectName().toStdString();
+}
+
+TEST_F(MainFormTest, TheSearchFieldIsNotSelectedWhenEnteredByTab) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* search = child<QLineEdit>("SearchField");
+    auto* text = child<QLineEdit>("TextPreviewField");
+    auto* width8 = child<QRadioButton>("Width8RadioButton");
+    search->setText(QStringLiteral("A"));
+    search->deselect();
+    // Round by Tab, and back by Backtab from the test-string field.
+    QTest::keyClick(search, Qt::Key_Tab);
+    QTest::keyClick(text, Qt::Key_Tab);
+    QTest::keyClick(width8, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_FALSE(search->hasSelectedText()) << "entered by Tab";
+    QTest::keyClick(search, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_FALSE(search->hasSelectedText()) << "entered by Backtab";
+    EXPECT_EQ(search->text(), "A");
 }
 
 TEST_F(MainFormTest, TheAtlasViewScrollsOnlyByItsBar) {
