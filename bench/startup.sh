@@ -13,9 +13,10 @@ bare=$build/bench/startup_bare
 display=${VELMO_BENCH_DISPLAY:-:$((80 + RANDOM % 9))}
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+# Waits for the server to end, so that the next run can take the same display.
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
-sleep 1
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 milliseconds() {
   local start end

@@ -16,39 +16,51 @@ display=${VELMO_BENCH_DISPLAY:-:$((80 + RANDOM % 9))}
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 app=
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+# Waits for the server to end, so that the next run can take the same display.
+trap 'kill $app $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
-sleep 1
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 title="VELMO Font Editor 1.0"
 
 exec {pause}<> <(:)
-# Microseconds from the launch until the window is viewable; the program is then ended.
-microseconds() {
+retries=0
+# Sets elapsed to the microseconds from the launch until the window is viewable; the program is
+# then ended. A
+# program that ends first is started again: under load the polls can make the X server refuse a
+# connection now and then, and Qt then gives up.
+measure() {
   local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
-  app=$!
-  until [[ $(xwininfo -name "$title" 2>/dev/null) == *"Map State: IsViewable"* ]]; do
-    kill -0 "$app" 2>/dev/null || { echo "$1 ended without a window" >&2; exit 1; }
-    read -rt 0.002 -u "$pause" || true   # a pause that starts no process
+  while :; do
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 &
+    app=$!
+    until [[ $(xwininfo -name "$title" 2>/dev/null) == *"Map State: IsViewable"* ]]; do
+      kill -0 "$app" 2>/dev/null || break
+      read -rt 0.005 -u "$pause" || true   # a pause that starts no process
+    done
+    end=$(date +%s%N)
+    if kill "$app" 2>/dev/null; then break; fi
+    wait "$app" 2>/dev/null || true
+    retries=$((retries + 1))
+    ((retries <= 20)) || { echo "$1 keeps ending without a window" >&2; exit 1; }
   done
-  end=$(date +%s%N)
-  kill "$app"
   wait "$app" 2>/dev/null || true
   app=
   # The next run must not find this window.
   while xwininfo -name "$title" >/dev/null 2>&1; do read -rt 0.01 -u "$pause" || true; done
-  echo $(((end - start) / 1000))
+  elapsed=$(((end - start) / 1000))
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-microseconds "$bare" --stay >/dev/null; microseconds "$editor" >/dev/null   # warm the caches
+measure "$bare" --stay; measure "$editor"   # warm the caches
 editor_times=() bare_times=()
 for _ in $(seq "$runs"); do
-  bare_times+=("$(microseconds "$bare" --stay)")
-  editor_times+=("$(microseconds "$editor")")
+  measure "$bare" --stay
+  bare_times+=("$elapsed")
+  measure "$editor"
+  editor_times+=("$elapsed")
 done
 bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
 editor_median=$(printf '%s\n' "${editor_times[@]}" | median)
-awk -v e="$editor_median" -v b="$bare_median" -v n="$runs" 'BEGIN {
-  printf "start-up to a viewable window, polled from outside, median of %d runs: editor %.1f ms, bare window %.1f ms, ratio %.2fx (target <= 1.5x)\n", n, e / 1000, b / 1000, e / b }'
+awk -v e="$editor_median" -v b="$bare_median" -v n="$runs" -v r="$retries" 'BEGIN {
+  printf "start-up to a viewable window, polled from outside, median of %d runs: editor %.1f ms, bare window %.1f ms, ratio %.2fx (target <= 1.5x)%s\n", n, e / 1000, b / 1000, e / b, r ? sprintf("; %d runs started again", r) : "" }'

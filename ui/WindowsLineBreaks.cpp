@@ -40,7 +40,10 @@ void DrawWithWindowsLineBreaks(QMessageBox& box) {
         drawn->setAlignment(own->alignment());
         drawn->setContentsMargins(own->contentsMargins());
         drawn->setTextInteractionFlags(own->textInteractionFlags());
-        if (box.layout() && box.layout()->replaceWidget(own, drawn)) {
+        // The layout gives back the item that held the box's own label, now ours to delete.
+        if (QLayoutItem* replaced =
+                box.layout() ? box.layout()->replaceWidget(own, drawn) : nullptr) {
+            delete replaced;
             own->hide();
             return;
         }
