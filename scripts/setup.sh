@@ -22,7 +22,7 @@ packages=(
   # gzip-compressed fonts
   zlib1g-dev
   # a real display for screenshots and the installed-editor test
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick x11-utils
   # installing and packaging: validators and the Debian package tools
   desktop-file-utils appstream shared-mime-info dpkg-dev file
   # the shell completion of velmo-font is checked through bash-completion's own functions
