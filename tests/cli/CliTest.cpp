@@ -258,6 +258,36 @@ TEST(Cli, ConvertBetweenRecordsHexAndPsf2) {
     EXPECT_EQ(readBytes(dir.file("BACK")), records);
 }
 
+// A gzipped console font through a pipe and "-", and hex out to standard output, give what the
+// file gives.
+TEST(Cli, PipesStandardInputAndOutputGiveWhatFilesGive) {
+    const std::string font = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
+    ASSERT_TRUE(std::filesystem::exists(font)) << "run scripts/setup.sh";
+    TempDir dir;
+    // $1 the program, $2 the font, $3 the folder.
+    const auto bash = [&](const std::string& line) {
+        return runProgram(
+            {"/bin/bash", "-c", line, "bash", VELMO_FONT_PROGRAM, font, dir.path().string()});
+    };
+    ASSERT_EQ(velmoFont({"convert", font, dir.file("FILE.FOT")}).status, 0);
+    for (const char* line : {
+             "zcat \"$2\" | \"$1\" convert - \"$3/OUT.FOT\"",
+             "\"$1\" convert - \"$3/OUT.FOT\" < \"$2\"",
+             "\"$1\" convert <(zcat \"$2\") \"$3/OUT.FOT\" --from psf",
+         }) {
+        const Outcome run = bash(line);
+        EXPECT_EQ(run.status, 0) << line << ": " << run.err;
+        EXPECT_EQ(readBytes(dir.file("OUT.FOT")), readBytes(dir.file("FILE.FOT"))) << line;
+        std::filesystem::remove(dir.file("OUT.FOT"));
+    }
+
+    const Outcome toHex = velmoFont({"convert", font, "-", "--to", "hex"});
+    EXPECT_EQ(toHex.status, 0) << toHex.err;
+    ASSERT_EQ(velmoFont({"convert", font, dir.file("FILE.hex")}).status, 0);
+    const auto hex = readBytes(dir.file("FILE.hex"));
+    EXPECT_EQ(toHex.out, std::string(hex.begin(), hex.end()));
+}
+
 TEST(Cli, ConvertSaysHowManyGlyphsItLeavesOutBeyondTheFont) {
     TempDir dir;
     const std::string text =
