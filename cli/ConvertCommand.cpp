@@ -8,9 +8,7 @@ namespace {
 int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
     const formats::Format to = OutputFormat(args, "--to", args[1]);
-    formats::ReadOptions reading;
-    reading.clip = args.flag("--clip");
-    reading.baseline = IntegerOption(args, "--baseline", 0, 32);
+    const formats::ReadOptions reading = ReadingFrom(args);
     formats::WriteOptions writing;
     writing.narrow = args.flag("--narrow");
     writing.ascent = IntegerOption(args, "--ascent", 0, 16).value_or(writing.ascent);
@@ -33,16 +31,17 @@ extern const Command ConvertCommand = {
     "Glyphs for codes beyond U+FFFF are left out, and their number is reported.\n"
     "\n" +
         FormatsHelp(),
-    {
-        {"--from", "FORMAT", formats::FormatNameList()},
-        {"--to", "FORMAT", formats::FormatNameList(true)},
-        {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
-        {"--baseline", "ROW", "BDF in: the cell row of the baseline (default: the font's ascent)"},
-        {"--clip", nullptr,
-         "cut glyphs whose ink leaves the 16 x 16 cell, which PSF in leaves\n"
-         "out and BDF in refuses"},
-        {"--ascent", "ROWS", "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
-    },
+    [] {
+        std::vector<Option> options = {
+            {"--from", "FORMAT", formats::FormatNameList()},
+            {"--to", "FORMAT", formats::FormatNameList(true)},
+            {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
+            {"--ascent", "ROWS",
+             "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
+        };
+        for (Option& option : ReadingOptions()) options.push_back(std::move(option));
+        return options;
+    }(),
     runConvert,
 };
 
