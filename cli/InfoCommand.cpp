@@ -81,13 +81,14 @@ void printFont(const formats::GlyphTable& table, std::ostream& out) {
 }
 
 int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const formats::ReadOptions reading = ReadingFrom(args);  // checked whatever the format
     const auto format = formatToInspect(args);
     if (format == formats::Format::Records && isRegularFile(args[0])) {
         out << "file: " << TerminalSafe(args[0]) << "\n";
         printRecordFile(args[0], out);
         return ExitOk;
     }
-    const formats::GlyphTable table = ReadFontArgument(args[0], format, err, ReadingFrom(args));
+    const formats::GlyphTable table = ReadFontArgument(args[0], format, err, reading);
     out << "file: " << TerminalSafe(args[0]) << "\n";
     printFont(table, out);
     return ExitOk;

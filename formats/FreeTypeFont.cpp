@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cstdio>
@@ -277,7 +278,11 @@ std::string chooseCharmap(FT_Face face, const std::string& name, GlyphTable& tab
         what = std::string(registry) + "-" + encoding;
     if (face->num_charmaps > 0) {
         FT_Set_Charmap(face, face->charmaps[0]);
+        FT_WinFNT_HeaderRec header{};
+        if (what.empty() && FT_Get_WinFNT_Header(face, &header) == 0)
+            what = "Windows character set " + std::to_string(header.charset);
         if (what.empty()) what = tagOf(face->charmap->encoding);
+        if (what.empty()) what = "unnamed";
         what = "the font's own codes (" + what + "), no Unicode charmap";
     } else {
         what = "glyph indices, no charmap";
