@@ -61,7 +61,9 @@ std::vector<Option> ReadingOptions() {
         {"--baseline", "ROW",
          "BDF, TrueType/OpenType, PCF, FON in: the cell row of the baseline\n"
          "(default: the font's ascent, lowered to its glyphs' top where they reach above it)"},
-        {"--shift", "ROWS", "move every glyph ROWS rows down (negative: up), -16 to 16"},
+        {"--shift", "ROWS",
+         "TrueType, OpenType, PCF, FON in: move every glyph ROWS rows down\n"
+         "(negative: up), -16 to 16"},
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
          "columns 0 to 7) instead of leaving them out (BDF in: refusing the font)"},

@@ -1,6 +1,7 @@
 #include "GlyphPlacement.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <vector>
 
@@ -21,14 +22,23 @@ struct Ink {
 
 Ink inkOf(const MonoBitmap& bitmap) {
     Ink ink;
-    for (int row = 0; row < bitmap.height; ++row)
-        for (int column = 0; column < bitmap.width; ++column)
-            if (bitmap.pixel(column, row)) {
-                ink.firstRow = std::min(ink.firstRow, row);
-                ink.lastRow = row;
-                ink.firstColumn = std::min(ink.firstColumn, column);
-                ink.lastColumn = std::max(ink.lastColumn, column);
-            }
+    const std::size_t bytes = std::size_t(bitmap.width + 7) / 8;
+    for (int row = 0; row < bitmap.height; ++row) {
+        const std::uint8_t* line = bitmap.rows + std::size_t(row) * bitmap.pitch;
+        // A byte at a time, most of a glyph's bytes being blank; bits past the width are none.
+        for (std::size_t i = 0; i < bytes; ++i) {
+            std::uint8_t byte = line[i];
+            if (i + 1 == bytes && bitmap.width % 8)
+                byte &= std::uint8_t(0xFF << (8 - bitmap.width % 8));
+            if (!byte) continue;
+            ink.firstRow = std::min(ink.firstRow, row);
+            ink.lastRow = row;
+            const int first = int(8 * i) + std::countl_zero(byte);
+            const int last = int(8 * i) + 7 - std::countr_zero(byte);
+            ink.firstColumn = std::min(ink.firstColumn, first);
+            ink.lastColumn = std::max(ink.lastColumn, last);
+        }
+    }
     return ink;
 }
 
