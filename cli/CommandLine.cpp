@@ -107,9 +107,11 @@ std::optional<int> IntegerOption(const Arguments& args, const std::string& name,
                                  int high) {
     const auto given = args.value(name);
     if (!given) return std::nullopt;
-    const bool digits = !given->empty() && given->size() <= 9 &&
-                        given->find_first_not_of("0123456789") == std::string::npos;
-    const int value = digits ? std::stoi(*given) : -1;
+    // A minus sign only where the range goes below zero.
+    const std::size_t sign = low < 0 && !given->empty() && (*given)[0] == '-' ? 1 : 0;
+    const bool digits = given->size() > sign && given->size() <= 9 + sign &&
+                        given->find_first_not_of("0123456789", sign) == std::string::npos;
+    const int value = digits ? std::stoi(*given) : low - 1;
     if (!digits || value < low || value > high)
         throw UsageError(name + " takes a number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", not '" + *given + "'");

@@ -8,9 +8,7 @@ namespace {
 int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
     const formats::Format to = OutputFormat(args, "--to", args[1]);
-    formats::ReadOptions reading;
-    reading.clip = args.flag("--clip");
-    reading.baseline = IntegerOption(args, "--baseline", 0, 32);
+    const formats::ReadOptions reading = ReadingFrom(args);
     formats::WriteOptions writing;
     writing.narrow = args.flag("--narrow");
     writing.ascent = IntegerOption(args, "--ascent", 0, 16).value_or(writing.ascent);
@@ -26,23 +24,36 @@ int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
 extern const Command ConvertCommand = {
     "convert",
     "IN OUT",
-    "between record files, Unifont .hex, PSF, BDF, PNG",
+    "between record files, Unifont .hex, PSF, BDF, PNG; from TrueType, OpenType, PCF, FON",
     "Convert a font between formats. Formats come from --from / --to, else from the file\n"
     "names, else (for IN) from the content; record files have no signature, so name them.\n"
     "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
     "Glyphs for codes beyond U+FFFF are left out, and their number is reported.\n"
+    "\n"
+    "TrueType, OpenType, PCF and FON fonts are read through FreeType. A bitmap font gives its\n"
+    "strike that fits 16 rows (the tallest, or --size); an outline font is rendered at --size\n"
+    "pixels per em, by default the largest whose ascent and descent fit 16 rows. Codes come\n"
+    "from the Unicode charmap, else (and said so) from the font's own. Placement: the baseline\n"
+    "lies at the font's ascent below the top of the cell, lowered to the top of its glyphs\n"
+    "where they reach above it and still fit 16 rows (--baseline sets it, --shift moves all).\n"
+    "A glyph starts at column 0 with its left bearing; one that advances 8 pixels or less\n"
+    "must fit columns 0 to 7; a zero-advance mark whose ink starts left of the pen moves right\n"
+    "by the smallest multiple of 8 that brings it to column 0. A glyph that still does not fit\n"
+    "is left out (a fallback font can fill it), or cut with --clip, and counted on stderr with\n"
+    "the --baseline that would keep them all, where one exists.\n"
     "\n" +
         FormatsHelp(),
-    {
-        {"--from", "FORMAT", formats::FormatNameList()},
-        {"--to", "FORMAT", formats::FormatNameList(true)},
-        {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
-        {"--baseline", "ROW", "BDF in: the cell row of the baseline (default: the font's ascent)"},
-        {"--clip", nullptr,
-         "cut glyphs whose ink leaves the 16 x 16 cell, which PSF in leaves\n"
-         "out and BDF in refuses"},
-        {"--ascent", "ROWS", "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
-    },
+    [] {
+        std::vector<Option> options = {
+            {"--from", "FORMAT", formats::FormatNameList()},
+            {"--to", "FORMAT", formats::FormatNameList(true)},
+            {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
+            {"--ascent", "ROWS",
+             "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
+        };
+        for (Option& option : ReadingOptions()) options.push_back(std::move(option));
+        return options;
+    }(),
     runConvert,
 };
 

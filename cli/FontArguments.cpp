@@ -21,11 +21,15 @@ void ReportNotFitting(std::ostream& err, const std::string& path,
     for (unsigned code : table.firstNotFitting) codes += " " + FormatCode(code);
     if (table.notFitting > table.firstNotFitting.size()) codes += " ...";
     PrintMessage(
-        err, path + ": " + std::to_string(table.notFitting) +
-                 (table.notFitting == 1 ? " glyph reaches" : " glyphs reach") +
-                 " outside the 16 x 16 cell, " +
-                 (table.notFittingClipped ? "cut to it (--clip)" : "left out (--clip cuts them)") +
-                 ":" + codes);
+        err,
+        path + ": " + std::to_string(table.notFitting) +
+            (table.notFitting == 1 ? " glyph reaches" : " glyphs reach") +
+            " outside the 16 x 16 cell, " +
+            (table.notFittingClipped ? "cut to it (--clip)" : "left out (--clip cuts them)") + ":" +
+            codes +
+            (table.baselineKeepingAll
+                 ? "; --baseline " + std::to_string(*table.baselineKeepingAll) + " keeps them all"
+                 : ""));
 }
 
 }  // namespace
@@ -38,6 +42,7 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
                                      std::ostream& err, const formats::ReadOptions& options) {
     try {
         formats::GlyphTable table = formats::ReadFont(path, format, options);
+        for (const std::string& note : table.notes) PrintMessage(err, note);
         if (table.leftOut > 0)
             PrintMessage(err, path + ": " + std::to_string(table.leftOut) +
                                   (table.leftOut == 1 ? " glyph" : " glyphs") +
@@ -49,6 +54,40 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
     } catch (const formats::FormatError& error) {
         throw Failure(error.what());  // it names the file, and the line where it helps
     }
+}
+
+std::vector<Option> ReadingOptions() {
+    return {
+        {"--baseline", "ROW",
+         "BDF, TrueType/OpenType, PCF, FON in: the cell row of the baseline\n"
+         "(default: the font's ascent, lowered to its glyphs' top where they reach above it)"},
+        {"--shift", "ROWS",
+         "TrueType, OpenType, PCF, FON in: move every glyph ROWS rows down\n"
+         "(negative: up), -16 to 16"},
+        {"--clip", nullptr,
+         "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
+         "columns 0 to 7) instead of leaving them out (BDF in: refusing the font)"},
+        {"--face", "N", "the face of a collection (.ttc, .otc, a .fon of several), from 0"},
+        {"--size", "PX",
+         "outline fonts: pixels per em (default: the largest whose ascent and\n"
+         "descent fit 16 rows); bitmap fonts: the strike (default: the tallest that fits)"},
+        {"--threshold", "N",
+         "outline fonts: render anti-aliased and keep pixels of coverage N of\n"
+         "255 or more (1 to 255; default: FreeType's monochrome rendering)"},
+        {"--no-hinting", nullptr, "outline fonts: render without hinting"},
+    };
+}
+
+formats::ReadOptions ReadingFrom(const Arguments& args) {
+    formats::ReadOptions reading;
+    reading.clip = args.flag("--clip");
+    reading.baseline = IntegerOption(args, "--baseline", 0, 32);
+    reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
+    reading.face = IntegerOption(args, "--face", 0, 65535).value_or(0);
+    reading.size = IntegerOption(args, "--size", 1, 256);
+    reading.threshold = IntegerOption(args, "--threshold", 1, 255);
+    reading.hinting = !args.flag("--no-hinting");
+    return reading;
 }
 
 void WriteFontArgument(const std::string& path, const formats::GlyphTable& table,

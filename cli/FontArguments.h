@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "formats/FontFormats.h"
@@ -13,6 +14,11 @@ namespace velmo::cli {
 // had to leave out are reported on err.
 formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
                                      std::ostream& err, const formats::ReadOptions& options = {});
+
+// The options that say how a font is read (baseline, clip, FreeType's face, size, rendering),
+// for the commands that take them, and what they were given as.
+std::vector<Option> ReadingOptions();
+formats::ReadOptions ReadingFrom(const Arguments& args);
 
 // Writes a font through a temporary file that replaces path only when complete; throws Failure.
 void WriteFontArgument(const std::string& path, const formats::GlyphTable& table,

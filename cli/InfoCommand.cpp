@@ -74,19 +74,21 @@ void printFont(const formats::GlyphTable& table, std::ostream& out) {
     out << "codes: " << count;
     if (first) out << " (" << FormatCode(*first) << " to " << FormatCode(*last) << ")";
     out << "\n";
+    for (const auto& [what, value] : source.details) out << what << ": " << value << "\n";
     out << "baseline: "
         << (source.baseline ? "row " + std::to_string(*source.baseline) : std::string("none"))
         << "\n";
 }
 
 int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
+    const formats::ReadOptions reading = ReadingFrom(args);  // checked whatever the format
     const auto format = formatToInspect(args);
     if (format == formats::Format::Records && isRegularFile(args[0])) {
         out << "file: " << TerminalSafe(args[0]) << "\n";
         printRecordFile(args[0], out);
         return ExitOk;
     }
-    const formats::GlyphTable table = ReadFontArgument(args[0], format, err);
+    const formats::GlyphTable table = ReadFontArgument(args[0], format, err, reading);
     out << "file: " << TerminalSafe(args[0]) << "\n";
     printFont(table, out);
     return ExitOk;
@@ -100,14 +102,20 @@ extern const Command InfoCommand = {
     "the format, glyph size, glyphs and codes of a font",
     "Print what a font holds: its format, the size of its glyphs, how many glyphs it has and\n"
     "which codes they take (how many, the first and the last), and its baseline where it has\n"
-    "one. For a record file (.FOT, .TCC, or any file that no other format recognises): the\n"
+    "one; for a TrueType, OpenType, PCF or FON font also its faces, its strikes or the size\n"
+    "it is rendered at, and its ascent. For a record file (.FOT, .TCC, or any file that no other "
+    "format recognises): the\n"
     "record count, how many trailing bytes follow the last whole record (loading ignores\n"
     "them), and the first and last code it covers.\n"
     "\n" +
         FormatsHelp(),
-    {
-        {"--from", "FORMAT", "the format of FILE, when its name and content do not tell"},
-    },
+    [] {
+        std::vector<Option> options = {
+            {"--from", "FORMAT", "the format of FILE, when its name and content do not tell"},
+        };
+        for (Option& option : ReadingOptions()) options.push_back(std::move(option));
+        return options;
+    }(),
     runInfo,
 };
 

@@ -8,6 +8,7 @@
 #include "Bdf.h"
 #include "FontInput.h"
 #include "FontOutput.h"
+#include "FreeTypeFont.h"
 #include "PngSheet.h"
 #include "Psf1.h"
 #include "Psf2.h"
@@ -92,6 +93,10 @@ GlyphTable readPsf2(std::string_view bytes, const std::string& name, const ReadO
 GlyphTable readBdf(std::string_view bytes, const std::string& name, const ReadOptions& options) {
     return ReadBdf(bytes, name, {options.baseline, options.clip});
 }
+GlyphTable readFreeType(std::string_view bytes, const std::string& name,
+                        const ReadOptions& options) {
+    return ReadFreeType(bytes, name, options);
+}
 GlyphTable readPng(std::string_view bytes, const std::string& name, const ReadOptions&) {
     return ReadPngSheet(bytes, name);
 }
@@ -116,7 +121,7 @@ void writePng(FontOutput& output, const GlyphTable& table, const WriteOptions&) 
     writeBytes(output, WritePngSheet(table));
 }
 
-const std::array<FormatRow, 6> Rows = {{
+const std::array<FormatRow, 9> Rows = {{
     {Format::Records, "fot tcc", "records", "fot tcc",
      "the players' record files; no signature, so name them", nullptr, readRecords, nullptr,
      writeRecords, false},
@@ -129,6 +134,15 @@ const std::array<FormatRow, 6> Rows = {{
     {Format::Bdf, "bdf", "", "bdf", "X11 BDF 2.1", LooksLikeBdf, readBdf, nullptr, writeBdf, true},
     {Format::Png, "png", "", "png", "PNG glyph sheets: 16 cells across, white on black",
      LooksLikePng, readPng, nullptr, writePng, false},
+    // Read through FreeType: outlines rendered, bitmap strikes taken as they are.
+    {Format::Sfnt, "ttf otf", "ttc otc otb woff woff2 truetype opentype",
+     "ttf otf ttc otc otb woff woff2",
+     "TrueType/OpenType, outline or bitmap (.otb), collections (--face), WOFF/WOFF2", LooksLikeSfnt,
+     readFreeType, nullptr, nullptr, false},
+    {Format::Pcf, "pcf", "", "pcf", "X11 PCF bitmap fonts", LooksLikePcf, readFreeType, nullptr,
+     nullptr, false},
+    {Format::WinFnt, "fon fnt", "", "fon fnt", "Windows FON and FNT bitmap fonts", LooksLikeWinFnt,
+     readFreeType, nullptr, nullptr, false},
 }};
 
 // A format named by the file's name may be the wrong one of a family that shares extensions

@@ -9,11 +9,17 @@
 
 namespace velmo::formats {
 
-enum class Format { Records, Hex, Psf1, Psf2, Bdf, Png };
+enum class Format { Records, Hex, Psf1, Psf2, Bdf, Png, Sfnt, Pcf, WinFnt };
 
 struct ReadOptions {
-    std::optional<int> baseline;  // BDF: the cell row of the baseline
+    std::optional<int> baseline;  // BDF, FreeType: the cell row of the baseline
     bool clip = false;  // cut glyphs whose ink leaves the cell instead of leaving them out
+    // FreeType's fonts:
+    int face = 0;                  // the face of a collection (.ttc, .otc, a .fon of several)
+    std::optional<int> size;       // pixels per em of an outline face, the strike of a bitmap one
+    std::optional<int> threshold;  // render anti-aliased, keep coverage of this (of 255) or more
+    bool hinting = true;
+    int shift = 0;  // rows every glyph moves down (negative: up)
 };
 
 struct WriteOptions {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "font/FreshPages.h"
@@ -25,6 +26,12 @@ struct GlyphTable {
     std::size_t notFitting = 0;
     std::vector<unsigned> firstNotFitting;
     bool notFittingClipped = false;
+    // Where the reader placed glyphs by a baseline: one that would keep every glyph inside the
+    // cell, when the one taken did not and such a baseline exists.
+    std::optional<int> baselineKeepingAll;
+    // What the reader chose for the user and should say on stderr (the size it rendered at, codes
+    // taken as the font's own).
+    std::vector<std::string> notes;
 
     // What the source says of itself, for info: its format, how many glyphs it holds, the size
     // of its glyphs in pixels (the largest, where they differ), and the cell row of its
@@ -36,6 +43,9 @@ struct GlyphTable {
         int glyphWidth = 16;
         int glyphHeight = 16;
         std::optional<int> baseline;
+        // Further facts a reader knows (faces, strikes, the size rendered, the ascent), in the
+        // order info prints them.
+        std::vector<std::pair<std::string, std::string>> details;
     } source;
 
     std::size_t size() const { return records.size(); }

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(records hex bdf psf1 psf2 png gzip detect)
+[[ ${#targets[@]} -gt 0 ]] || targets=(records hex bdf psf1 psf2 png gzip detect freetype)
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 
 run_one() {

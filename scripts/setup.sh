@@ -21,6 +21,11 @@ packages=(
   libpng-dev
   # gzip-compressed fonts
   zlib1g-dev
+  # TrueType, OpenType, PCF and FON fonts, and the fonts and tools the tests and benchmarks
+  # check that reader against: Terminus as PCF and OTB, pcf2bdf, otf2bdf, fontTools (WOFF,
+  # WOFF2, collections), DejaVu
+  libfreetype-dev xfonts-terminus fonts-terminus-otb pcf2bdf otf2bdf python3-fonttools
+  python3-brotli fonts-dejavu-core
   # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick x11-utils
   # installing and packaging: validators and the Debian package tools

@@ -375,7 +375,7 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
     writeBytes(font, fontWithLetterA());
     const std::string glyph = "0041:" + std::string(32, '0') + "\n";
     writeBytes(hex, {glyph.begin(), glyph.end()});
-    const std::string formats = " (fot, tcc, hex, psf1, psf2, bdf, png)";
+    const std::string formats = " (fot, tcc, hex, psf1, psf2, bdf, png, ttf, otf, pcf, fon, fnt)";
     const std::string written = " (fot, tcc, hex, psf2, bdf, png)";
     const struct {
         std::vector<std::string> arguments;
@@ -424,6 +424,21 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
          "velmo-font: convert: --baseline takes a number from 0 to 32, not '33'"},
         {{"convert", font, out, "--ascent", "x"},
          "velmo-font: convert: --ascent takes a number from 0 to 16, not 'x'"},
+        {{"convert", font, out, "--face", "-1"},
+         "velmo-font: convert: --face takes a number from 0 to 65535, not '-1'"},
+        {{"convert", font, out, "--size", "0"},
+         "velmo-font: convert: --size takes a number from 1 to 256, not '0'"},
+        {{"convert", font, out, "--threshold", "256"},
+         "velmo-font: convert: --threshold takes a number from 1 to 255, not '256'"},
+        {{"convert", font, out, "--shift", "-17"},
+         "velmo-font: convert: --shift takes a number from -16 to 16, not '-17'"},
+        {{"convert", font, out, "--shift", "--2"},
+         "velmo-font: convert: --shift takes a number from -16 to 16, not '--2'"},
+        {{"convert", font, out, "--size"}, "velmo-font: convert: --size needs a value (PX)"},
+        {{"convert", font, out, "--no-hinting", "x"},
+         "velmo-font: convert: 2 arguments needed (IN OUT), 3 given"},
+        {{"info", font, "--face", "x"},
+         "velmo-font: info: --face takes a number from 0 to 65535, not 'x'"},
         {{"convert", font, out, "--bogus"}, "velmo-font: convert: unknown option --bogus"},
 
         {{"merge", font, hex}, "velmo-font: merge: 3 arguments needed (BASE OTHER OUT), 2 given"},

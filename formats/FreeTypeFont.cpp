@@ -1,0 +1,441 @@
+#include "FreeTypeFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_WINFONTS_H
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "FreeTypeErrors.h"
+#include "GlyphPlacement.h"
+#include "font/AtlasGeometry.h"
+
+namespace velmo::formats {
+
+namespace {
+
+constexpr unsigned LastCode = 0xFFFF;
+// Below this many glyphs a second thread costs more than it saves.
+constexpr std::size_t GlyphsWorthAThread = 4096;
+// Glyphs a thread takes at a time, the threads taking turns: neighbouring codes cost alike.
+constexpr std::size_t ChunkGlyphs = 256;
+// The largest outline size tried for the default: far above any that fits 16 rows.
+constexpr int LargestDefaultSize = 64;
+
+std::string codeText(unsigned code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", code);
+    return text;
+}
+
+std::string reason(FT_Error error) {
+    std::string text = FreeTypeErrorText(error);
+    switch (error) {
+        case FT_Err_Invalid_Stream_Operation:
+        case FT_Err_Invalid_Stream_Read:
+        case FT_Err_Invalid_Stream_Seek:
+        case FT_Err_Invalid_Table:
+        case FT_Err_Invalid_Offset:
+        case FT_Err_Invalid_Frame_Read:
+        case FT_Err_Table_Missing:
+            text += "; the file is damaged or cut short";
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+struct LibraryDone {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+using Library = std::unique_ptr<FT_LibraryRec_, LibraryDone>;
+struct FaceDone {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Face = std::unique_ptr<FT_FaceRec_, FaceDone>;
+
+Library newLibrary() {
+    FT_Library library = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&library))
+        throw FormatError("FreeType cannot start: " + FreeTypeErrorText(error));
+    return Library(library);
+}
+
+FT_Error openFace(FT_Library library, std::string_view bytes, long index, Face& face) {
+    FT_Face opened = nullptr;
+    const FT_Error error =
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                           FT_Long(bytes.size()), index, &opened);
+    face.reset(error ? nullptr : opened);
+    return error;
+}
+
+// How every glyph is loaded, the same in each thread's own face.
+struct Rendering {
+    long face = 0;
+    int strike = -1;  // a bitmap face's strike; else the outline's pixels per em
+    int pixels = 0;
+    FT_Int32 loadFlags = 0;
+    int threshold = 128;  // anti-aliased pixels kept at this coverage or more
+};
+
+FT_Error applySize(FT_Face face, const Rendering& rendering) {
+    return rendering.strike >= 0 ? FT_Select_Size(face, rendering.strike)
+                                 : FT_Set_Pixel_Sizes(face, 0, FT_UInt(rendering.pixels));
+}
+
+struct Entry {
+    unsigned code;
+    FT_UInt glyph;
+};
+
+// A rendered glyph: its box and advance, its rows (MSB first) in one thread's bytes.
+struct Rendered {
+    int left = 0, top = 0, width = 0, rows = 0, advance = 0;
+    int thread = 0;
+    std::size_t offset = 0;
+};
+
+struct ThreadOutput {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+};
+
+// Appends the slot's bitmap as MSB-first rows; false for a pixel mode that holds no coverage.
+bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t>& bytes) {
+    const int width = int(bitmap.width), rows = int(bitmap.rows);
+    const std::size_t pitch = std::size_t(width + 7) / 8;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + pitch * std::size_t(rows), 0);
+    const int step = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* from =
+            bitmap.buffer + std::ptrdiff_t(bitmap.pitch < 0 ? rows - 1 - row : row) * step;
+        std::uint8_t* to = bytes.data() + start + std::size_t(row) * pitch;
+        switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                std::copy_n(from, pitch, to);
+                break;
+            case FT_PIXEL_MODE_GRAY:
+                for (int column = 0; column < width; ++column)
+                    if (from[column] >= threshold)
+                        to[column / 8] |= std::uint8_t(0x80 >> (column % 8));
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                for (int column = 0; column < width; ++column)
+                    if (from[4 * column + 3] >= threshold)
+                        to[column / 8] |= std::uint8_t(0x80 >> (column % 8));
+                break;
+            default:
+                return false;
+        }
+    }
+    if (width % 8 != 0 && bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        for (int row = 0; row < rows; ++row)  // bits past the width are no pixels
+            bytes[start + std::size_t(row) * pitch + pitch - 1] &=
+                std::uint8_t(0xFF << (8 - width % 8));
+    return true;
+}
+
+// Renders the chunks that fall to this thread, each glyph into its own slot of `out`.
+void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> entries,
+                 int thread, int threads, std::vector<Rendered>& out, ThreadOutput& output) {
+    for (std::size_t chunk = std::size_t(thread) * ChunkGlyphs; chunk < entries.size();
+         chunk += std::size_t(threads) * ChunkGlyphs) {
+        const std::size_t end = std::min(entries.size(), chunk + ChunkGlyphs);
+        for (std::size_t i = chunk; i < end; ++i) {
+            const Entry& entry = entries[i];
+            if (const FT_Error error = FT_Load_Glyph(face, entry.glyph, rendering.loadFlags)) {
+                output.error =
+                    "the glyph of " + codeText(entry.code) + " cannot be loaded: " + reason(error);
+                return;
+            }
+            const FT_GlyphSlot slot = face->glyph;
+            Rendered& glyph = out[i];
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            glyph.width = int(slot->bitmap.width);
+            glyph.rows = int(slot->bitmap.rows);
+            glyph.advance = int((slot->advance.x + 32) >> 6);
+            glyph.thread = thread;
+            glyph.offset = output.bytes.size();
+            if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+                !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
+                output.error =
+                    "the glyph of " + codeText(entry.code) + " gives no bitmap of a kind read here";
+                return;
+            }
+        }
+    }
+}
+
+// The codes and glyphs of the face's charmap (the Unicode one where it has one), or its glyph
+// indices as codes when it has no charmap. Codes past U+FFFF are only counted.
+std::vector<Entry> entriesOf(FT_Face face, std::size_t& beyond) {
+    std::vector<Entry> entries;
+    if (!face->charmap) {
+        for (FT_Long glyph = 0; glyph < face->num_glyphs && glyph <= FT_Long(LastCode); ++glyph)
+            entries.push_back({unsigned(glyph), FT_UInt(glyph)});
+        if (face->num_glyphs > FT_Long(LastCode) + 1)
+            beyond = std::size_t(face->num_glyphs) - LastCode - 1;
+        return entries;
+    }
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
+         code = FT_Get_Next_Char(face, code, &glyph)) {
+        if (code > LastCode)
+            ++beyond;
+        else
+            entries.push_back({unsigned(code), glyph});
+    }
+    return entries;
+}
+
+std::string sizesOf(FT_Face face) {
+    std::string list;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        list += (i ? ", " : "") + std::to_string(face->available_sizes[i].height);
+    return list + " px";
+}
+
+int ppemOf(const FT_Bitmap_Size& size) {
+    return int((size.y_ppem + 32) >> 6);
+}
+
+// The strike of a bitmap face: the one of options.size pixels, else the tallest that fits.
+int chooseStrike(FT_Face face, const std::string& name, const ReadOptions& options) {
+    if (face->num_fixed_sizes <= 0) throw FormatError(name + ": a bitmap font without strikes");
+    int chosen = -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& size = face->available_sizes[i];
+        if (options.size ? (size.height == *options.size || ppemOf(size) == *options.size)
+                         : size.height <= font::CellSize &&
+                               (chosen < 0 || size.height > face->available_sizes[chosen].height))
+            chosen = i;
+        if (options.size && chosen >= 0) break;
+    }
+    if (chosen >= 0) return chosen;
+    if (options.size)
+        throw FormatError(name + ": no strike of " + std::to_string(*options.size) +
+                          " px; the font has " + sizesOf(face));
+    throw FormatError(name + ": no strike fits the 16 rows of a cell; the font has " +
+                      sizesOf(face));
+}
+
+int rowsOfSize(FT_Face face) {
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    return int(((metrics.ascender + 63) >> 6) - (metrics.descender >> 6));
+}
+
+int ascentOf(FT_Face face) {
+    return int((face->size->metrics.ascender + 63) >> 6);
+}
+
+// The outline's size: options.size, else the largest whose ascender-to-descender height fits.
+int chooseOutlineSize(FT_Face face, const std::string& name, const ReadOptions& options,
+                      GlyphTable& table) {
+    if (options.size) {
+        if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(*options.size)))
+            throw FormatError(name + ": cannot be set to " + std::to_string(*options.size) +
+                              " px: " + reason(error));
+        return *options.size;
+    }
+    for (int pixels = LargestDefaultSize; pixels > 0; --pixels) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
+        if (rowsOfSize(face) <= font::CellSize) {
+            table.notes.push_back(name + ": rendered at " + std::to_string(pixels) +
+                                  " px, the largest size whose ascent and descent fit 16 rows"
+                                  " (--size sets it)");
+            return pixels;
+        }
+    }
+    throw FormatError(name + ": no size fits its ascent and descent into 16 rows; give --size");
+}
+
+std::string tagOf(FT_Encoding encoding) {
+    std::string tag;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((unsigned(encoding) >> shift) & 0xFF);
+        if (c > ' ' && c < 127) tag += c;
+    }
+    return tag;
+}
+
+// Takes the Unicode charmap; says which codes are read when the face has none.
+std::string chooseCharmap(FT_Face face, const std::string& name, GlyphTable& table) {
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return "Unicode";
+    std::string what;
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry && encoding)
+        what = std::string(registry) + "-" + encoding;
+    if (face->num_charmaps > 0) {
+        FT_Set_Charmap(face, face->charmaps[0]);
+        FT_WinFNT_HeaderRec header{};
+        if (what.empty() && FT_Get_WinFNT_Header(face, &header) == 0)
+            what = "Windows character set " + std::to_string(header.charset);
+        if (what.empty()) what = tagOf(face->charmap->encoding);
+        if (what.empty()) what = "unnamed";
+        what = "the font's own codes (" + what + "), no Unicode charmap";
+    } else {
+        what = "glyph indices, no charmap";
+    }
+    table.notes.push_back(name + ": glyphs read at " + what);
+    return what;
+}
+
+std::string renderingText(bool bitmap, const ReadOptions& options) {
+    if (bitmap) return "the strike's pixels as they are";
+    std::string text = options.threshold
+                           ? "anti-aliased, coverage " + std::to_string(*options.threshold) +
+                                 " of 255 or more kept"
+                           : std::string("monochrome");
+    return text + (options.hinting ? ", hinted" : ", not hinted");
+}
+
+}  // namespace
+
+bool LooksLikeSfnt(std::string_view start) {
+    if (start.size() < 4) return false;
+    const std::string_view tag = start.substr(0, 4);
+    return tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" ||
+           tag == "ttcf" || tag == "wOFF" || tag == "wOF2";
+}
+
+bool LooksLikePcf(std::string_view start) {
+    return start.substr(0, 4) == "\1fcp";
+}
+
+bool LooksLikeWinFnt(std::string_view start) {
+    return start.substr(0, 2) == "MZ";
+}
+
+GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
+                        const ReadOptions& options) {
+    const Library library = newLibrary();
+    Face face;
+    if (const FT_Error error = openFace(library.get(), bytes, 0, face))
+        throw FormatError(name + ": not a font FreeType can read: " + reason(error));
+    const long faces = face->num_faces;
+    if (options.face < 0 || options.face >= faces)
+        throw FormatError(
+            name + ": no face " + std::to_string(options.face) + "; the file holds " +
+            std::to_string(faces) +
+            (faces == 1 ? " face (0)" : " faces (0 to " + std::to_string(faces - 1) + ")"));
+    if (options.face > 0)
+        if (const FT_Error error = openFace(library.get(), bytes, options.face, face))
+            throw FormatError(name + ": face " + std::to_string(options.face) +
+                              " cannot be read: " + reason(error));
+
+    GlyphTable table;
+    auto& details = table.source.details;
+    details.emplace_back(
+        "faces",
+        std::to_string(faces) +
+            (faces > 1 ? " (reading " + std::to_string(options.face) + "; --face picks)" : ""));
+    details.emplace_back("family",
+                         std::string(face->family_name ? face->family_name : "?") +
+                             (face->style_name ? " " + std::string(face->style_name) : ""));
+    Rendering rendering;
+    rendering.face = options.face;
+    const bool bitmap = !FT_IS_SCALABLE(face.get());
+    if (bitmap) {
+        rendering.strike = chooseStrike(face.get(), name, options);
+        if (const FT_Error error = FT_Select_Size(face.get(), rendering.strike))
+            throw FormatError(name + ": its strike cannot be read: " + reason(error));
+        rendering.loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
+        rendering.threshold = options.threshold.value_or(128);
+        details.emplace_back(
+            "strikes", sizesOf(face.get()) + " (taking " +
+                           std::to_string(face->available_sizes[rendering.strike].height) + " px)");
+    } else {
+        rendering.pixels = chooseOutlineSize(face.get(), name, options, table);
+        FT_Int32 flags = FT_LOAD_RENDER;
+        if (!options.hinting) flags |= FT_LOAD_NO_HINTING;
+        if (options.threshold)
+            flags |= FT_LOAD_TARGET_NORMAL;
+        else
+            flags |= options.hinting ? FT_LOAD_TARGET_MONO : FT_LOAD_MONOCHROME;
+        rendering.loadFlags = flags;
+        rendering.threshold = options.threshold.value_or(128);
+        details.emplace_back("size", std::to_string(rendering.pixels) + " px per em" +
+                                         (options.size ? "" : " (the largest that fits)"));
+    }
+    details.emplace_back("rendering", renderingText(bitmap, options));
+    details.emplace_back("codes read", chooseCharmap(face.get(), name, table));
+    const int ascent = ascentOf(face.get());
+    details.emplace_back("ascent", std::to_string(ascent));
+
+    std::size_t beyond = 0;
+    const std::vector<Entry> entries = entriesOf(face.get(), beyond);
+    if (entries.empty() && beyond == 0) throw FormatError(name + ": holds no glyph with a code");
+
+    // Each thread has a face of its own: a FreeType face serves one thread at a time.
+    const int threads =
+        entries.size() >= GlyphsWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    std::vector<Rendered> rendered(entries.size());
+    std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
+    std::vector<std::thread> helpers;
+    for (int thread = 1; thread < threads; ++thread)
+        helpers.emplace_back([&, thread] {
+            ThreadOutput& output = outputs[std::size_t(thread)];
+            FT_Library own = nullptr;
+            if (FT_Init_FreeType(&own) != 0) {
+                output.error = "FreeType cannot start a second time";
+                return;
+            }
+            const Library library(own);
+            Face ownFace;
+            // Glyphs go by index, so the second face needs no charmap.
+            if (openFace(own, bytes, rendering.face, ownFace) != 0 ||
+                applySize(ownFace.get(), rendering) != 0) {
+                output.error = "its face cannot be opened a second time";
+                return;
+            }
+            renderTurns(ownFace.get(), rendering, entries, thread, threads, rendered, output);
+        });
+    renderTurns(face.get(), rendering, entries, 0, threads, rendered, outputs[0]);
+    for (std::thread& helper : helpers) helper.join();
+    for (const ThreadOutput& output : outputs)
+        if (!output.error.empty()) throw FormatError(name + ": " + output.error);
+
+    std::vector<GlyphImage> images(entries.size());
+    bool anyInk = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Rendered& glyph = rendered[i];
+        GlyphImage& image = images[i];
+        image.code = entries[i].code;
+        image.bitmap.rows = outputs[std::size_t(glyph.thread)].bytes.data() + glyph.offset;
+        image.bitmap.width = glyph.width;
+        image.bitmap.height = glyph.rows;
+        image.bitmap.pitch = std::size_t(glyph.width + 7) / 8;
+        image.left = glyph.left;
+        image.top = glyph.top;
+        image.advance = glyph.advance;
+        const std::size_t size = image.bitmap.pitch * std::size_t(glyph.rows);
+        anyInk = anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
+                                       [](std::uint8_t b) { return b != 0; });
+    }
+    if (!entries.empty() && !anyInk)
+        throw FormatError(name + ": no glyph has any ink at " +
+                          (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
+                          "; try a larger --size");
+    table.source.glyphWidth = table.source.glyphHeight = 0;
+    for (const GlyphImage& image : images) {
+        table.source.glyphWidth = std::max(table.source.glyphWidth, image.bitmap.width);
+        table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
+    }
+    PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
+    table.leftOut += beyond;
+    table.source.glyphCount = entries.size() + beyond;
+    return table;
+}
+
+}  // namespace velmo::formats

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Refusal.h"
+#include "font/TestFiles.h"
+#include "formats/FontFormats.h"
+#include "formats/FreeTypeFont.h"
+
+using namespace velmo::formats;
+using namespace velmo::testing;
+
+namespace {
+
+const std::string UnifontOtf = "/usr/share/fonts/opentype/unifont/unifont.otf";
+const std::string UnifontHex = "/usr/share/unifont/unifont.hex";
+const std::string UnifontMarks = "/usr/share/unifont/plane00-combining.txt";
+const std::string TerminusPcf = "/usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz";
+const std::string TerminusPcf32 = "/usr/share/fonts/X11/misc/ter-u32n_unicode.pcf.gz";
+const std::string TerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+const std::string DejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const std::string DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+void requireFiles(std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths)
+        if (!std::filesystem::exists(path))
+            GTEST_FAIL() << path << " missing: run scripts/setup.sh";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool run(const std::string& command) {
+    return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Every code one table defines, the other defines with the same glyph; the codes that differ.
+std::vector<unsigned> differences(const GlyphTable& a, const GlyphTable& b) {
+    std::vector<unsigned> codes;
+    for (unsigned code = 0; code < std::max(a.size(), b.size()); ++code)
+        if (a.isDefined(code) != b.isDefined(code) ||
+            (a.isDefined(code) && a.records[code] != b.records[code]))
+            codes.push_back(code);
+    return codes;
+}
+
+std::string codes(const std::vector<unsigned>& list) {
+    std::string text;
+    for (std::size_t i = 0; i < list.size() && i < 8; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, " U+%04X", list[i]);
+        text += code;
+    }
+    return text;
+}
+
+// A small BDF: ascent 4, descent 2, but 'A' stands 5 rows above the baseline and 'g' hangs 2.
+std::string smallBdf(const std::string& registry) {
+    return "STARTFONT 2.1\nFONT -misc-small-medium-r-normal--6-60-75-75-c-40-" + registry +
+           "\nSIZE 6 75 75\nFONTBOUNDINGBOX 4 6 0 -2\nSTARTPROPERTIES 4\n"
+           "CHARSET_REGISTRY \"" +
+           registry.substr(0, registry.find('-')) + "\"\nCHARSET_ENCODING \"" +
+           registry.substr(registry.find('-') + 1) +
+           "\"\nFONT_ASCENT 4\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 3\n"
+           "STARTCHAR A\nENCODING 65\nSWIDTH 666 0\nDWIDTH 4 0\nBBX 4 5 0 0\nBITMAP\n"
+           "60\n90\nF0\n90\n90\nENDCHAR\n"
+           "STARTCHAR g\nENCODING 103\nSWIDTH 666 0\nDWIDTH 4 0\nBBX 3 4 0 -2\nBITMAP\n"
+           "E0\nA0\n20\nC0\nENDCHAR\n"
+           "STARTCHAR space\nENCODING 32\nSWIDTH 666 0\nDWIDTH 4 0\nBBX 1 1 0 0\nBITMAP\n"
+           "00\nENDCHAR\nENDFONT\n";
+}
+
+std::vector<std::string> cellOf(const velmo::font::SymbolRecord& record) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 16; ++row) {
+        std::string line;
+        for (int column = 0; column < 8; ++column) line += pixelOf(record, column, row) ? '#' : '.';
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::vector<std::string> cell(std::vector<std::string> art) {
+    art.resize(16);
+    for (std::string& row : art) row.resize(8, '.');
+    return art;
+}
+
+}  // namespace
+
+TEST(FreeType, APcfWhoseGlyphsReachAboveItsAscentSitsOnTheirTop) {
+    TempDir dir;
+    spit(dir.file("small.bdf"), smallBdf("ISO10646-1"));
+    ASSERT_TRUE(run("bdftopcf -o " + dir.file("small.pcf") + " " + dir.file("small.bdf")));
+    const GlyphTable table = ReadFont(dir.file("small.pcf"), std::nullopt);
+    EXPECT_EQ(table.source.format, "pcf");
+    EXPECT_EQ(table.source.baseline, 5);  // the glyphs' top, not FONT_ASCENT 4
+    EXPECT_EQ(cellOf(table.records['A']), cell({".##.", "#..#", "####", "#..#", "#..#"}));
+    EXPECT_EQ(cellOf(table.records['g']), cell({"", "", "", "###.", "#.#.", "..#.", "##.."}));
+    EXPECT_TRUE(table.isDefined(' '));
+    EXPECT_TRUE(table.notes.empty());
+    // --baseline and --shift move the whole font.
+    ReadOptions moved;
+    moved.baseline = 8;
+    moved.shift = -1;
+    EXPECT_EQ(cellOf(ReadFont(dir.file("small.pcf"), std::nullopt, moved).records['A']),
+              cell({"", "", ".##.", "#..#", "####", "#..#", "#..#"}));
+
+    // A legacy character set: read at the font's own codes, and said so.
+    spit(dir.file("koi.bdf"), smallBdf("KOI8-R"));
+    ASSERT_TRUE(run("bdftopcf -o " + dir.file("koi.pcf") + " " + dir.file("koi.bdf")));
+    const GlyphTable legacy = ReadFont(dir.file("koi.pcf"), std::nullopt);
+    EXPECT_EQ(legacy.records['A'], table.records['A']);
+    ASSERT_EQ(legacy.notes.size(), 1u);
+    EXPECT_NE(legacy.notes[0].find("the font's own codes (KOI8-R)"), std::string::npos)
+        << legacy.notes[0];
+}
+
+TEST(FreeType, RefusalsNameTheFileAndTheReason) {
+    requireFiles({TerminusPcf, TerminusPcf32, TerminusOtb, DejaVuMono});
+    TempDir dir;
+    ASSERT_TRUE(run("zcat " + TerminusPcf + " > " + dir.file("ter.pcf")));
+    const std::string pcfBytes = slurp(dir.file("ter.pcf"));
+    const std::string ttf = slurp(DejaVuMono);
+    struct Case {
+        std::string name;
+        std::string bytes;
+        ReadOptions options;
+        std::string expected;
+    };
+    ReadOptions face1, size15, none;
+    face1.face = 1;
+    size15.size = 15;
+    const std::vector<Case> cases = {
+        {"cut.pcf", pcfBytes.substr(0, pcfBytes.size() / 2), none,
+         "cut.pcf: not a font FreeType can read: "},
+        {"cut.ttf", ttf.substr(0, ttf.size() / 2), none, "cut.ttf: "},
+        {"head.ttf", ttf.substr(0, 300), none, "head.ttf: not a font FreeType can read: "},
+        {"mono.ttf", ttf, face1, "mono.ttf: no face 1; the file holds 1 face (0)"},
+        {"t.otb", slurp(TerminusOtb), size15,
+         "t.otb: no strike of 15 px; the font has 12, 14, 16, 18, 20, 22, 24, 28, 32 px"},
+    };
+    for (const Case& c : cases) {
+        const std::string refused = refusal([&] { ReadFreeType(c.bytes, c.name, c.options); });
+        EXPECT_EQ(refused.rfind(c.expected, 0), 0u) << c.name << ": " << refused;
+    }
+    const std::string big = refusal([&] { ReadFont(TerminusPcf32, std::nullopt); });
+    EXPECT_EQ(big, TerminusPcf32 + ": no strike fits the 16 rows of a cell; the font has 32 px");
+}
+
+TEST(Oracles, UnifontOtfAt16PixelsIsUnifontHex) {
+    requireFiles({UnifontOtf, UnifontHex, UnifontMarks});
+    const GlyphTable hex = ReadFont(UnifontHex, std::nullopt);
+    const GlyphTable otf = ReadFont(UnifontOtf, std::nullopt);
+    EXPECT_EQ(otf.source.baseline, 14);
+    std::set<unsigned> marks;  // Unifont's own list of its zero-advance marks
+    std::ifstream list(UnifontMarks);
+    for (std::string line; std::getline(list, line);)
+        marks.insert(unsigned(std::stoul(line.substr(0, line.find(':')), nullptr, 16)));
+    std::size_t same = 0, marksSame = 0, marksInHex = 0;
+    std::vector<unsigned> wrong;
+    for (unsigned code = 0; code < hex.size(); ++code) {
+        if (!hex.isDefined(code)) continue;
+        const bool equal = otf.isDefined(code) && otf.records[code] == hex.records[code];
+        same += equal;
+        if (marks.count(code)) {
+            ++marksInHex;
+            marksSame += equal;
+        } else if (!equal) {
+            wrong.push_back(code);
+        }
+    }
+    std::printf("unifont.otf at 16 px: %zu glyphs as in unifont.hex, %zu of its %zu marks\n", same,
+                marksSame, marksInHex);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " glyphs differ:" << codes(wrong);
+    EXPECT_GT(marksSame, marksInHex / 2);
+}
+
+TEST(Oracles, TerminusPcfThroughFreeTypeIsPcf2bdfsBdfInEveryLayout) {
+    requireFiles({TerminusPcf, "/usr/bin/pcf2bdf", "/usr/bin/bdftopcf"});
+    TempDir dir;
+    const GlyphTable pcf = ReadFont(TerminusPcf, std::nullopt);
+    EXPECT_EQ(pcf.source.baseline, 12);
+    ASSERT_TRUE(run("zcat " + TerminusPcf + " > " + dir.file("ter.pcf")));
+    ASSERT_TRUE(run("pcf2bdf -o " + dir.file("ter.bdf") + " " + dir.file("ter.pcf")));
+    const GlyphTable bdf = ReadFont(dir.file("ter.bdf"), std::nullopt);
+    EXPECT_GT(pcf.size(), 1000u);
+    EXPECT_EQ(differences(pcf, bdf), std::vector<unsigned>{});
+    // bdftopcf's byte order, bit order, scan unit and padding: the same glyphs each way. (Its
+    // -p8 pads to 8 bytes but declares 1, so that no reader, pcf2bdf neither, reads it right.)
+    for (const char* bytes : {"-m", "-l"})
+        for (const char* bits : {"-M", "-L"})
+            for (const char* unit : {"-u1", "-u2", "-u4"})
+                for (const char* pad : {"-p1", "-p2", "-p4"}) {
+                    const std::string flags =
+                        std::string(bytes) + " " + bits + " " + unit + " " + pad;
+                    const std::string out = dir.file("layout.pcf");
+                    ASSERT_TRUE(
+                        run("bdftopcf " + flags + " -o " + out + " " + dir.file("ter.bdf")));
+                    EXPECT_EQ(differences(ReadFont(out, std::nullopt), pcf),
+                              std::vector<unsigned>{})
+                        << flags;
+                }
+}
+
+TEST(Oracles, TerminusOtbTakesItsSixteenPixelStrikeCellForCellThePcf) {
+    requireFiles({TerminusPcf, TerminusOtb});
+    const GlyphTable otb = ReadFont(TerminusOtb, std::nullopt);
+    const GlyphTable pcf = ReadFont(TerminusPcf, std::nullopt);
+    EXPECT_EQ(otb.source.format, "ttf");
+    EXPECT_EQ(otb.source.baseline, pcf.source.baseline);
+    EXPECT_EQ(differences(otb, pcf), std::vector<unsigned>{});
+}
+
+TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
+    requireFiles({DejaVuMono, DejaVuSans});
+    if (!run("/usr/bin/python3 -c 'import fontTools, brotli'"))
+        GTEST_FAIL() << "python3-fonttools missing";
+    TempDir dir;
+    const std::string script =
+        "import sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "from fontTools.ttLib.ttCollection import TTCollection\n"
+        "mono, sans, out = sys.argv[1:4]\n"
+        "c = TTCollection()\n"
+        "c.fonts = [TTFont(sans), TTFont(mono)]\n"
+        "c.save(out + '/both.ttc')\n"
+        "for flavor in ('woff', 'woff2'):\n"
+        "    f = TTFont(mono)\n"
+        "    f.flavor = flavor\n"
+        "    f.save(out + '/mono.' + flavor)\n";
+    spit(dir.file("make.py"), script);
+    ASSERT_TRUE(run("/usr/bin/python3 " + dir.file("make.py") + " " + DejaVuMono + " " +
+                    DejaVuSans + " " + dir.path().string()));
+    ReadOptions at14;
+    at14.size = 14;
+    const GlyphTable plain = ReadFont(DejaVuMono, std::nullopt, at14);
+    EXPECT_GT(plain.size(), 0x2000u);
+    ReadOptions second = at14;
+    second.face = 1;
+    const GlyphTable inCollection = ReadFont(dir.file("both.ttc"), std::nullopt, second);
+    EXPECT_EQ(differences(inCollection, plain), std::vector<unsigned>{});
+    EXPECT_EQ(inCollection.source.details[0].second, "2 (reading 1; --face picks)");
+    EXPECT_NE(differences(ReadFont(dir.file("both.ttc"), std::nullopt, at14), plain).size(), 0u);
+    for (const char* flavor : {"woff", "woff2"})
+        EXPECT_EQ(differences(ReadFont(dir.file(std::string("mono.") + flavor), std::nullopt, at14),
+                              plain),
+                  std::vector<unsigned>{})
+            << flavor;
+    ReadOptions collectionEnd = at14;
+    collectionEnd.face = 2;
+    EXPECT_EQ(refusal([&] { ReadFont(dir.file("both.ttc"), std::nullopt, collectionEnd); }),
+              dir.file("both.ttc") + ": no face 2; the file holds 2 faces (0 to 1)");
+}
+
+TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
+    requireFiles({DejaVuSans});
+    ReadOptions mono, gray, unhinted;
+    gray.threshold = 128;
+    unhinted.hinting = false;
+    const GlyphTable a = ReadFont(DejaVuSans, std::nullopt, mono);
+    EXPECT_EQ(a.notes.front(),
+              DejaVuSans +
+                  ": rendered at 12 px, the largest size whose ascent and descent fit 16 rows"
+                  " (--size sets it)");
+    EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, std::nullopt, gray)).empty());
+    EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, std::nullopt, unhinted)).empty());
+    // A higher threshold keeps fewer pixels, never more.
+    ReadOptions strict = gray;
+    strict.threshold = 250;
+    const GlyphTable loose = ReadFont(DejaVuSans, std::nullopt, gray);
+    const GlyphTable tight = ReadFont(DejaVuSans, std::nullopt, strict);
+    for (unsigned code : {unsigned('A'), unsigned('o'), 0x416u})
+        for (std::size_t i = 0; i < 32; ++i)
+            EXPECT_EQ(tight.records[code].bytes[i] & ~loose.records[code].bytes[i], 0) << code;
+}

@@ -1,0 +1,32 @@
+// FreeType's fonts (sfnt, WOFF, PCF, FON): what reads keeps its codes within the font, and
+// reading it cut to the cell gives the same codes and glyphs wherever the glyphs fit; a small
+// size and anti-aliased rendering refuse or read, never crash.
+
+#include "FuzzCheck.h"
+#include "formats/FreeTypeFont.h"
+
+using namespace velmo;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::bytesOf(data, size);
+    formats::ReadOptions cutting;
+    cutting.clip = true;
+    const auto table = fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf"); });
+    const auto cut =
+        fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf", cutting); });
+    fuzz::check(table.has_value() == cut.has_value(), "cutting does not change what reads");
+    if (!table) return 0;
+    fuzz::check(table->size() <= 0x10000, "no code beyond the font");
+    fuzz::check(table->notFitting == cut->notFitting, "the same glyphs do not fit");
+    for (unsigned code = 0; code < table->size(); ++code)
+        if (table->isDefined(code))
+            fuzz::check(cut->isDefined(code) && cut->records[code] == table->records[code],
+                        "a glyph that fits is the same either way");
+    formats::ReadOptions other;
+    other.size = 5;
+    other.threshold = 100;
+    other.hinting = false;
+    other.face = 1;
+    fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf", other); });
+    return 0;
+}
