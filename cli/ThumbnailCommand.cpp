@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,8 @@ void writeThumbnail(const std::string& path, const std::string& png) {
     for (std::size_t done = 0; done < png.size() && error == 0;) {
         const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0)
-            error = errno;
+        if (wrote <= 0)
+            error = wrote < 0 ? errno : ENOSPC;
         else
             done += std::size_t(wrote);
     }
@@ -70,29 +71,29 @@ void writeThumbnail(const std::string& path, const std::string& png) {
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) return;
     if (regular) ::unlink(path.c_str());
-    if (error == ENOSPC) throw font::EInOutError(font::DiskFull);
-    font::ThrowForErrno(error, path);
+    // In the system's words, as the other PNG writes report them.
+    throw font::EInOutError(font::ErrorCodeForErrno(error, path), std::strerror(error));
 }
 
 int runThumbnail(const Arguments& args, std::ostream&, std::ostream&) {
     const int size = sizeArgument(args[0]);
-    const std::string& font = args[1];
-    const std::string& out = args[2];
+    const std::string& fontPath = args[1];
+    const std::string& outPath = args[2];
     std::vector<font::SymbolRecord> records;
     try {
-        records = readFirstRecords(font);
+        records = readFirstRecords(fontPath);
     } catch (const font::EInOutError& error) {
-        throw FailureOn(font, error);
+        throw FailureOn(fontPath, error);
     }
     const GrayPicture picture = DrawThumbnail(records, size);
     if (picture.width == 0)
-        throw Failure(font + ": no glyph has ink in its first " + std::to_string(records.size()) +
-                      " records");
+        throw Failure(fontPath + ": no glyph has ink in its first " +
+                      std::to_string(records.size()) + " records");
     const std::string png = formats::WriteGrayPng(picture.pixels, picture.width, picture.height);
     try {
-        writeThumbnail(out, png);
+        writeThumbnail(outPath, png);
     } catch (const font::EInOutError& error) {
-        throw FailureOn(out, error);
+        throw FailureOn(outPath, error);
     }
     return ExitOk;
 }

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,7 +266,7 @@ TEST(ThumbnailCommand, BadFilesGetNoPicture) {
         {.font = "missing.fot", .message = "File not found"},
         // The picture of 1024 is larger than the one block the limit lets through.
         {.font = "FONT.FOT",
-         .message = "I/O error " + std::to_string(1000 + EFBIG),
+         .message = "File too large",
          .blamesOutput = true,
          .size = "1024",
          .fileBlocks = 1},
