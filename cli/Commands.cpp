@@ -12,7 +12,7 @@ namespace {
 
 const Command* const All[] = {
     &InfoCommand,  &CopyCommand, &ShowCommand,   &ConvertCommand,
-    &MergeCommand, &DiffCommand, &RenderCommand,
+    &MergeCommand, &DiffCommand, &RenderCommand, &ThumbnailCommand,
 };
 
 std::string programHelp() {

@@ -22,5 +22,6 @@ extern const Command ConvertCommand;
 extern const Command MergeCommand;
 extern const Command DiffCommand;
 extern const Command RenderCommand;
+extern const Command ThumbnailCommand;
 
 }  // namespace velmo::cli

@@ -30,6 +30,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # installing and packaging: validators and the Debian package tools
   desktop-file-utils appstream shared-mime-info dpkg-dev file
+  # the thumbnailer is checked through GNOME's own thumbnail factory and its bubblewrap sandbox
+  gir1.2-gnomedesktop-3.0 python3-gi bubblewrap
   # the shell completion of velmo-font is checked through bash-completion's own functions
   bash-completion
 )

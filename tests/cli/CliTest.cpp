@@ -480,6 +480,19 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"render", font, "\xFF", png}, "velmo-font: render: the text is not valid UTF-8"},
         {{"render", font, "A", png, "--range", "0-1"},
          "velmo-font: render: unknown option --range"},
+
+        {{"thumbnail", "128", font},
+         "velmo-font: thumbnail: 3 arguments needed (SIZE FONT OUT.png), 2 given"},
+        {{"thumbnail", "15", font, png},
+         "velmo-font: thumbnail: SIZE is a number of pixels from 16 up, not '15'"},
+        {{"thumbnail", "12x", font, png},
+         "velmo-font: thumbnail: SIZE is a number of pixels from 16 up, not '12x'"},
+        {{"thumbnail", "", font, png},
+         "velmo-font: thumbnail: SIZE is a number of pixels from 16 up, not ''"},
+        {{"thumbnail", "--", "-128", font, png},
+         "velmo-font: thumbnail: SIZE is a number of pixels from 16 up, not '-128'"},
+        {{"thumbnail", "128", font, png, "--from", "fot"},
+         "velmo-font: thumbnail: unknown option --from"},
     };
     const auto before = dir.names();
     for (const auto& c : cases) {

@@ -31,6 +31,24 @@ for name in FONT.FOT font.fot FONT.TCC font.tcc; do
 done
 grep -q 'VELMO K7 font' "$stage/mime/application/x-velmo-k7-font.xml" || fail "K7 type has no name"
 
+# The thumbnailer: for the types of the MIME package, naming the installed program by its
+# absolute path, and working as a file manager runs it, with no environment at all.
+thumbnailer=$prefix/share/thumbnailers/velmo-font.thumbnailer
+[[ -f $thumbnailer ]] || fail "the thumbnailer is not installed"
+types=$(sed -n 's/^MimeType=//p' "$thumbnailer" | tr ';' '\n' | sed '/^$/d' | sort)
+packaged=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' \
+           "$prefix/share/mime/packages/velmo-font-editor.xml" | sort)
+[[ -n $types && $types == "$packaged" ]] || fail "the thumbnailer's MimeType is not the MIME package's types"
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+[[ $exec_line == "$prefix/bin/velmo-font thumbnail %s %i %o" ]] || fail "thumbnailer Exec: $exec_line"
+head -c $((0x450 * 32)) /dev/urandom > "$stage/FONT.TCC"
+read -ra words <<<"$exec_line"
+words=("${words[@]/\%s/128}"); words=("${words[@]/\%i/$stage/FONT.TCC}"); words=("${words[@]/\%o/$stage/thumb.png}")
+env -i "${words[@]}" || fail "the thumbnailer failed without an environment"
+size=$(file -b "$stage/thumb.png" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/\1 \2/p')
+read -r width height <<<"$size"
+((${width:-0} > 0 && width <= 128 && ${height:-0} == 128)) || fail "the thumbnail is $size, not within 128"
+
 "$prefix/bin/velmo-font" --help | grep -q '^Usage: velmo-font' || fail "velmo-font --help"
 "$prefix/bin/velmo-font" --version | grep -q '^velmo-font (VELMO Font Editor) [0-9]' \
   || fail "velmo-font --version"
