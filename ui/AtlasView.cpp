@@ -1,12 +1,12 @@
 #include "AtlasView.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
+#include "BitmapImage.h"
 #include "GripScrollBar.h"
 
 namespace velmo::ui {
@@ -67,18 +67,8 @@ void AtlasView::paintEvent(QPaintEvent* event) {
     const int top = scrollPosition();
     const int first = std::max(top + exposed.top(), 0);
     const int end = std::min(top + exposed.bottom() + 1, font::AtlasHeight);
-    if (end > first) {
-        const font::Bitmap32& bitmap = atlas_->bitmap();
-        const QImage rows(
-            reinterpret_cast<const uchar*>(bitmap.scanLines(first, end)), font::AtlasWidth,
-            end - first, qsizetype(font::AtlasWidth * sizeof(font::Color32)), QImage::Format_RGB32);
-        painter.drawImage(QPoint(0, first - top), rows);
-    }
-    // Right of the atlas, if the viewport is ever wider than it.
-    if (exposed.right() >= font::AtlasWidth)
-        painter.fillRect(
-            QRect(font::AtlasWidth, exposed.top(), exposed.right() + 1, exposed.height()),
-            palette().window());
+    if (end > first)
+        painter.drawImage(QPoint(0, first - top), ImageOfRows(atlas_->bitmap(), first, end));
 }
 
 void AtlasView::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "BitmapImage.h"
+
 namespace velmo::ui {
 
 namespace {
@@ -40,10 +42,7 @@ void BitmapView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
     if (!bitmap_ || bitmap_->width() == 0) return;
-    const QImage image(reinterpret_cast<const uchar*>(bitmap_->bits()), bitmap_->width(),
-                       bitmap_->height(), qsizetype(bitmap_->width() * sizeof(Color32)),
-                       QImage::Format_RGB32);
-    painter.drawImage(QPoint(0, 0), image);
+    painter.drawImage(QPoint(0, 0), ImageOf(*bitmap_));
 }
 
 GlyphEditorView::GlyphEditorView(QWidget* parent) : QWidget(parent) {
