@@ -29,7 +29,7 @@ SymbolRecord glyph(const std::vector<std::string>& art) {
     SymbolRecord record;
     for (std::size_t row = 0; row < art.size(); ++row)
         for (std::size_t column = 0; column < art[row].size(); ++column)
-            if (art[row][column] == '#') setPixel(record, int(column), int(row));
+            if (art[row][column] == '#') record.setPixel(int(column), int(row));
     return record;
 }
 
