@@ -13,8 +13,8 @@
 
 #include "CodeArgument.h"
 #include "Messages.h"
-#include "font/TestFiles.h"
-#include "font/UnifontHex.h"
+#include "support/TestFiles.h"
+#include "support/UnifontHex.h"
 
 extern char** environ;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
 #include "font/SymbolCodec.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "font/InOutError.h"
 
 using namespace velmo::font;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "TestFiles.h"
-#include "UnifontHex.h"
+#include "support/TestFiles.h"
+#include "support/UnifontHex.h"
 #include "font/FontFile.h"
 
 using namespace velmo::font;

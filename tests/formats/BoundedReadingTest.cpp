@@ -7,11 +7,11 @@
 
 #include "MemoryBudget.h"
 #include "Refusal.h"
-#include "font/TestFiles.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/Psf2.h"
 #include "formats/UnifontHex.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::formats;
 using namespace velmo::testing;

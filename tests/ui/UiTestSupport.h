@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "TMainForm.h"
-#include "font/TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace velmo::testing {
 
