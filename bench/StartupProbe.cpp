@@ -8,8 +8,8 @@
 #include <memory>
 
 #ifdef VELMO_STARTUP_EDITOR
-#include "ApplicationSetup.h"
-#include "TMainForm.h"
+#include "ui/ApplicationSetup.h"
+#include "ui/TMainForm.h"
 #endif
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "CodeArgument.h"
-#include "Messages.h"
+#include "cli/CodeArgument.h"
+#include "cli/Messages.h"
 #include "support/TestFiles.h"
 #include "support/UnifontHex.h"
 

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "AppTexts.h"
 #include "UiTestSupport.h"
+#include "ui/AppTexts.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;

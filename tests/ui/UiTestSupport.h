@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "TMainForm.h"
 #include "support/TestFiles.h"
+#include "ui/TMainForm.h"
 
 namespace velmo::testing {
 
