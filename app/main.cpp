@@ -6,9 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "EditorApplication.h"
-#include "ErrorBox.h"
-#include "TMainForm.h"
+#include "ui/EditorApplication.h"
+#include "ui/ErrorBox.h"
+#include "ui/TMainForm.h"
 
 int main(int argc, char** argv) {
     // A file-size limit then fails a save like a full disk instead of ending the editor.

@@ -9,8 +9,8 @@
 #include <memory>
 
 #ifdef VELMO_STARTUP_EDITOR
-#include "EditorApplication.h"
-#include "TMainForm.h"
+#include "ui/EditorApplication.h"
+#include "ui/TMainForm.h"
 #endif
 
 namespace {

@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "AtlasView.h"
 #include "BenchFont.h"
 #include "MedianRatios.h"
-#include "TMainForm.h"
+#include "ui/AtlasView.h"
+#include "ui/TMainForm.h"
 
 using namespace velmo;
 

@@ -22,7 +22,7 @@ bool hasInk(const font::SymbolRecord& record) {
 int widthOf(const font::SymbolRecord& record) {
     for (int column = HalfCell; column < Cell; ++column)
         for (int row = 0; row < Cell; ++row)
-            if (formats::pixelOf(record, column, row)) return Cell;
+            if (record.pixel(column, row)) return Cell;
     return HalfCell;
 }
 
@@ -82,7 +82,7 @@ GrayPicture DrawThumbnail(const std::vector<font::SymbolRecord>& records, int si
         for (const auto* record : line) {
             for (int row = 0; row < Cell; ++row)
                 for (int column = 0; column < Cell; ++column) {
-                    if (!formats::pixelOf(*record, column, row)) continue;
+                    if (!record->pixel(column, row)) continue;
                     for (int dy = 0; dy < scale; ++dy) {
                         auto* out = &picture.pixels[std::size_t((top + row) * scale + dy) *
                                                         std::size_t(picture.width) +

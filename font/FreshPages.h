@@ -19,7 +19,6 @@ class FreshPages {
     ~FreshPages();
 
     void* data() const { return data_; }
-    std::size_t size() const { return size_; }
 
     // The same memory without an owner: Map throws std::bad_alloc, Unmap takes what Map gave.
     static void* Map(std::size_t bytes);

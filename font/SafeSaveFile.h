@@ -36,9 +36,6 @@ class SafeSaveFile {
     // flushes the target's folder, so that the rename is on the disk too; throws EInOutError.
     void commit(bool syncToDisk = true);
 
-    // The file that is replaced: the target with its symbolic links followed.
-    const std::string& finalPath() const { return finalPath_; }
-
   private:
     // Writes until every byte is stored (true) or a write stores nothing; error is then the
     // errno of that write, or 0 when it stored nothing without failing.

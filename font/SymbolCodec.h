@@ -24,7 +24,4 @@ void UpdateSymbolBitmap(SymbolRecord& record, const Bitmap32& bitmap, int cellCo
 // UpdateSymbolBitmap calls would, but reading the pixels in memory order.
 void UpdateSymbolRow(SymbolRecord* records, int count, const Bitmap32& bitmap, int cellRow);
 
-// A glyph from its 16 rows as masks, bit k for column k (the leftmost pixel in bit 0).
-SymbolRecord RecordOfRows(const std::uint16_t rows[16]);
-
 }  // namespace velmo::font

@@ -182,7 +182,7 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                                    std::to_string(x) + ", " + std::to_string(y) +
                                    "); use --clip or --baseline");
                     }
-                    setPixel(record, int(x), int(y));
+                    record.setPixel(int(x), int(y));
                 }
             }
             if (!lines.next(words) || words.key() != "ENDCHAR")
@@ -230,12 +230,9 @@ std::string WriteBdf(const GlyphTable& table, int ascent) {
         add("ENCODING %u\n", code);
         add("SWIDTH 960 0\nDWIDTH 16 0\n");
         add("BBX 16 16 0 %d\nBITMAP\n", -descent);
-        for (int row = 0; row < 16; ++row) {
-            unsigned bits = 0;
-            for (int column = 0; column < 16; ++column)
-                bits = (bits << 1) | unsigned(pixelOf(table.records[code], column, row));
-            add("%04X\n", bits);
-        }
+        font::RowMask rows[16];
+        font::RowsOfRecord(table.records[code], rows);
+        for (const font::RowMask row : rows) add("%04X\n", unsigned(row));
         add("ENDCHAR\n");
     }
     add("ENDFONT\n");

@@ -18,7 +18,7 @@ CellPlacer::Fitted CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
         for (int column = 0; column < glyph.width; ++column) {
             if (!glyph.pixel(column, row)) continue;
             if (insideCell(left + column, top + row))
-                setPixel(fitted.record, left + column, top + row);
+                fitted.record.setPixel(left + column, top + row);
             else
                 fitted.fits = false;
         }

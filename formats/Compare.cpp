@@ -28,7 +28,7 @@ std::string SideBySide(const GlyphTable& a, const GlyphTable& b, unsigned code) 
     for (int row = 0; row < 16; ++row) {
         std::string l, r, marks;
         for (int column = 0; column < 16; ++column) {
-            const bool x = pixelOf(left, column, row), y = pixelOf(right, column, row);
+            const bool x = left.pixel(column, row), y = right.pixel(column, row);
             l += x ? '#' : '.';
             r += y ? '#' : '.';
             marks += x != y ? '^' : ' ';

@@ -55,14 +55,6 @@ struct GlyphTable {
     void noteNotFitting(unsigned code, bool clipped);
 };
 
-// Pixel access in the record layout: column k, row r is bit r mod 8 of byte 2k + r div 8.
-inline bool pixelOf(const font::SymbolRecord& record, int column, int row) {
-    return (record.bytes[std::size_t(2 * column + row / 8)] >> (row % 8)) & 1;
-}
-inline void setPixel(font::SymbolRecord& record, int column, int row) {
-    record.bytes[std::size_t(2 * column + row / 8)] |= std::uint8_t(1u << (row % 8));
-}
-
 // A reading or writing failure, with a message naming the file and, where it helps, the line or
 // glyph and what was expected.
 class FormatError : public std::runtime_error {

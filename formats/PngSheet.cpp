@@ -6,12 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "font/AtlasGeometry.h"
+
 namespace velmo::formats {
 
 namespace {
 
-constexpr int SheetWidth = 256;
-constexpr int Cell = 16;
+// A sheet is laid out as the atlas: 16 cells across, a code's cell where the atlas has it.
+using font::AtlasWidth;
+using font::CellSize;
+using font::CellsPerRow;
 
 struct MemoryReader {
     std::string_view bytes;
@@ -59,7 +63,8 @@ bool decode(std::string_view bytes, std::vector<std::uint8_t>& pixels, png_uint_
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
-    if (width != SheetWidth || height == 0 || height % Cell != 0 || height > 65536) {
+    if (width != AtlasWidth || height == 0 || height % CellSize != 0 ||
+        height > png_uint_32(font::AtlasHeight)) {
         png_destroy_read_struct(&png, &info, nullptr);
         message = "the sheet is " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels; expected 256 wide (16 cells) and a height of whole 16-pixel rows, at "
@@ -116,7 +121,7 @@ GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
     if (!decode(bytes, pixels, width, height, message))
         throw FormatError(fileName + ": " + message);
     GlyphTable table;
-    const unsigned count = height / Cell * 16;
+    const unsigned count = height / CellSize * CellsPerRow;
     table.records.resize(count);
     table.defined.assign(count, true);
     for (png_uint_32 y = 0; y < height; ++y)
@@ -127,23 +132,29 @@ GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
             if (!white && !black)
                 throw FormatError(fileName + ": pixel (" + std::to_string(x) + ", " +
                                   std::to_string(y) + ") is neither opaque black nor opaque white");
-            if (white)
-                setPixel(table.records[y / Cell * 16 + x / Cell], int(x % Cell), int(y % Cell));
+            if (white) {
+                const font::CellPosition cell{int(x) / CellSize, int(y) / CellSize};
+                table.records[font::codeOfCell(cell)].setPixel(int(x) % CellSize,
+                                                               int(y) % CellSize);
+            }
         }
     return table;
 }
 
 std::string WritePngSheet(const GlyphTable& table) {
-    const png_uint_32 height = png_uint_32((table.size() + 15) / 16 * Cell);
-    std::vector<std::uint8_t> gray(std::size_t(SheetWidth) * std::max<png_uint_32>(height, 1));
-    for (std::size_t code = 0; code < table.size(); ++code)
-        for (int row = 0; row < Cell; ++row)
-            for (int column = 0; column < Cell; ++column)
-                if (pixelOf(table.records[code], column, row))
-                    gray[(code / 16 * Cell + std::size_t(row)) * SheetWidth + code % 16 * Cell +
-                         std::size_t(column)] = 255;
+    const png_uint_32 height =
+        png_uint_32((table.size() + CellsPerRow - 1) / CellsPerRow * CellSize);
+    std::vector<std::uint8_t> gray(std::size_t(AtlasWidth) * std::max<png_uint_32>(height, 1));
+    for (std::size_t code = 0; code < table.size(); ++code) {
+        const font::PixelPosition origin = font::cellOrigin(font::SymbolCode(code));
+        for (int row = 0; row < CellSize; ++row)
+            for (int column = 0; column < CellSize; ++column)
+                if (table.records[code].pixel(column, row))
+                    gray[std::size_t(origin.y + row) * AtlasWidth +
+                         std::size_t(origin.x + column)] = 255;
+    }
     if (height == 0) throw FormatError("an empty font makes no glyph sheet");
-    return WriteGrayPng(gray, SheetWidth, int(height));
+    return WriteGrayPng(gray, AtlasWidth, int(height));
 }
 
 std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int height) {

@@ -135,14 +135,14 @@ std::string WritePsf2(const GlyphTable& table) {
     putWord(out, 32);  // bytes per glyph
     putWord(out, 16);  // height
     putWord(out, 16);  // width
-    for (unsigned code : codes)
-        for (int row = 0; row < 16; ++row) {
-            unsigned bits = 0;
-            for (int column = 0; column < 16; ++column)
-                bits = (bits << 1) | unsigned(pixelOf(table.records[code], column, row));
-            out += char(bits >> 8);
-            out += char(bits & 0xFF);
+    for (unsigned code : codes) {
+        font::RowMask rows[16];
+        font::RowsOfRecord(table.records[code], rows);
+        for (const font::RowMask row : rows) {
+            out += char(row >> 8);
+            out += char(row & 0xFF);
         }
+    }
     for (unsigned code : codes) {
         // A lone surrogate has no UTF-8 form: its glyph is kept without a code.
         if (code < 0xD800 || code > 0xDFFF) AppendUtf8(out, code);

@@ -32,8 +32,7 @@ GrayImage RenderTestString(const GlyphTable& table, const std::u16string& units,
         for (int row = 0; row < 16; ++row)
             for (int column = 0; column < 16; ++column) {
                 std::uint8_t value = MissingGrey;
-                if (code < table.size())
-                    value = pixelOf(table.records[code], column, row) ? 255 : 0;
+                if (code < table.size()) value = table.records[code].pixel(column, row) ? 255 : 0;
                 strip[std::size_t(row) * std::size_t(width) + std::size_t(advance * i + column)] =
                     value;
             }

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "GlyphTable.h"
+#include "font/Color32.h"
 
 namespace velmo::formats {
 
-// The grey of a code the font does not reach, as the editor shows it.
-constexpr std::uint8_t MissingGrey = 0x66;
+// The grey of a code the font does not reach: the editor's background for a cell without a
+// glyph, a grey whose channels are equal.
+constexpr std::uint8_t MissingGrey = std::uint8_t(font::BackgroundColor & 0xFF);
 
 struct GrayImage {
     int width = 0;

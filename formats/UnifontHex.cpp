@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "TextCodes.h"
-#include "font/SymbolCodec.h"
+#include "font/SymbolRecord.h"
 #include "font/VectorPaths.h"
 
 #if VELMO_USE_SSE2
@@ -18,18 +18,6 @@
 namespace velmo::formats {
 
 namespace {
-
-#if !VELMO_USE_SSE2
-constexpr auto makeReversedBytes() {
-    std::array<std::uint8_t, 256> table{};
-    for (int value = 0; value < 256; ++value)
-        for (int bit = 0; bit < 8; ++bit)
-            if ((value >> bit) & 1) table[std::size_t(value)] |= std::uint8_t(0x80 >> bit);
-    return table;
-}
-
-constexpr auto reversedByte = makeReversedBytes();
-#endif
 
 bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
@@ -58,38 +46,27 @@ __m128i bytesOf(__m128i nibbles) {
                         _mm_srli_epi16(nibbles, 8));
 }
 
-// Record bytes of 8 rows, given as the rows' left bytes, then their right bytes: a movemask
-// takes the top bit of each, which is one column of the 8 rows, left to right.
-void storeColumns(__m128i rowBytes, int half, font::SymbolRecord& record) {
-    for (int column = 0; column < 8; ++column) {
-        const unsigned bits = unsigned(_mm_movemask_epi8(rowBytes));
-        record.bytes[std::size_t(2 * column + half)] = std::uint8_t(bits);
-        record.bytes[std::size_t(2 * (column + 8) + half)] = std::uint8_t(bits >> 8);
-        rowBytes = _mm_add_epi8(rowBytes, rowBytes);
-    }
-}
-
-// Decodes 32 or 64 digits straight into the record layout; false if one is not a hex digit.
+// Decodes 32 or 64 digits into the record layout; false if one is not a hex digit.
 bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& record) {
     __m128i bad = _mm_setzero_si128();
-    if (count == 64) {
-        // Four digits a row: each 32-bit lane of bytesOf holds a row's left and right byte.
-        __m128i rows[4];
-        for (int i = 0; i < 4; ++i) rows[i] = bytesOf(nibblesOf(digits + 16 * i, bad));
-        const __m128i low = _mm_set1_epi32(0xFFFF);
-        for (int half = 0; half < 2; ++half) {
-            const __m128i a = rows[2 * half], b = rows[2 * half + 1];
+    font::RowMask rows[16];
+    for (int half = 0; half < 2; ++half) {
+        __m128i masks;
+        if (count == 64) {
+            // Four digits a row: each 32-bit lane of bytesOf holds a row's left and right byte.
+            const __m128i a = bytesOf(nibblesOf(digits + 32 * half, bad));
+            const __m128i b = bytesOf(nibblesOf(digits + 32 * half + 16, bad));
+            const __m128i low = _mm_set1_epi32(0xFFFF);
             const __m128i left = _mm_packs_epi32(_mm_and_si128(a, low), _mm_and_si128(b, low));
             const __m128i right = _mm_packs_epi32(_mm_srli_epi32(a, 16), _mm_srli_epi32(b, 16));
-            storeColumns(_mm_packus_epi16(left, right), half, record);
+            masks = _mm_or_si128(_mm_slli_epi16(left, 8), right);
+        } else {
+            // Two digits a row, the left half only.
+            masks = _mm_slli_epi16(bytesOf(nibblesOf(digits + 16 * half, bad)), 8);
         }
-    } else {
-        // Two digits a row, the left half only.
-        for (int half = 0; half < 2; ++half)
-            storeColumns(
-                _mm_packus_epi16(bytesOf(nibblesOf(digits + 16 * half, bad)), _mm_setzero_si128()),
-                half, record);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + 8 * half), masks);
     }
+    record = font::RecordOfRows(rows);
     return _mm_movemask_epi8(bad) == 0;
 }
 
@@ -100,21 +77,19 @@ bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& rec
     // Without a branch per digit: a bad one makes the OR of all negative.
     const auto value = [&](std::size_t i) { return HexDigitValue(digits[i]); };
     int any = 0;
-    std::uint16_t rows[16];
+    font::RowMask rows[16];
     for (std::size_t row = 0; row < 16; ++row) {
-        unsigned bits;
+        // A row's digits, read as a number, are its mask.
         if (count == 64) {
             const std::size_t i = row * 4;
             const int a = value(i), b = value(i + 1), c = value(i + 2), e = value(i + 3);
             any |= a | b | c | e;
-            bits = unsigned(a << 12 | b << 8 | c << 4 | e) & 0xFFFF;
+            rows[row] = font::RowMask(a << 12 | b << 8 | c << 4 | e);
         } else {
             const int a = value(row * 2), b = value(row * 2 + 1);
             any |= a | b;
-            bits = unsigned(a << 12 | b << 8) & 0xFFFF;
+            rows[row] = font::RowMask(a << 12 | b << 8);
         }
-        // Hex puts the leftmost pixel in the top bit, the record layout in bit 0.
-        rows[row] = std::uint16_t(reversedByte[bits >> 8] | (reversedByte[bits & 0xFF] << 8));
     }
     record = font::RecordOfRows(rows);
     return any >= 0;
@@ -243,19 +218,18 @@ std::string WriteHex(const GlyphTable& table, bool narrow) {
     char buffer[8];
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        const font::SymbolRecord& record = table.records[code];
+        font::RowMask rows[16];
+        font::RowsOfRecord(table.records[code], rows);
         bool rightEmpty = true;
-        for (int column = 8; column < 16 && rightEmpty; ++column)
-            rightEmpty = record.bytes[std::size_t(2 * column)] == 0 &&
-                         record.bytes[std::size_t(2 * column + 1)] == 0;
-        const int width = narrow && rightEmpty ? 8 : 16;
+        for (const font::RowMask row : rows) rightEmpty = rightEmpty && (row & 0xFF) == 0;
+        const bool eightWide = narrow && rightEmpty;
         std::snprintf(buffer, sizeof buffer, "%04X:", code);
         out += buffer;
-        for (int row = 0; row < 16; ++row) {
-            unsigned bits = 0;
-            for (int column = 0; column < width; ++column)
-                bits = (bits << 1) | unsigned(pixelOf(record, column, row));
-            std::snprintf(buffer, sizeof buffer, width == 8 ? "%02X" : "%04X", bits);
+        for (const font::RowMask row : rows) {
+            if (eightWide)
+                std::snprintf(buffer, sizeof buffer, "%02X", unsigned(row >> 8));
+            else
+                std::snprintf(buffer, sizeof buffer, "%04X", unsigned(row));
             out += buffer;
         }
         out += '\n';

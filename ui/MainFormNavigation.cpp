@@ -5,6 +5,7 @@
 
 #include "AtlasView.h"
 #include "TMainForm.h"
+#include "font/AtlasGeometry.h"
 
 namespace velmo::ui {
 
@@ -31,8 +32,9 @@ void TMainForm::NavigateToSymbol(int code) {
     if (!atlas_->isLoaded(code)) return;
     setSymbolLabels(QString(QChar(char16_t(code))), codeText(code));
     CurrentSymbol = code;
-    CellOriginX = (code % font::CellsPerRow) * font::CellSize;
-    CellOriginY = (code / font::CellsPerRow) * font::CellSize;
+    const font::PixelPosition origin = font::cellOrigin(font::SymbolCode(code));
+    CellOriginX = origin.x;
+    CellOriginY = origin.y;
     editorBitmap_.draw(
         0, 0,
         {CellOriginX, CellOriginY, CellOriginX + font::CellSize, CellOriginY + font::CellSize},
@@ -42,7 +44,7 @@ void TMainForm::NavigateToSymbol(int code) {
 void TMainForm::ScrollToSymbol(int code) {
     code &= CodeMask;
     if (!atlas_->isLoaded(code)) return;
-    ImgView->scrollTo((code / font::CellsPerRow) * font::CellSize);
+    ImgView->scrollTo(font::cellOrigin(font::SymbolCode(code)).y);
 }
 
 void TMainForm::ImgViewMouseDown(int x, int y) {
@@ -52,7 +54,7 @@ void TMainForm::ImgViewMouseDown(int x, int y) {
     if (x < 0 || x >= font::AtlasWidth || y < 0 || y >= AtlasView::ViewportHeight || row < 0 ||
         row >= font::AtlasHeight)
         return;
-    NavigateToSymbol(x / font::CellSize + (row / font::CellSize) * font::CellsPerRow);
+    NavigateToSymbol(font::codeOfCell({x / font::CellSize, row / font::CellSize}));
 }
 
 void TMainForm::SearchFieldChange() {

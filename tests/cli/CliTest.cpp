@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "CodeArgument.h"
-#include "Messages.h"
-#include "font/TestFiles.h"
-#include "font/UnifontHex.h"
+#include "cli/CodeArgument.h"
+#include "cli/Messages.h"
+#include "support/TestFiles.h"
+#include "support/UnifontHex.h"
 
 extern char** environ;
 

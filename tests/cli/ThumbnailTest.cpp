@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "ThumbnailPicture.h"
-#include "font/TestFiles.h"
+#include "cli/ThumbnailPicture.h"
 #include "formats/GlyphTable.h"
 #include "formats/PngSheet.h"
+#include "support/TestFiles.h"
 
 extern char** environ;
 
@@ -31,7 +31,7 @@ SymbolRecord glyphOf(const std::vector<std::string>& rows) {
     SymbolRecord record;
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (std::size_t column = 0; column < rows[row].size(); ++column)
-            if (rows[row][column] == '#') velmo::formats::setPixel(record, int(column), int(row));
+            if (rows[row][column] == '#') record.setPixel(int(column), int(row));
     return record;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,4 +184,45 @@ TEST(Codec, ADecodedCodeLandsInItsAtlasCell) {
     EXPECT_EQ(atlas.getPixelS(16, 16), White);
     EXPECT_EQ(atlas.getPixelS(15, 16), BackgroundColor);
     EXPECT_EQ(atlas.getPixelS(32, 16), BackgroundColor);
+}
+
+// The record's accessors and its bulk transposes, each byte value at each position against
+// the direct reading of the layout; the row masks keep the leftmost pixel in the top bit.
+TEST(Record, AccessorsAndRowTransposesReadTheLayout) {
+    for (int position = 0; position < 32; ++position) {
+        for (int value = 0; value < 256; ++value) {
+            const SymbolRecord record = recordWith(
+                {{position, std::uint8_t(value)}, {(position + 17) % 32, std::uint8_t(~value)}});
+            RowMask rows[CellSize];
+            RowsOfRecord(record, rows);
+            SymbolRecord pixelByPixel, rowByRow;
+            rowByRow.bytes.fill(0xAA);
+            for (int row = 0; row < CellSize; ++row) {
+                RowMask expected = 0;
+                for (int column = 0; column < CellSize; ++column) {
+                    const bool set = referencePixel(record, column, row) == White;
+                    ASSERT_EQ(record.pixel(column, row), set) << position << " " << value;
+                    if (set) expected |= RowMask(0x8000 >> column);
+                    pixelByPixel.setPixel(column, row, set);
+                }
+                ASSERT_EQ(record.row(row), expected) << position << " " << value << " " << row;
+                ASSERT_EQ(rows[row], expected) << position << " " << value << " " << row;
+                rowByRow.setRow(row, expected);
+            }
+            ASSERT_EQ(pixelByPixel, record) << position << " " << value;
+            ASSERT_EQ(rowByRow, record) << position << " " << value;
+            ASSERT_EQ(RecordOfRows(rows), record) << position << " " << value;
+        }
+    }
+}
+
+TEST(Record, SettingAPixelChangesThatPixelAlone) {
+    SymbolRecord record;
+    record.bytes.fill(0xFF);
+    record.setPixel(3, 9, false);
+    EXPECT_FALSE(record.pixel(3, 9));
+    EXPECT_EQ(record.row(9), RowMask(0xEFFF));
+    record.setPixel(3, 9);
+    EXPECT_TRUE(std::all_of(record.bytes.begin(), record.bytes.end(),
+                            [](std::uint8_t byte) { return byte == 0xFF; }));
 }

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
 #include "font/SymbolCodec.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::font;
 using velmo::testing::patternedFont;

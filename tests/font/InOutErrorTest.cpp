@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "TestFiles.h"
 #include "font/InOutError.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::font;
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "TestFiles.h"
-#include "UnifontHex.h"
 #include "font/FontFile.h"
+#include "support/TestFiles.h"
+#include "support/UnifontHex.h"
 
 using namespace velmo::font;
 using namespace velmo::testing;

@@ -7,11 +7,11 @@
 
 #include "MemoryBudget.h"
 #include "Refusal.h"
-#include "font/TestFiles.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/Psf2.h"
 #include "formats/UnifontHex.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::formats;
 using namespace velmo::testing;
@@ -108,7 +108,7 @@ TEST(BoundedPsf2, MillionsOfTinyGlyphsCostOnlyTheCodesKept) {
                                  [&] {
                                      const GlyphTable table = ReadFont(coded, std::nullopt);
                                      velmo::font::SymbolRecord dot;
-                                     setPixel(dot, 0, 0);
+                                     dot.setPixel(0, 0);
                                      return table.size() == 0x42 && table.isDefined(0x41) &&
                                             !table.isDefined(0x40) && table.records[0x41] == dot;
                                  }),
@@ -136,7 +136,7 @@ std::string withLine(const std::string& line, int n) {
 // A record with only the pixel at (x, y).
 velmo::font::SymbolRecord dotAt(int x, int y) {
     velmo::font::SymbolRecord record;
-    setPixel(record, x, y);
+    record.setPixel(x, y);
     return record;
 }
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <sstream>
 
-#include "font/TestFiles.h"
 #include "formats/FontFormats.h"
 #include "formats/FontInput.h"
 #include "formats/GzipStream.h"
 #include "support/Gzip.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::formats;
 using namespace velmo::testing;

@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "font/InOutError.h"
-#include "font/TestFiles.h"
 #include "formats/FontFormats.h"
 #include "formats/FontInput.h"
 #include "formats/UnifontHex.h"
 #include "support/Gzip.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::formats;
 using namespace velmo::testing;

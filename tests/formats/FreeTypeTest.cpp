@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "Refusal.h"
-#include "font/TestFiles.h"
 #include "formats/FontFormats.h"
 #include "formats/FreeTypeFont.h"
+#include "support/TestFiles.h"
 
 using namespace velmo::formats;
 using namespace velmo::testing;
@@ -86,7 +86,7 @@ std::vector<std::string> cellOf(const velmo::font::SymbolRecord& record) {
     std::vector<std::string> rows;
     for (int row = 0; row < 16; ++row) {
         std::string line;
-        for (int column = 0; column < 8; ++column) line += pixelOf(record, column, row) ? '#' : '.';
+        for (int column = 0; column < 8; ++column) line += record.pixel(column, row) ? '#' : '.';
         rows.push_back(line);
     }
     return rows;

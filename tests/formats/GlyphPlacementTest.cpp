@@ -34,7 +34,7 @@ std::vector<std::string> cellOf(const SymbolRecord& record) {
     std::vector<std::string> rows(16, std::string(16, '.'));
     for (int row = 0; row < 16; ++row)
         for (int column = 0; column < 16; ++column)
-            if (pixelOf(record, column, row)) rows[std::size_t(row)][std::size_t(column)] = '#';
+            if (record.pixel(column, row)) rows[std::size_t(row)][std::size_t(column)] = '#';
     return rows;
 }
 

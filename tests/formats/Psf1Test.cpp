@@ -32,8 +32,8 @@ std::string entries(std::initializer_list<unsigned> values) {
 SymbolRecord expected(unsigned g, unsigned height) {
     SymbolRecord record;
     for (int column = 0; column < 8; ++column)
-        if ((g & 0xFF) >> (7 - column) & 1) setPixel(record, column, 0);
-    setPixel(record, 0, int(height) - 1);
+        if ((g & 0xFF) >> (7 - column) & 1) record.setPixel(column, 0);
+    record.setPixel(0, int(height) - 1);
     return record;
 }
 
@@ -89,8 +89,8 @@ TEST(Psf1, TallGlyphsAreKeptWhenTheirInkFitsElseLeftOutOrCut) {
     EXPECT_EQ(cut.notFitting, 255u);
     EXPECT_TRUE(cut.notFittingClipped);
     SymbolRecord top;  // glyph 0x42 without its 18th row
-    setPixel(top, 1, 0);
-    setPixel(top, 6, 0);
+    top.setPixel(1, 0);
+    top.setPixel(6, 0);
     EXPECT_EQ(cut.records[0x42], top);
 }
 

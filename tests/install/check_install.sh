@@ -72,14 +72,17 @@ gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not
 zcat "$prefix/share/man/man1/velmo-font.1.gz" | grep -q '^\.TH VELMO-FONT 1' || fail "manual page"
 [[ ! -e $prefix/share/man/man1/velmo-font.1 ]] || fail "an uncompressed manual page is installed"
 
-display=:$((60 + RANDOM % 19))
-Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
+# The server picks a free display and says which once it accepts connections, so that tests
+# running side by side never share one.
+exec {ready}<> <(:)
+Xvfb -displayfd "$ready" -screen 0 800x600x24 >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
+read -r -t 30 number <&"$ready" || fail "Xvfb did not start"
+display=:$number
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$prefix/bin/velmo-font-editor" >/dev/null 2>&1 &
 editor=$!
 title=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   title=$(DISPLAY=$display xdotool search --name '^VELMO Font Editor 1.0$' getwindowname 2>/dev/null | head -n 1) || true
   [[ -n $title ]] && break
   kill -0 "$editor" 2>/dev/null || fail "the installed editor exited"

@@ -13,9 +13,9 @@
 #include <functional>
 #include <string>
 
-#include "AppTexts.h"
 #include "UiTestSupport.h"
-#include "WindowsLineBreaks.h"
+#include "ui/AppTexts.h"
+#include "ui/WindowsLineBreaks.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;

@@ -1,9 +1,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "AtlasView.h"
-#include "BitmapViews.h"
 #include "UiTestSupport.h"
+#include "ui/AtlasView.h"
+#include "ui/BitmapViews.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;

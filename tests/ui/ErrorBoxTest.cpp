@@ -1,9 +1,9 @@
 #include <QMessageBox>
 #include <stdexcept>
 
-#include "AppTexts.h"
-#include "ErrorBox.h"
 #include "UiTestSupport.h"
+#include "ui/AppTexts.h"
+#include "ui/ErrorBox.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;

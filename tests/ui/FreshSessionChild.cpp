@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "EditorApplication.h"
-#include "TMainForm.h"
+#include "ui/EditorApplication.h"
+#include "ui/TMainForm.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <filesystem>
 
-#include "font/TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include "AppTexts.h"
-#include "AtlasView.h"
-#include "BitmapViews.h"
-#include "HandCursor.h"
 #include "UiTestSupport.h"
+#include "ui/AppTexts.h"
+#include "ui/AtlasView.h"
+#include "ui/BitmapViews.h"
+#include "ui/HandCursor.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;

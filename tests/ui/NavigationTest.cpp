@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "AtlasView.h"
 #include "UiTestSupport.h"
+#include "ui/AtlasView.h"
 
 using namespace velmo::testing;
 using namespace velmo::ui;

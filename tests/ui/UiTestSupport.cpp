@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "UiFonts.h"
+#include "ui/UiFonts.h"
 
 namespace velmo::testing {
 

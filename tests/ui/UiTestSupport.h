@@ -12,8 +12,8 @@
 #include <memory>
 #include <ostream>
 
-#include "TMainForm.h"
-#include "font/TestFiles.h"
+#include "support/TestFiles.h"
+#include "ui/TMainForm.h"
 
 // Rectangles and sizes in failure messages, in Qt's notation.
 inline void PrintTo(const QRect& r, std::ostream* os) {

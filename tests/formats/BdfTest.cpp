@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "FormatFixtures.h"
+#include "Refusal.h"
+#include "formats/Bdf.h"
+#include "formats/FontFormats.h"
+#include "support/TestFiles.h"
+#include "support/UnifontHex.h"
+
+using namespace velmo::formats;
+using namespace velmo::testing;
+
+namespace {
+
+std::vector<std::string> rowsFrom(int first, std::vector<std::string> art) {
+    art.insert(art.begin(), std::size_t(first), "");
+    return art;
+}
+
+}  // namespace
+
+TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
+    const GlyphTable table = ReadBdf(SmallBdf, "s.bdf");
+    // BBX 5 7 1 0 under ascent 14: rows 7 to 13, one column in.
+    EXPECT_EQ(
+        table.records[65],
+        glyph(rowsFrom(7, {"...#", "..#.#", ".#...#", ".#...#", ".#####", ".#...#", ".#...#"})));
+    EXPECT_EQ(table.records[95], glyph(rowsFrom(13, {"###", "#.#", "###"})));
+    // The baseline two rows higher lifts every glyph by two.
+    BdfReadOptions lifted;
+    lifted.baseline = 12;
+    EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", lifted).records[95],
+              glyph(rowsFrom(11, {"###", "#.#", "###"})));
+}
+
+TEST(Bdf, AGlyphOutsideTheCellIsRefusedByNameUnlessClipped) {
+    BdfReadOptions low;
+    low.baseline = 15;  // the hanging glyph would reach row 17
+    const std::string refused = refusal([&] { ReadBdf(SmallBdf, "s.bdf", low); });
+    EXPECT_NE(refused.find("glyph low does not fit the 16 x 16 cell"), std::string::npos)
+        << refused;
+    low.clip = true;
+    EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", low).records[95], glyph(rowsFrom(14, {"###", "#.#"})));
+}
+
+TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
+    const std::string good = SmallBdf;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {good.substr(0, good.find("ENDCHAR")), "glyph A: expected ENDCHAR"},
+        {good.substr(0, good.rfind("ENDFONT")), "the font ends before ENDFONT"},
+        {replace("F8\n", "F80\n"),
+         "s.bdf:20: glyph A: BITMAP row 'F80' is longer than 2 hex digits"},
+        {replace("F8\n", "FG\n"), "glyph A: bad hex digit in 'FG'"},
+        {replace("BBX 5 7 1 0", "BBX 5 x 1 0"), "'x' is no number in BBX"},
+        {"STARTCHAR\n", "expected STARTFONT"},
+    };
+    for (const auto& [text, message] : cases) {
+        const std::string refused = refusal([&] { ReadBdf(text, "s.bdf"); });
+        EXPECT_NE(refused.find(message), std::string::npos) << refused;
+    }
+}
+
+TEST(Bdf, WritesA16By16FontThatReadsBack) {
+    GlyphTable table;
+    table.define(0x41) = glyph(Wide);
+    const std::string text = WriteBdf(table);
+    EXPECT_NE(text.find("FONTBOUNDINGBOX 16 16 0 -2\n"), std::string::npos);
+    EXPECT_NE(text.find("FONT_ASCENT 14\nFONT_DESCENT 2\n"), std::string::npos);
+    EXPECT_NE(text.find("CHARS 1\nSTARTCHAR uni0041\nENCODING 65\nSWIDTH 960 0\nDWIDTH 16 0\n"
+                        "BBX 16 16 0 -2\nBITMAP\n8001\n4002\n3FFC\n0000\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadBdf(text, "w.bdf").records[0x41], glyph(Wide));
+    EXPECT_EQ(ReadBdf(WriteBdf(table, 12), "w.bdf").records[0x41], glyph(Wide));
+}
+
+TEST(Bdf, BdftopcfAcceptsOurExport) {
+    if (!std::filesystem::exists("/usr/bin/bdftopcf")) GTEST_SKIP() << "xfonts-utils missing";
+    TempDir dir;
+    GlyphTable table;
+    table.define(0x41) = glyph(Wide);
+    table.define(0x044F) = glyph(Narrow);
+    WriteFont(dir.file("T.bdf"), table, Format::Bdf, {});
+    const std::string command =
+        "/usr/bin/bdftopcf -o " + dir.file("T.pcf") + " " + dir.file("T.bdf");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(dir.file("T.pcf")), 0u);
+}
+
+TEST(Oracles, Hex2bdfsBdfReadsAsOurHexImport) {
+    ASSERT_TRUE(std::filesystem::exists("/usr/bin/hex2bdf"))
+        << "hex2bdf is missing: run scripts/setup.sh (Debian package unifont-bin)";
+    TempDir dir;
+    const std::string command =
+        std::string("/usr/bin/hex2bdf < ") + UnifontHexPath + " > " + dir.file("unifont.bdf");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const GlyphTable fromHex = ReadFont(UnifontHexPath, std::nullopt);
+    const GlyphTable fromBdf = ReadFont(dir.file("unifont.bdf"), std::nullopt);
+    ASSERT_GT(fromHex.size(), 60000u);
+    int differing = 0;
+    for (unsigned code = 0; code < fromHex.size(); ++code) {
+        if (!fromHex.isDefined(code)) continue;
+        if (!fromBdf.isDefined(code) || !(fromBdf.records[code] == fromHex.records[code]))
+            if (differing++ < 3) ADD_FAILURE() << "U+" << std::hex << code << " differs";
+    }
+    EXPECT_EQ(differing, 0);
+}

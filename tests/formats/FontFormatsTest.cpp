@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "FormatFixtures.h"
+#include "font/InOutError.h"
+#include "formats/Bdf.h"
+#include "formats/FontFormats.h"
+#include "formats/Psf2.h"
+#include "formats/UnifontHex.h"
+#include "support/TestFiles.h"
+
+using namespace velmo::formats;
+using namespace velmo::testing;
+
+TEST(Formats, AreKnownByNameExtensionOrContent) {
+    EXPECT_EQ(FormatOfName("x/FONT.FOT"), Format::Records);
+    EXPECT_EQ(FormatOfName("font.tcc"), Format::Records);
+    EXPECT_EQ(FormatOfName("u.HEX"), Format::Hex);
+    EXPECT_EQ(FormatOfName("c.psfu"), Format::Psf2);
+    EXPECT_FALSE(FormatOfName("a.dir/FONT"));
+    EXPECT_EQ(FormatOfContent("0041:0000183C4242427E4242000000000000\n"), Format::Hex);
+    EXPECT_EQ(FormatOfContent(std::string("\x72\xB5\x4A\x86", 4)), Format::Psf2);
+    EXPECT_FALSE(FormatOfContent(std::string(64, '\0'))) << "record files have no signature";
+    EXPECT_EQ(FormatNamed("TCC"), Format::Records);
+    EXPECT_FALSE(FormatNamed("bmp"));
+
+    TempDir dir;
+    writeBytes(dir.file("FONT"), patternedFont(3));
+    EXPECT_THROW(ReadFont(dir.file("FONT"), std::nullopt), FormatError);
+    EXPECT_EQ(ReadFont(dir.file("FONT"), Format::Records).size(), 3u);
+}
+
+TEST(Formats, WritingGoesThroughTheSafeSave) {
+    TempDir dir;
+    GlyphTable table;
+    table.define(5) = glyph(Wide);
+    WriteFont(dir.file("OUT.FOT"), table, Format::Records, {});
+    const auto bytes = readBytes(dir.file("OUT.FOT"));
+    ASSERT_EQ(bytes.size(), 6u * 32);
+    EXPECT_EQ(ReadFont(dir.file("OUT.FOT"), std::nullopt).records[5], glyph(Wide));
+    EXPECT_THROW(WriteFont(dir.file("none/OUT.FOT"), table, Format::Records, {}),
+                 velmo::font::EInOutError);
+    EXPECT_EQ(dir.names().size(), 1u);
+}
+
+TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
+    const std::string hex =
+        "0041:0000183C4242427E4242000000000000\n"
+        "1F600:0000183C4242427E4242000000000000\n";
+    EXPECT_EQ(ReadHex(hex, "t.hex").leftOut, 1u);
+
+    GlyphTable one;
+    one.define(0x41) = glyph(Narrow);
+    const std::string psf = WritePsf2(one);
+    ASSERT_EQ(psf.substr(32 + 32), "A\xFF");
+    // The glyph stands for A and for U+1F600 (UTF-8 F0 9F 98 80).
+    const GlyphTable twoCodes = ReadPsf2(psf.substr(0, 64) + "A\xF0\x9F\x98\x80\xFF", "t.psf");
+    EXPECT_EQ(twoCodes.leftOut, 1u);
+    EXPECT_EQ(twoCodes.records[0x41], glyph(Narrow));
+
+    const auto bdfWithSecondCode = [](const std::string& encoding) {
+        std::string text = SmallBdf;
+        text.replace(text.find("ENCODING 95"), 11, "ENCODING " + encoding);
+        return ReadBdf(text, "t.bdf");
+    };
+    const GlyphTable beyond = bdfWithSecondCode("128512");
+    EXPECT_EQ(beyond.leftOut, 1u);
+    EXPECT_EQ(beyond.size(), 0x42u);
+    const GlyphTable unencoded = bdfWithSecondCode("-1");
+    EXPECT_EQ(unencoded.leftOut, 0u) << "a glyph without a code is not one beyond the font";
+    EXPECT_EQ(unencoded.size(), 0x42u);
+    EXPECT_EQ(ReadBdf(SmallBdf, "t.bdf").leftOut, 0u);
+}
