@@ -45,6 +45,20 @@ inline std::optional<formats::GlyphTable> attempt(const std::function<formats::G
     return std::nullopt;
 }
 
+// A reading with glyphs cut to the cell against the same reading without: both read or neither,
+// the same glyphs fail to fit, and every glyph that fits is the same either way.
+inline void checkCuttingAgrees(const std::optional<formats::GlyphTable>& table,
+                               const std::optional<formats::GlyphTable>& cut) {
+    check(table.has_value() == cut.has_value(), "cutting does not change what reads");
+    if (!table) return;
+    check(table->size() <= 0x10000, "no code beyond the font");
+    check(table->notFitting == cut->notFitting, "the same glyphs do not fit");
+    for (unsigned code = 0; code < table->size(); ++code)
+        if (table->isDefined(code))
+            check(cut->isDefined(code) && cut->records[code] == table->records[code],
+                  "a glyph that fits is the same either way");
+}
+
 inline bool sameGlyphs(const formats::GlyphTable& a, const formats::GlyphTable& b) {
     return a.records == b.records && a.defined == b.defined;
 }

@@ -10,13 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = fuzz::bytesOf(data, size);
     const auto table = fuzz::attempt([&] { return formats::ReadPsf1(bytes, "fuzz.psf"); });
     const auto cut = fuzz::attempt([&] { return formats::ReadPsf1(bytes, "fuzz.psf", true); });
-    fuzz::check(table.has_value() == cut.has_value(), "cutting does not change what reads");
+    fuzz::checkCuttingAgrees(table, cut);
     if (!table) return 0;
-    fuzz::check(table->size() <= 0x10000, "no code beyond the font");
-    fuzz::check(table->notFitting == cut->notFitting, "the same glyphs do not fit");
-    for (unsigned code = 0; code < table->size(); ++code)
-        if (table->isDefined(code))
-            fuzz::check(cut->isDefined(code) && cut->records[code] == table->records[code],
-                        "a glyph that fits is the same either way");
     return 0;
 }
