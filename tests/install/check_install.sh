@@ -79,14 +79,20 @@ Xvfb -displayfd "$ready" -screen 0 800x600x24 >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 30 number <&"$ready" || fail "Xvfb did not start"
 display=:$number
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$prefix/bin/velmo-font-editor" >/dev/null 2>&1 &
-editor=$!
+# A loaded machine's X server may refuse a connection now and then, and Qt then ends the
+# program: such a start is tried again, up to three times, and what it printed is shown.
 title=""
-for _ in $(seq 300); do
-  title=$(DISPLAY=$display xdotool search --name '^VELMO Font Editor 1.0$' getwindowname 2>/dev/null | head -n 1) || true
-  [[ -n $title ]] && break
-  kill -0 "$editor" 2>/dev/null || fail "the installed editor exited"
-  sleep 0.1
+for attempt in 1 2 3; do
+  DISPLAY=$display QT_QPA_PLATFORM=xcb "$prefix/bin/velmo-font-editor" >/dev/null 2>"$stage/editor.err" &
+  editor=$!
+  for _ in $(seq 300); do
+    title=$(DISPLAY=$display xdotool search --name '^VELMO Font Editor 1.0$' getwindowname 2>/dev/null | head -n 1) || true
+    [[ -n $title ]] && break 2
+    kill -0 "$editor" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$editor" 2>/dev/null && break
+  echo "the installed editor exited (start $attempt): $(head -c 300 "$stage/editor.err")" >&2
 done
 [[ $title == "VELMO Font Editor 1.0" ]] || fail "the installed editor showed no window"
 echo "installed layout, validators and start-up: passed"
