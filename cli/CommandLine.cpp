@@ -26,6 +26,11 @@ std::optional<std::string> Arguments::value(const std::string& name) const {
     return found == values.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::vector<std::string> Arguments::valuesOf(const std::string& name) const {
+    const auto found = everyValue.find(name);
+    return found == everyValue.end() ? std::vector<std::string>{} : found->second;
+}
+
 std::string UsageLine(const Command& command) {
     return std::string("Usage: velmo-font ") + command.name + " " + command.arguments +
            (command.options.empty() ? "" : " [OPTIONS]") + "\n";
@@ -76,6 +81,7 @@ ParsedWords ParseWords(const Command& command, const std::vector<std::string>& w
                 if (!problem) problem.emplace(word + " needs a value (" + option->value + ")");
             } else {
                 parsed.arguments.values[word] = words[++i];
+                parsed.arguments.everyValue[word].push_back(words[i]);
             }
         } else {
             parsed.arguments.positional.push_back(word);

@@ -41,11 +41,13 @@ struct Option {
 // A command's words once read: positional arguments and the options given.
 struct Arguments {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::string> values;  // the last value of each option given
+    std::map<std::string, std::vector<std::string>> everyValue;  // for options given again
     std::set<std::string> flags;
 
     const std::string& operator[](std::size_t i) const { return positional[i]; }
     std::optional<std::string> value(const std::string& name) const;
+    std::vector<std::string> valuesOf(const std::string& name) const;
     bool flag(const std::string& name) const { return flags.count(name) > 0; }
 };
 

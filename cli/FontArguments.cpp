@@ -59,14 +59,13 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
 std::vector<Option> ReadingOptions() {
     return {
         {"--baseline", "ROW",
-         "BDF, TrueType/OpenType, PCF, FON in: the cell row of the baseline\n"
-         "(default: the font's ascent, lowered to its glyphs' top where they reach above it)"},
-        {"--shift", "ROWS",
-         "TrueType, OpenType, PCF, FON in: move every glyph ROWS rows down\n"
-         "(negative: up), -16 to 16"},
+         "the cell row of the baseline: where BDF, TrueType/OpenType, PCF and\n"
+         "FON glyphs are placed (default: the font's ascent, lowered to its glyphs'\n"
+         "top where they reach above it); for the others, the row taken as theirs"},
+        {"--shift", "ROWS", "move every glyph ROWS rows down (negative: up), -16 to 16"},
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
-         "columns 0 to 7) instead of leaving them out (BDF in: refusing the font)"},
+         "columns 0 to 7) instead of leaving them out"},
         {"--face", "N", "the face of a collection (.ttc, .otc, a .fon of several), from 0"},
         {"--size", "PX",
          "outline fonts: pixels per em (default: the largest whose ascent and\n"

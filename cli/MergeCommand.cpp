@@ -1,39 +1,87 @@
 #include "CodeArgument.h"
 #include "Commands.h"
 #include "FontArguments.h"
-#include "formats/Compare.h"
+#include "Messages.h"
+#include "font/AtlasGeometry.h"
+#include "formats/Compose.h"
 
 namespace velmo::cli {
 
 namespace {
 
-struct CodeRange {
-    unsigned first, last;
-};
-
-CodeRange rangeOption(const Arguments& args) {
-    const auto range = args.value("--range");
-    const auto dash = range ? range->find('-', 1) : std::string::npos;
+formats::CodeRange parseRange(const std::string& range) {
+    const auto dash = range.find('-', 1);
     std::string problem;
     const auto first =
-        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range->substr(0, dash), problem);
-    const auto last = dash == std::string::npos ? std::nullopt
-                                                : ParseSymbolCode(range->substr(dash + 1), problem);
+        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range.substr(0, dash), problem);
+    const auto last =
+        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range.substr(dash + 1), problem);
     if (!first || !last || *first > *last)
-        throw UsageError(range ? "--range takes FIRST-LAST, such as U+0400-U+04FF, not '" + *range +
-                                     "'"
-                               : "give --range FIRST-LAST, such as U+0400-U+04FF");
+        throw UsageError("--range takes FIRST-LAST, such as U+0400-U+04FF, not '" + range + "'");
     return {*first, *last};
+}
+
+std::string rowsText(int rows) {
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
+// The baseline a side is aligned by: the one given on the command line, else its own.
+int baselineOf(const formats::GlyphTable& table, std::optional<int> given, const std::string& path,
+               const char* option) {
+    if (given) return *given;
+    if (table.source.baseline) return *table.source.baseline;
+    throw Failure(path + ": a " + table.source.format +
+                  " font has no baseline of its own to align by; give " + option + " ROW");
+}
+
+// Moves OTHER's glyphs so that its baseline meets BASE's, and says so.
+int alignment(const Arguments& args, const formats::GlyphTable& base,
+              const formats::GlyphTable& other, std::ostream& err) {
+    const int baseRow =
+        baselineOf(base, IntegerOption(args, "--base-baseline", 0, 32), args[0], "--base-baseline");
+    // OTHER's --baseline is a reading option: the reader already took it for the font's.
+    const int otherRow = baselineOf(other, std::nullopt, args[1], "--baseline");
+    const int move = baseRow - otherRow;
+    PrintMessage(err, args[1] + ": baseline on row " + std::to_string(otherRow) +
+                          (move == 0  ? ", as " + args[0] + "'s: no glyph moves"
+                           : move < 0 ? ", glyphs moved " + rowsText(-move) + " up"
+                                      : ", glyphs moved " + rowsText(move) + " down") +
+                          " to meet " + args[0] + "'s on row " + std::to_string(baseRow));
+    return move;
+}
+
+void reportNotMoved(const formats::ComposeReport& report, const std::string& path,
+                    std::ostream& err) {
+    if (report.notMoved == 0) return;
+    std::string codes;
+    for (const unsigned code : report.firstNotMoved) codes += " " + FormatCode(code);
+    if (report.notMoved > report.firstNotMoved.size()) codes += " ...";
+    PrintMessage(err, path + ": " + std::to_string(report.notMoved) +
+                          (report.notMoved == 1 ? " glyph stays where it was"
+                                                : " glyphs stay where they were") +
+                          ", as the move would put ink outside the cell:" + codes);
 }
 
 int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
-    const CodeRange range = rangeOption(args);
+    formats::ComposeOptions composing;
+    for (const std::string& range : args.valuesOf("--range"))
+        composing.ranges.push_back(parseRange(range));
+    composing.fill = args.flag("--fill");
+    const auto records = IntegerOption(args, "--records", 0, font::MaxSymbolCount);
+    const auto baseBaseline = IntegerOption(args, "--base-baseline", 0, 32);
+    if (baseBaseline && !args.flag("--align"))
+        throw UsageError("--base-baseline serves --align; give both");
+    const formats::ReadOptions reading = ReadingFrom(args);
     const formats::Format to = OutputFormat(args, "--to", args[2]);
     ShowStep(err, "reading " + args[0] + " and " + args[1]);
     formats::GlyphTable base = ReadFontArgument(args[0], from, err);
-    const formats::GlyphTable other = ReadFontArgument(args[1], std::nullopt, err);
-    formats::MergeRange(base, other, range.first, range.last);
+    const formats::GlyphTable other = ReadFontArgument(args[1], std::nullopt, err, reading);
+    if (args.flag("--align")) composing.move = alignment(args, base, other, err);
+    reportNotMoved(formats::Compose(base, other, composing), args[1], err);
+    if (records && !formats::PadRecords(base, std::size_t(*records)))
+        throw Failure(args[2] + ": the result holds " + std::to_string(base.size()) +
+                      " records, more than --records " + std::to_string(*records));
     WriteFontArgument(args[2], base, to);
     return ExitOk;
 }
@@ -43,14 +91,36 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
 extern const Command MergeCommand = {
     "merge",
     "BASE OTHER OUT",
-    "take the glyphs OTHER defines in a --range of codes into BASE",
-    "Copy the glyphs OTHER defines in a range of codes into BASE and write the result as OUT.\n"
-    "A range past BASE's end extends it with blank records. Any supported format on each side.\n",
-    {
-        {"--range", "FIRST-LAST", "the codes to take, such as U+0400-U+04FF (required)"},
-        {"--from", "FORMAT", "the format of BASE, when its name does not tell"},
-        {"--to", "FORMAT", "the format of OUT, when its name does not tell"},
-    },
+    "take the glyphs OTHER defines into BASE: a range of codes, or those BASE lacks",
+    "Copy the glyphs OTHER defines into BASE and write the result as OUT; any format read on\n"
+    "each side. A font defines the codes it has glyphs for; a record file every code below\n"
+    "its count. BASE grows with blank records to the end of the last --range, or without one\n"
+    "to the last code taken; those records count as glyphs only where BASE is a record file.\n"
+    "The options that say how a font is read apply to OTHER.\n"
+    "\n"
+    "--align moves OTHER's glyphs up or down so that its baseline meets BASE's: BDF and the\n"
+    "fonts read through FreeType have their own, hex counts as Unifont's (row 14), PSF, PNG\n"
+    "and record files have none (--base-baseline gives BASE's, --baseline OTHER's). A glyph\n"
+    "whose ink the move would put outside the cell stays where it was, and is counted.\n"
+    "\n"
+    "Terminus for every code it has, Unifont for the rest, a full font for the players:\n"
+    "  velmo-font merge /usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz \\\n"
+    "    /usr/share/unifont/unifont.hex FONT.FOT --fill --align --records 65536\n",
+    [] {
+        std::vector<Option> options = {
+            {"--range", "FIRST-LAST",
+             "the codes to take, such as U+0400-U+04FF; again for more ranges\n"
+             "(default: every code OTHER defines)"},
+            {"--fill", nullptr, "take only the codes BASE does not define"},
+            {"--align", nullptr, "move OTHER's glyphs so that its baseline meets BASE's"},
+            {"--base-baseline", "ROW", "--align: the cell row of BASE's baseline, 0 to 32"},
+            {"--records", "N", "pad the result with blank records to N (up to 65536)"},
+            {"--from", "FORMAT", "the format of BASE, when its name does not tell"},
+            {"--to", "FORMAT", "the format of OUT, when its name does not tell"},
+        };
+        for (Option& option : ReadingOptions()) options.push_back(std::move(option));
+        return options;
+    }(),
     runMerge,
 };
 

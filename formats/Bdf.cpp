@@ -1,16 +1,20 @@
 #include "Bdf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "TextCodes.h"
+#include "font/AtlasGeometry.h"
 
 namespace velmo::formats {
 
 namespace {
 
+constexpr unsigned LastCode = 0xFFFF;
 // No real bitmap font has a box, offset or ascent beyond this, either way: refusing larger
 // magnitudes before any arithmetic keeps every sum far from overflow.
 constexpr int MaxMagnitude = 1024;
@@ -112,7 +116,15 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
         lines.fail("expected STARTFONT: not a BDF font");
     std::optional<int> ascent;
     std::optional<int> boxTop;
+    std::optional<int> fontAdvance;  // a DWIDTH before the first glyph serves every glyph
     GlyphTable table;
+    // Every glyph's rows, MSB first, in one buffer: placement needs the whole font's boxes.
+    std::vector<std::uint8_t> bits;
+    struct Stored {
+        GlyphImage image;
+        std::size_t offset;
+    };
+    std::vector<Stored> stored;
     bool ended = false;
     while (lines.next(words)) {
         const std::string_view key = words.key();
@@ -122,6 +134,8 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             boxTop = table.source.glyphHeight + number(lines, words, 4);
         } else if (key == "FONT_ASCENT") {
             ascent = number(lines, words, 1);
+        } else if (key == "DWIDTH") {
+            fontAdvance = number(lines, words, 1);
         } else if (key == "ENDFONT") {
             ended = true;
             break;
@@ -129,11 +143,14 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             const std::string name = words.count > 1 ? std::string(words.word[1]) : "?";
             long code = -1;
             int width = 0, height = 0, xOffset = 0, yOffset = 0;
+            std::optional<int> advance = fontAdvance;
             bool box = false;
             while (true) {
                 if (!lines.next(words)) lines.fail("glyph " + name + " ends before ENDCHAR");
                 if (words.key() == "ENCODING") {
                     code = number(lines, words, 1, false);
+                } else if (words.key() == "DWIDTH") {
+                    advance = number(lines, words, 1);
                 } else if (words.key() == "BBX") {
                     width = number(lines, words, 1);
                     height = number(lines, words, 2);
@@ -150,13 +167,13 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             if (width < 0 || height < 0 || width > 256 || height > 256)
                 lines.fail("glyph " + name + " has a BBX of " + std::to_string(width) + " x " +
                            std::to_string(height));
-            // In 64 bits: a baseline given on the command line may be any int.
-            const std::int64_t baseline = options.baseline ? *options.baseline
-                                          : ascent         ? *ascent
-                                                           : boxTop.value_or(16);
-            const std::int64_t top = baseline - (std::int64_t(yOffset) + height);
-            font::SymbolRecord record;
-            const std::size_t rowDigits = std::size_t((width + 7) / 8) * 2;
+            // -1 marks a glyph without a code; one past U+FFFF is only counted.
+            const bool kept = code >= 0 && code <= long(LastCode);
+            if (code > long(LastCode)) ++table.leftOut;
+            const std::size_t pitch = std::size_t(width + 7) / 8;
+            const std::size_t offset = bits.size();
+            if (kept) bits.resize(offset + pitch * std::size_t(height), 0);
+            const std::size_t rowDigits = 2 * pitch;
             for (int row = 0; row < height; ++row) {
                 if (!lines.next(words) || words.count != 1)
                     lines.fail("glyph " + name + ": expected " + std::to_string(height) +
@@ -168,36 +185,44 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                 if (digits.size() > rowDigits)
                     lines.fail("glyph " + name + ": BITMAP row '" + std::string(digits) +
                                "' is longer than " + std::to_string(rowDigits) + " hex digits");
-                for (int column = 0; column < width; ++column) {
-                    const int digit = HexDigitValue(digits[std::size_t(column / 4)]);
-                    if (digit < 0)
+                for (std::size_t i = 0; i < pitch; ++i) {
+                    const int high = HexDigitValue(digits[2 * i]);
+                    const int low = HexDigitValue(digits[2 * i + 1]);
+                    if (high < 0 || low < 0)
                         lines.fail("glyph " + name + ": bad hex digit in '" + std::string(digits) +
                                    "'");
-                    if (!((digit >> (3 - column % 4)) & 1)) continue;
-                    const std::int64_t x = std::int64_t(xOffset) + column;
-                    const std::int64_t y = top + row;
-                    if (x < 0 || x >= 16 || y < 0 || y >= 16) {
-                        if (options.clip) continue;
-                        lines.fail("glyph " + name + " does not fit the 16 x 16 cell (pixel at " +
-                                   std::to_string(x) + ", " + std::to_string(y) +
-                                   "); use --clip or --baseline");
-                    }
-                    record.setPixel(int(x), int(y));
+                    std::uint8_t byte = std::uint8_t(high << 4 | low);
+                    // Bits past the box's width are padding, not pixels.
+                    if (i + 1 == pitch && width % 8) byte &= std::uint8_t(0xFF << (8 - width % 8));
+                    if (kept) bits[offset + std::size_t(row) * pitch + i] = byte;
                 }
             }
             if (!lines.next(words) || words.key() != "ENDCHAR")
                 lines.fail("glyph " + name + ": expected ENDCHAR after " + std::to_string(height) +
                            " BITMAP rows");
-            if (code > 0xFFFF)
-                ++table.leftOut;
-            else if (code >= 0)  // -1 marks a glyph without a code
-                table.define(unsigned(code)) = record;
+            if (!kept) continue;
+            GlyphImage image;
+            image.code = unsigned(code);
+            image.bitmap.width = width;
+            image.bitmap.height = height;
+            image.bitmap.pitch = pitch;
+            image.left = xOffset;
+            image.top = yOffset + height;
+            // Without a DWIDTH the box's right edge is as far as the pen can be known to go.
+            image.advance = advance.value_or(std::max(0, xOffset + width));
+            stored.push_back({image, offset});
         }
     }
     if (!ended) lines.fail("the font ends before ENDFONT");
-    table.source.baseline = options.baseline ? *options.baseline
-                            : ascent         ? *ascent
-                                             : boxTop.value_or(16);
+    std::vector<GlyphImage> images;
+    images.reserve(stored.size());
+    for (Stored& glyph : stored) {
+        glyph.image.bitmap.rows = bits.data() + glyph.offset;
+        images.push_back(glyph.image);
+    }
+    const std::size_t beyond = table.leftOut;
+    PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
+    table.leftOut = beyond;
     return table;
 }
 

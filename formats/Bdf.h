@@ -4,20 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "GlyphPlacement.h"
 #include "GlyphTable.h"
 
 namespace velmo::formats {
 
-struct BdfReadOptions {
-    // The cell row the baseline falls on (rows above it hold the ascent); by default the
-    // font's FONT_ASCENT, or its bounding box's top.
-    std::optional<int> baseline;
-    // Drop the pixels that fall outside the 16 x 16 cell instead of refusing the glyph.
-    bool clip = false;
-};
+// The baseline, a shift of every glyph, and whether glyphs that leave the cell are cut.
+using BdfReadOptions = PlacementOptions;
 
-// X11 BDF 2.1: each glyph is placed in its cell by its bounding box relative to the baseline.
-// Glyphs with codes beyond U+FFFF or without an encoding (-1) are left out.
+// X11 BDF 2.1: glyphs are placed by PlaceGlyphs, each by its bounding box and advance, on one
+// baseline at FONT_ASCENT (else the top of FONTBOUNDINGBOX) as that rule lowers it. Glyphs with
+// codes beyond U+FFFF are counted and left out; those without an encoding (-1) are skipped.
 GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                    const BdfReadOptions& options = {});
 

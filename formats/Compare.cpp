@@ -39,16 +39,4 @@ std::string SideBySide(const GlyphTable& a, const GlyphTable& b, unsigned code) 
     return out;
 }
 
-void MergeRange(GlyphTable& base, const GlyphTable& other, unsigned first, unsigned last) {
-    if (base.size() <= last) {
-        const std::size_t old = base.size();
-        base.records.resize(last + 1);
-        base.defined.resize(last + 1, false);
-        // A record file holds every code below its end: the new blank records count as glyphs.
-        std::fill(base.defined.begin() + std::ptrdiff_t(old), base.defined.end(), true);
-    }
-    for (unsigned code = first; code <= last; ++code)
-        if (other.isDefined(code)) base.records[code] = other.records[code];
-}
-
 }  // namespace velmo::formats

@@ -15,8 +15,4 @@ std::vector<unsigned> DifferingCodes(const GlyphTable& a, const GlyphTable& b);
 // clear, and in the marks '^' where they differ.
 std::string SideBySide(const GlyphTable& a, const GlyphTable& b, unsigned code);
 
-// Copies the glyphs OTHER defines in [first, last] into base, which grows (with blank records)
-// to cover the range.
-void MergeRange(GlyphTable& base, const GlyphTable& other, unsigned first, unsigned last);
-
 }  // namespace velmo::formats

@@ -9,6 +9,7 @@
 #include "FontInput.h"
 #include "FontOutput.h"
 #include "FreeTypeFont.h"
+#include "GlyphPlacement.h"
 #include "PngSheet.h"
 #include "Psf1.h"
 #include "Psf2.h"
@@ -54,7 +55,21 @@ bool looksLikeHex(std::string_view bytes) {
            isHex(first.substr(0, colon));
 }
 
-GlyphTable readRecords(std::string_view bytes, const std::string& name, const ReadOptions&) {
+// Hex fonts are Unifont's, whose baseline lies at row 14; PSF, PNG sheets and record files
+// keep no baseline.
+constexpr int HexBaseline = 14;
+
+// For the formats whose glyphs sit in the cell as they are: the baseline the user gives stands
+// for the font's own (for aligning a fallback to it), and --shift moves every glyph.
+GlyphTable asTheyAre(GlyphTable table, const ReadOptions& options,
+                     std::optional<int> ownBaseline = std::nullopt) {
+    table.source.baseline = options.baseline ? options.baseline : ownBaseline;
+    ShiftGlyphs(table, options.shift, options.clip);
+    return table;
+}
+
+GlyphTable readRecords(std::string_view bytes, const std::string& name,
+                       const ReadOptions& options) {
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
         throw FormatError(name + ": " + std::to_string(count) + " records, more than the " +
@@ -62,43 +77,44 @@ GlyphTable readRecords(std::string_view bytes, const std::string& name, const Re
     GlyphTable table;
     table.records.resize(count);
     table.defined.assign(count, true);
+    table.source.everyCodeBelowCount = true;
     for (std::size_t i = 0; i < count; ++i)
         std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
                     table.records[i].bytes.begin());
-    return table;
+    return asTheyAre(std::move(table), options);
 }
 
-GlyphTable readHex(std::string_view bytes, const std::string& name, const ReadOptions&) {
-    return ReadHex(bytes, name);
+GlyphTable readHex(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    return asTheyAre(ReadHex(bytes, name), options, HexBaseline);
 }
 
 // Hex, the one format of several megabytes, goes piece by piece, each piece appended to what
 // the last one left over.
-GlyphTable readHexInPieces(FontInput& input, const ReadOptions&) {
+GlyphTable readHexInPieces(FontInput& input, const ReadOptions& options) {
     HexReader reader(input.name());
     for (;;) {
         const std::size_t used = reader.read(input.text(), input.atEnd());
-        if (input.atEnd()) return std::move(reader.table());
+        if (input.atEnd()) return asTheyAre(std::move(reader.table()), options, HexBaseline);
         // The reader keeps back at most one valid line's length, so a piece is never outgrown.
         input.nextPiece(used);
     }
 }
 
 GlyphTable readPsf1(std::string_view bytes, const std::string& name, const ReadOptions& options) {
-    return ReadPsf1(bytes, name, options.clip);
+    return asTheyAre(ReadPsf1(bytes, name, options.clip), options);
 }
 GlyphTable readPsf2(std::string_view bytes, const std::string& name, const ReadOptions& options) {
-    return ReadPsf2(bytes, name, options.clip);
+    return asTheyAre(ReadPsf2(bytes, name, options.clip), options);
 }
 GlyphTable readBdf(std::string_view bytes, const std::string& name, const ReadOptions& options) {
-    return ReadBdf(bytes, name, {options.baseline, options.clip});
+    return ReadBdf(bytes, name, {options.baseline, options.shift, options.clip});
 }
 GlyphTable readFreeType(std::string_view bytes, const std::string& name,
                         const ReadOptions& options) {
     return ReadFreeType(bytes, name, options);
 }
-GlyphTable readPng(std::string_view bytes, const std::string& name, const ReadOptions&) {
-    return ReadPngSheet(bytes, name);
+GlyphTable readPng(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+    return asTheyAre(ReadPngSheet(bytes, name), options);
 }
 
 void writeRecords(FontOutput& output, const GlyphTable& table, const WriteOptions&) {

@@ -12,7 +12,9 @@ namespace velmo::formats {
 enum class Format { Records, Hex, Psf1, Psf2, Bdf, Png, Sfnt, Pcf, WinFnt };
 
 struct ReadOptions {
-    std::optional<int> baseline;  // BDF, FreeType: the cell row of the baseline
+    // The cell row of the baseline: where BDF and FreeType's fonts are placed; for the formats
+    // whose glyphs sit in the cell as they are, the row their baseline is taken to be on.
+    std::optional<int> baseline;
     bool clip = false;  // cut glyphs whose ink leaves the cell instead of leaving them out
     // FreeType's fonts:
     int face = 0;                  // the face of a collection (.ttc, .otc, a .fon of several)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "font/AtlasGeometry.h"
@@ -62,6 +63,13 @@ bool fitsAcross(const GlyphImage& glyph, const Ink& ink, int left) {
            (left + ink.firstColumn >= 0 && left + ink.lastColumn < columnsFor(glyph));
 }
 
+// The cell row of a glyph's top row. In 64 bits, as a baseline given by a caller may be any
+// int; a row that far out puts every pixel outside the cell all the same.
+int rowInCell(int baseline, int glyphTop, int shift) {
+    constexpr std::int64_t FarOut = 1 << 20;
+    return int(std::clamp(std::int64_t(baseline) - glyphTop + shift, -FarOut, FarOut));
+}
+
 }  // namespace
 
 void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const PlacementOptions& options,
@@ -80,7 +88,9 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         baseline = *options.baseline;
     else if (unionTop != INT_MIN && unionTop > ascent && unionTop - unionBottom <= font::CellSize)
         baseline = unionTop;
-    table.source.baseline = baseline;
+    // Where the baseline lands once every glyph has moved: what a fallback font is aligned to.
+    table.source.baseline =
+        int(std::clamp<std::int64_t>(std::int64_t(baseline) + options.shift, INT_MIN, INT_MAX));
 
     CellPlacer placer(table, options.clip);
     // The baselines that would keep every glyph inside the cell, narrowed glyph by glyph.
@@ -94,8 +104,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         }
         const Ink& ink = inks[i];
         const int left = leftInCell(glyph, ink);
-        const int top = baseline - glyph.top + options.shift;
-        CellPlacer::Fitted fitted = CellPlacer::Fit(glyph.bitmap, left, top);
+        CellPlacer::Fitted fitted =
+            CellPlacer::Fit(glyph.bitmap, left, rowInCell(baseline, glyph.top, options.shift));
         if (columnsFor(glyph) == HalfCell) {
             // The right half of the record: columns 8 to 15.
             auto right = fitted.record.bytes.begin() + 2 * HalfCell;
@@ -113,6 +123,32 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
     }
     if (table.notFitting > 0 && !acrossFails && lowest <= highest)
         table.baselineKeepingAll = std::clamp(baseline, lowest, highest);
+}
+
+void ShiftGlyphs(GlyphTable& table, int shift, bool clip) {
+    if (shift == 0) return;
+    CellPlacer placer(table, clip);
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (!table.isDefined(code)) continue;
+        const font::SymbolRecord record = table.records[code];
+        if (record == font::SymbolRecord{}) continue;
+        // The record as a bitmap of its own: two bytes a row, the leftmost pixel in the top bit.
+        font::RowMask rows[font::CellSize];
+        font::RowsOfRecord(record, rows);
+        std::uint8_t bytes[2 * font::CellSize];
+        for (int row = 0; row < font::CellSize; ++row) {
+            bytes[2 * row] = std::uint8_t(rows[row] >> 8);
+            bytes[2 * row + 1] = std::uint8_t(rows[row]);
+        }
+        const CellPlacer::Fitted fitted =
+            CellPlacer::Fit(MonoBitmap{bytes, font::CellSize, font::CellSize, 2}, 0, shift);
+        if (!fitted.fits && !clip) {  // left out: its code is free for a fallback
+            table.records[code] = {};
+            table.defined[code] = false;
+        }
+        placer.place(code, fitted);
+    }
+    if (table.source.baseline) *table.source.baseline += shift;
 }
 
 }  // namespace velmo::formats

@@ -34,8 +34,15 @@ struct PlacementOptions {
 //   of 8 that brings its ink to column 0 or beyond;
 // - a glyph that still does not fit goes through CellPlacer: left out, or cut with clip, and
 //   counted; the table then names a baseline that would keep them all, where one exists.
-// Glyphs with codes beyond U+FFFF are left out and counted. Sets table.source.baseline.
+// Glyphs with codes beyond U+FFFF are left out and counted. Sets table.source.baseline to the
+// row where the baseline lands, the shift included.
 void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const PlacementOptions& options,
                  GlyphTable& table);
+
+// For the formats whose glyphs sit in the cell as they are (record files, hex, PSF, PNG
+// sheets): moves every defined glyph `shift` rows down (negative: up). A glyph whose ink would
+// leave the cell goes through CellPlacer: left out, or cut with clip, and counted. A baseline
+// the table has moves with its glyphs.
+void ShiftGlyphs(GlyphTable& table, int shift, bool clip);
 
 }  // namespace velmo::formats

@@ -43,6 +43,9 @@ struct GlyphTable {
         int glyphWidth = 16;
         int glyphHeight = 16;
         std::optional<int> baseline;
+        // A record file defines every code below its count, blank or not; other formats only
+        // the codes they hold glyphs for.
+        bool everyCodeBelowCount = false;
         // Further facts a reader knows (faces, strikes, the size rendered, the ascent), in the
         // order info prints them.
         std::vector<std::pair<std::string, std::string>> details;

@@ -36,14 +36,44 @@ TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
               glyph(rowsFrom(11, {"###", "#.#", "###"})));
 }
 
-TEST(Bdf, AGlyphOutsideTheCellIsRefusedByNameUnlessClipped) {
+TEST(Bdf, AGlyphOutsideTheCellIsLeftOutAndCountedUnlessClipped) {
     BdfReadOptions low;
     low.baseline = 15;  // the hanging glyph would reach row 17
-    const std::string refused = refusal([&] { ReadBdf(SmallBdf, "s.bdf", low); });
-    EXPECT_NE(refused.find("glyph low does not fit the 16 x 16 cell"), std::string::npos)
-        << refused;
+    const GlyphTable left = ReadBdf(SmallBdf, "s.bdf", low);
+    EXPECT_FALSE(left.isDefined(95)) << "left out, for a fallback to fill";
+    EXPECT_TRUE(left.isDefined(65));
+    EXPECT_EQ(left.notFitting, 1u);
+    EXPECT_EQ(left.firstNotFitting, std::vector<unsigned>{95});
+    EXPECT_EQ(left.baselineKeepingAll, 14);
     low.clip = true;
-    EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", low).records[95], glyph(rowsFrom(14, {"###", "#.#"})));
+    const GlyphTable cut = ReadBdf(SmallBdf, "s.bdf", low);
+    EXPECT_EQ(cut.records[95], glyph(rowsFrom(14, {"###", "#.#"})));
+    EXPECT_TRUE(cut.notFittingClipped);
+}
+
+TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
+    // Ascent 4, but 'A' stands 5 rows above the baseline: the baseline is lowered to 5. The
+    // narrow glyph advancing 6 keeps its bearing; the zero-advance mark left of the pen moves
+    // right by 8; --shift moves them all.
+    const std::string font =
+        "STARTFONT 2.1\nFONTBOUNDINGBOX 6 8 0 -2\n"
+        "STARTPROPERTIES 1\nFONT_ASCENT 4\nENDPROPERTIES\nCHARS 3\n"
+        "STARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 3 5 1 0\nBITMAP\n40\nA0\nE0\nA0\nA0\n"
+        "ENDCHAR\n"
+        "STARTCHAR wide\nENCODING 66\nDWIDTH 6 0\nBBX 8 1 1 0\nBITMAP\nFF\nENDCHAR\n"
+        "STARTCHAR acute\nENCODING 769\nDWIDTH 0 0\nBBX 2 1 -4 3\nBITMAP\nC0\nENDCHAR\n"
+        "ENDFONT\n";
+    const GlyphTable table = ReadBdf(font, "p.bdf");
+    EXPECT_EQ(table.source.baseline, 5);
+    EXPECT_EQ(table.records[65], glyph({"..#", ".#.#", ".###", ".#.#", ".#.#"}));
+    EXPECT_FALSE(table.isDefined(66)) << "advances 6, so its ink must end at column 7";
+    EXPECT_EQ(table.records[769], glyph({"", "....##"}));
+    BdfReadOptions down;
+    down.shift = 2;
+    const GlyphTable shifted = ReadBdf(font, "p.bdf", down);
+    EXPECT_EQ(shifted.source.baseline, 7);
+    EXPECT_EQ(shifted.records[65], glyph({"", "", "..#", ".#.#", ".###", ".#.#", ".#.#"}));
+    EXPECT_EQ(shifted.records[769], glyph({"", "", "", "....##"}));
 }
 
 TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {

@@ -186,9 +186,6 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
         {noAscent, "s.bdf:2: FONTBOUNDINGBOX value 2147483647 is outside -1024 to 1024"},
         {withLine("FONT_ASCENT 4096", 3),
          "s.bdf:3: FONT_ASCENT value 4096 is outside -1024 to 1024"},
-        {withBox("BBX 1 1 0 1024"),
-         "s.bdf:11: glyph dot does not fit the 16 x 16 cell (pixel at 0, -1011); use --clip or "
-         "--baseline"},
         {withBox("BBX 1 1 0 x"), "s.bdf:9: 'x' is no number in BBX"},
         {withBox("BBX 1 1 0 99999999999x"), "s.bdf:9: '99999999999x' is no number in BBX"},
         {withBox("BBX 1 1 0"), "s.bdf:9: BBX needs 4 numbers"},
@@ -196,15 +193,17 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
     for (const auto& [text, message] : cases)
         EXPECT_EQ(refusal([&] { ReadBdf(text, "s.bdf"); }), message);
 
-    // A baseline from the command line may be any int: positions are computed in 64 bits.
-    BdfReadOptions lowest;
-    lowest.baseline = INT_MIN;
-    EXPECT_EQ(refusal([&] { ReadBdf(withBox("BBX 1 1 1024 1024"), "s.bdf", lowest); }),
-              "s.bdf:11: glyph dot does not fit the 16 x 16 cell (pixel at 1024, -2147484673); "
-              "use --clip or --baseline");
-    lowest.clip = true;
-    EXPECT_EQ(ReadBdf(withBox("BBX 1 1 1024 1024"), "s.bdf", lowest).records.at(0x41),
-              velmo::font::SymbolRecord{});
+    // Far outside the cell, by its box or by a baseline of any int, a glyph is only left out.
+    const std::string far = withBox("BBX 1 1 1024 1024");
+    EXPECT_FALSE(ReadBdf(far, "s.bdf").isDefined(0x41));
+    EXPECT_EQ(ReadBdf(far, "s.bdf").notFitting, 1u);
+    for (const int baseline : {INT_MIN, INT_MAX}) {
+        BdfReadOptions extreme;
+        extreme.baseline = baseline;
+        EXPECT_FALSE(ReadBdf(far, "s.bdf", extreme).isDefined(0x41));
+        extreme.clip = true;
+        EXPECT_EQ(ReadBdf(far, "s.bdf", extreme).records.at(0x41), velmo::font::SymbolRecord{});
+    }
 
     // A box taller than the cell, as many real fonts declare, is the placement rule's to judge:
     // it reads while its set pixels fit.

@@ -9,22 +9,11 @@ using namespace velmo::formats;
 using namespace velmo::testing;
 using velmo::font::SymbolRecord;
 
-TEST(Compare, MergeTakesTheRangeAndExtendsTheBase) {
+TEST(Compare, DifferingCodesAndSideBySide) {
     GlyphTable base;
-    for (unsigned code = 0; code < 4; ++code) base.define(code) = glyph({"#"});
-    GlyphTable other;
-    other.define(2) = glyph(Wide);
-    other.define(6) = glyph(Narrow);
-    other.define(9) = glyph(Wide);
-    MergeRange(base, other, 2, 7);
-    ASSERT_EQ(base.size(), 8u);
-    EXPECT_EQ(base.records[1], glyph({"#"}));
-    EXPECT_EQ(base.records[2], glyph(Wide));
-    EXPECT_EQ(base.records[3], glyph({"#"})) << "OTHER does not define 3";
-    EXPECT_EQ(base.records[5], SymbolRecord{}) << "blank extension";
-    EXPECT_TRUE(base.isDefined(5));
-    EXPECT_EQ(base.records[6], glyph(Narrow));
-
+    for (unsigned code = 0; code < 8; ++code) base.define(code) = glyph({"#"});
+    base.records[6] = glyph(Narrow);
+    base.records[7] = SymbolRecord{};
     EXPECT_EQ(DifferingCodes(base, base), std::vector<unsigned>{});
     GlyphTable shorter = base;
     shorter.records.resize(6);

@@ -70,3 +70,39 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     EXPECT_EQ(unencoded.size(), 0x42u);
     EXPECT_EQ(ReadBdf(SmallBdf, "t.bdf").leftOut, 0u);
 }
+
+// Every reader takes --shift; the formats whose glyphs sit in the cell as they are move them
+// whole, leave out (or cut) one whose ink would leave the cell, and carry their baseline along:
+// hex has Unifont's, row 14, and a baseline given stands for a font's own.
+TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
+    GlyphTable font;
+    font.define(0x41) = glyph({"", "#"});
+    font.define(0x42) = glyph({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "##"});
+    TempDir dir;
+    WriteFont(dir.file("F.hex"), font, Format::Hex, {});
+    WriteFont(dir.file("F.FOT"), font, Format::Records, {});
+    WriteFont(dir.file("F.psf"), font, Format::Psf2, {});
+    WriteFont(dir.file("F.png"), font, Format::Png, {});
+    const struct {
+        std::string file;
+        std::optional<int> baseline;
+    } cases[] = {
+        {"F.hex", 14}, {"F.FOT", std::nullopt}, {"F.psf", std::nullopt}, {"F.png", std::nullopt}};
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.file);
+        EXPECT_EQ(ReadFont(path, std::nullopt).source.baseline, c.baseline) << c.file;
+        ReadOptions down;
+        down.shift = 1;
+        const GlyphTable shifted = ReadFont(path, std::nullopt, down);
+        EXPECT_EQ(shifted.records.at(0x41), glyph({"", "", "#"})) << c.file;
+        EXPECT_FALSE(shifted.isDefined(0x42)) << c.file << ": left out for a fallback";
+        EXPECT_EQ(shifted.notFitting, 1u) << c.file;
+        EXPECT_EQ(shifted.source.baseline, c.baseline ? std::optional(15) : std::nullopt);
+        down.clip = true;
+        down.baseline = 9;
+        const GlyphTable cut = ReadFont(path, std::nullopt, down);
+        EXPECT_EQ(cut.records.at(0x42), velmo::font::SymbolRecord{}) << c.file;
+        EXPECT_TRUE(cut.isDefined(0x42)) << c.file;
+        EXPECT_EQ(cut.source.baseline, 10) << c.file << ": the baseline given, moved";
+    }
+}

@@ -1,5 +1,5 @@
-// BDF: a font that reads without clipping reads the same with it, and what reads is written
-// back to the same glyphs.
+// BDF: reading with glyphs cut to the cell agrees with reading without wherever the glyphs fit,
+// and what reads is written back to the same glyphs.
 
 #include "FuzzCheck.h"
 #include "formats/Bdf.h"
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clipped.clip = true;
     const auto exact = fuzz::attempt([&] { return formats::ReadBdf(text, "fuzz.bdf"); });
     const auto clip = fuzz::attempt([&] { return formats::ReadBdf(text, "fuzz.bdf", clipped); });
-    if (exact) fuzz::check(clip && fuzz::sameGlyphs(*exact, *clip), "clipping changes no fit");
+    fuzz::checkCuttingAgrees(exact, clip);
     if (!clip) return 0;
     const auto back =
         fuzz::attempt([&] { return formats::ReadBdf(formats::WriteBdf(*clip), "back.bdf"); });
