@@ -33,14 +33,16 @@ extern const Command ConvertCommand = {
     "TrueType, OpenType, PCF and FON fonts are read through FreeType. A bitmap font gives its\n"
     "strike that fits 16 rows (the tallest, or --size); an outline font is rendered at --size\n"
     "pixels per em, by default the largest whose ascent and descent fit 16 rows. Codes come\n"
-    "from the Unicode charmap, else (and said so) from the font's own. Placement: the baseline\n"
-    "lies at the font's ascent below the top of the cell, lowered to the top of its glyphs\n"
-    "where they reach above it and still fit 16 rows (--baseline sets it, --shift moves all).\n"
+    "from the Unicode charmap, else (and said so) from the font's own. These and BDF are\n"
+    "placed by one rule: the baseline lies at the font's ascent below the top of the cell,\n"
+    "lowered to the top of its glyphs where they reach above it and still fit 16 rows\n"
+    "(--baseline sets it).\n"
     "A glyph starts at column 0 with its left bearing; one that advances 8 pixels or less\n"
     "must fit columns 0 to 7; a zero-advance mark whose ink starts left of the pen moves right\n"
     "by the smallest multiple of 8 that brings it to column 0. A glyph that still does not fit\n"
     "is left out (a fallback font can fill it), or cut with --clip, and counted on stderr with\n"
-    "the --baseline that would keep them all, where one exists.\n"
+    "the --baseline that would keep them all, where one exists. PSF, hex, PNG and record\n"
+    "files keep their glyphs where they are. --shift moves every glyph of any format.\n"
     "\n" +
         FormatsHelp(),
     [] {

@@ -94,9 +94,9 @@ extern const Command MergeCommand = {
     "take the glyphs OTHER defines into BASE: a range of codes, or those BASE lacks",
     "Copy the glyphs OTHER defines into BASE and write the result as OUT; any format read on\n"
     "each side. A font defines the codes it has glyphs for; a record file every code below\n"
-    "its count. BASE grows with blank records to the end of the last --range, or without one\n"
-    "to the last code taken; those records count as glyphs only where BASE is a record file.\n"
-    "The options that say how a font is read apply to OTHER.\n"
+    "its count. BASE grows with blank records to the end of the furthest --range, or without\n"
+    "one to the last code taken; those records count as glyphs only where BASE is a record\n"
+    "file. The options that say how a font is read apply to OTHER.\n"
     "\n"
     "--align moves OTHER's glyphs up or down so that its baseline meets BASE's: BDF and the\n"
     "fonts read through FreeType have their own, hex counts as Unifont's (row 14), PSF, PNG\n"
