@@ -251,7 +251,7 @@ Charset CharsetOfWindows(int dfCharSet) {
     for (const Row& row : Rows)
         if (row.charset == dfCharSet)
             return Charset::Mapped(std::string(row.name), std::string(row.name), row.form);
-    return Charset::Unknown("Windows character set " + std::to_string(dfCharSet));
+    return Charset::Unknown("Windows " + std::to_string(dfCharSet));
 }
 
 void RequireMappable(const Charset& charset, const std::string& fileName) {

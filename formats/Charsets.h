@@ -53,7 +53,8 @@ std::optional<Charset> CharsetOfRegistry(std::string_view registry, std::string_
 // From the last two fields of an XLFD font name ("-...-Big5.ETen-0"); nothing for a name that
 // is no XLFD or leaves them empty.
 std::optional<Charset> CharsetOfXlfd(std::string_view fontName);
-// From the dfCharSet of a Windows FNT header (0 ANSI is CP1252, 204 CP1251, 255 OEM CP437).
+// From the dfCharSet of a Windows FNT header (0 ANSI is CP1252, 204 CP1251, 255 OEM CP437);
+// an unknown one is named "Windows 2".
 Charset CharsetOfWindows(int dfCharSet);
 
 // Throws FormatError "FILE: character set NAME cannot be mapped to Unicode" for an unknown set.

@@ -144,7 +144,7 @@ TEST(Charsets, UnicodeMapsNothingAndAnUnknownSetIsRefusedByName) {
     EXPECT_EQ(refusal([&] { RequireMappable(*lao, "lao.pcf"); }),
               "lao.pcf: character set MuleLao-1 cannot be mapped to Unicode");
     EXPECT_EQ(refusal([&] { RequireMappable(CharsetOfWindows(2), "symbol.fon"); }),
-              "symbol.fon: character set Windows character set 2 cannot be mapped to Unicode");
+              "symbol.fon: character set Windows 2 cannot be mapped to Unicode");
     EXPECT_EQ(refusal([&] { RequireMappable(*CharsetOfRegistry("KOI8", "R"), "k.pcf"); }),
               "(accepted)");
     // Names that look like a known one but are not.
