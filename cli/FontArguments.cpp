@@ -47,6 +47,13 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
             PrintMessage(err, path + ": " + std::to_string(table.leftOut) +
                                   (table.leftOut == 1 ? " glyph" : " glyphs") +
                                   " beyond U+FFFF left out; a font holds U+0000 to U+FFFF");
+        if (table.unmapped > 0)
+            PrintMessage(err, path + ": " + std::to_string(table.unmapped) +
+                                  (table.unmapped == 1 ? " glyph" : " glyphs") + " left out: " +
+                                  (table.unmappedFrom.empty() ? std::string("its character set")
+                                                              : table.unmappedFrom) +
+                                  " gives " + (table.unmapped == 1 ? "its code" : "their codes") +
+                                  " no Unicode code");
         if (table.notFitting > 0) ReportNotFitting(err, path, table);
         return table;
     } catch (const font::EInOutError& error) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Charsets.h"
 #include "FreeTypeErrors.h"
 #include "GlyphPlacement.h"
 #include "font/AtlasGeometry.h"
@@ -176,25 +177,51 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
     }
 }
 
+// What became of the face's codes on the way to the table's.
+struct CodeCounts {
+    std::size_t beyond = 0;      // past U+FFFF
+    std::size_t unmapped = 0;    // no Unicode code in the face's character set
+    std::size_t duplicates = 0;  // a Unicode code that a lower code of the set took first
+};
+
 // The codes and glyphs of the face's charmap (the Unicode one where it has one), or its glyph
-// indices as codes when it has no charmap. Codes past U+FFFF are only counted.
-std::vector<Entry> entriesOf(FT_Face face, std::size_t& beyond) {
+// indices as codes when it has no charmap, in the order of the codes. A charmap of a legacy
+// character set has its codes mapped to Unicode. Codes past U+FFFF are only counted.
+std::vector<Entry> entriesOf(FT_Face face, const std::optional<Charset>& charset,
+                             CodeCounts& counts) {
     std::vector<Entry> entries;
     if (!face->charmap) {
         for (FT_Long glyph = 0; glyph < face->num_glyphs && glyph <= FT_Long(LastCode); ++glyph)
             entries.push_back({unsigned(glyph), FT_UInt(glyph)});
         if (face->num_glyphs > FT_Long(LastCode) + 1)
-            beyond = std::size_t(face->num_glyphs) - LastCode - 1;
+            counts.beyond = std::size_t(face->num_glyphs) - LastCode - 1;
         return entries;
     }
+    std::vector<bool> taken(charset ? LastCode + 1 : 0);
     FT_UInt glyph = 0;
     for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
          code = FT_Get_Next_Char(face, code, &glyph)) {
-        if (code > LastCode)
-            ++beyond;
-        else
-            entries.push_back({unsigned(code), glyph});
+        FT_ULong unicode = code;
+        if (charset) {
+            const auto mapped = code > LastCode ? std::nullopt : charset->toUnicode(unsigned(code));
+            if (!mapped) {
+                ++counts.unmapped;
+                continue;
+            }
+            unicode = *mapped;
+        }
+        if (unicode > LastCode) {
+            ++counts.beyond;
+        } else if (charset && taken[unicode]) {
+            ++counts.duplicates;
+        } else {
+            if (charset) taken[unicode] = true;
+            entries.push_back({unsigned(unicode), glyph});
+        }
     }
+    if (charset)
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.code < b.code; });
     return entries;
 }
 
@@ -268,27 +295,54 @@ std::string tagOf(FT_Encoding encoding) {
     return tag;
 }
 
-// Takes the Unicode charmap; says which codes are read when the face has none.
-std::string chooseCharmap(FT_Face face, const std::string& name, GlyphTable& table) {
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return "Unicode";
-    std::string what;
+// The character set the face names: a PCF's CHARSET_REGISTRY and CHARSET_ENCODING, else the
+// last fields of its FONT name; a Windows font's header.
+std::optional<Charset> charsetOf(FT_Face face) {
     const char* encoding = nullptr;
     const char* registry = nullptr;
-    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry && encoding)
-        what = std::string(registry) + "-" + encoding;
-    if (face->num_charmaps > 0) {
-        FT_Set_Charmap(face, face->charmaps[0]);
-        FT_WinFNT_HeaderRec header{};
-        if (what.empty() && FT_Get_WinFNT_Header(face, &header) == 0)
-            what = "Windows character set " + std::to_string(header.charset);
-        if (what.empty()) what = tagOf(face->charmap->encoding);
-        if (what.empty()) what = "unnamed";
-        what = "the font's own codes (" + what + "), no Unicode charmap";
-    } else {
-        what = "glyph indices, no charmap";
+    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0 && registry)
+        if (auto charset = CharsetOfRegistry(registry, encoding ? encoding : "")) return charset;
+    BDF_PropertyRec fontName{};
+    if (FT_Get_BDF_Property(face, "FONT", &fontName) == 0 &&
+        fontName.type == BDF_PROPERTY_TYPE_ATOM && fontName.u.atom)
+        if (auto charset = CharsetOfXlfd(fontName.u.atom)) return charset;
+    FT_WinFNT_HeaderRec header{};
+    if (FT_Get_WinFNT_Header(face, &header) == 0) return CharsetOfWindows(header.charset);
+    return std::nullopt;
+}
+
+// Which codes the glyphs are read at.
+struct CodesRead {
+    std::optional<Charset> mapping;  // a legacy set whose codes become Unicode ones
+    std::string what;                // for info, when there is no mapping
+};
+
+// Takes the Unicode charmap, else the face's own one with the character set it names, which
+// must map to Unicode; says which codes are read when the face names none. A Windows font's
+// header goes first: a "Unicode" charmap of one is only its bytes taken as Latin-1.
+CodesRead chooseCharmap(FT_Face face, const std::string& name, GlyphTable& table) {
+    FT_WinFNT_HeaderRec header{};
+    const bool windows = FT_Get_WinFNT_Header(face, &header) == 0;
+    if (!windows && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return {{}, "Unicode"};
+    if (face->num_charmaps <= 0) {
+        table.notes.push_back(name + ": glyphs read at glyph indices, no charmap");
+        return {{}, "glyph indices, no charmap"};
     }
+    FT_Set_Charmap(face, face->charmaps[0]);
+    if (std::optional<Charset> charset = charsetOf(face)) {
+        RequireMappable(*charset, name);
+        if (charset->isUnicode()) return {{}, "Unicode"};
+        return {std::move(charset), ""};
+    }
+    std::string tag = tagOf(face->charmap->encoding);
+    const std::string what =
+        "the font's own codes (" + (tag.empty() ? "unnamed" : tag) + "), no Unicode charmap";
     table.notes.push_back(name + ": glyphs read at " + what);
-    return what;
+    return {{}, what};
+}
+
+std::string countOf(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string renderingText(bool bitmap, const ReadOptions& options) {
@@ -369,13 +423,30 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                                          (options.size ? "" : " (the largest that fits)"));
     }
     details.emplace_back("rendering", renderingText(bitmap, options));
-    details.emplace_back("codes read", chooseCharmap(face.get(), name, table));
+    const CodesRead codes = chooseCharmap(face.get(), name, table);
+    CodeCounts counts;
+    const std::vector<Entry> entries = entriesOf(face.get(), codes.mapping, counts);
+    if (codes.mapping) {
+        const std::size_t mapped = entries.size() + counts.beyond + counts.duplicates;
+        std::string text = codes.mapping->name() + " (" + countOf(mapped, "code", "codes") +
+                           " mapped to Unicode, " + std::to_string(counts.unmapped) + " left out";
+        if (counts.duplicates > 0)
+            text += "; " + countOf(counts.duplicates, "code maps", "codes map") +
+                    " to the Unicode code of a lower one, whose glyph is kept";
+        details.emplace_back("character set", text + ")");
+        table.unmapped = counts.unmapped;
+        table.unmappedFrom = codes.mapping->name();
+    } else {
+        details.emplace_back("codes read", codes.what);
+    }
     const int ascent = ascentOf(face.get());
     details.emplace_back("ascent", std::to_string(ascent));
 
-    std::size_t beyond = 0;
-    const std::vector<Entry> entries = entriesOf(face.get(), beyond);
-    if (entries.empty() && beyond == 0) throw FormatError(name + ": holds no glyph with a code");
+    if (entries.empty() && counts.beyond == 0)
+        throw FormatError(
+            name + (counts.unmapped > 0
+                        ? ": no glyph's code in " + codes.mapping->name() + " has a Unicode code"
+                        : std::string(": holds no glyph with a code")));
 
     // Each thread has a face of its own: a FreeType face serves one thread at a time.
     const int threads =
@@ -433,8 +504,8 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
     PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
-    table.leftOut += beyond;
-    table.source.glyphCount = entries.size() + beyond;
+    table.leftOut += counts.beyond;
+    table.source.glyphCount = entries.size() + counts.beyond + counts.unmapped + counts.duplicates;
     return table;
 }
 

@@ -21,6 +21,10 @@ struct GlyphTable {
     // Glyphs the source gave codes past U+FFFF, which no font of ours can hold: left out, and
     // counted so that the user is told.
     std::size_t leftOut = 0;
+    // Glyphs whose codes in the font's legacy character set have no Unicode code: left out, and
+    // counted with the set's name for the message.
+    std::size_t unmapped = 0;
+    std::string unmappedFrom;
     // Glyphs whose ink reached outside the cell: how many, the first few codes, and whether
     // they were cut to the cell (else left out).
     std::size_t notFitting = 0;

@@ -26,6 +26,9 @@ packages=(
   # WOFF2, collections), DejaVu
   libfreetype-dev xfonts-terminus fonts-terminus-otb pcf2bdf otf2bdf python3-fonttools
   python3-brotli fonts-dejavu-core
+  # PCF fonts of legacy character sets (JIS, GB 2312, Big5, CNS 11643, TIS-620, VISCII, MuleLao)
+  # for the character-set mapping through iconv
+  xfonts-intl-japanese xfonts-intl-chinese xfonts-intl-asian
   # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick x11-utils
   # installing and packaging: validators and the Debian package tools

@@ -303,6 +303,32 @@ TEST(Cli, ConvertSaysHowManyGlyphsItLeavesOutBeyondTheFont) {
     EXPECT_EQ(readBytes(dir.file("E.FOT")).size(), 0x42u * 32);
 }
 
+TEST(Cli, InfoAndConvertTellTheCharacterSetCodesWereMappedFrom) {
+    const std::string misc = "/usr/share/fonts/X11/misc/";
+    const std::string koi8 = misc + "ter-u16n_koi8-r.pcf.gz", gb = misc + "guob16.pcf.gz",
+                      lao = misc + "lao16-mule.pcf.gz";
+    for (const std::string& font : {koi8, gb, lao})
+        ASSERT_TRUE(std::filesystem::exists(font)) << font << ": run scripts/setup.sh";
+    const Outcome info = velmoFont({"info", koi8});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\ncharacter set: KOI8-R (251 codes mapped to Unicode, 0 left out)\n"),
+              std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.err, "");
+
+    TempDir dir;
+    const Outcome chinese = velmoFont({"convert", gb, dir.file("GB.FOT")});
+    EXPECT_EQ(chinese.status, 0) << chinese.err;
+    EXPECT_EQ(chinese.err, "velmo-font: " + gb +
+                               ": 998 glyphs left out: GB 2312 (EUC-CN) gives their codes no "
+                               "Unicode code\n");
+    const Outcome refused = velmoFont({"convert", lao, dir.file("LAO.FOT")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "velmo-font: " + lao + ": character set MuleLao-1 cannot be mapped to Unicode\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LAO.FOT")));
+}
+
 TEST(Cli, ConvertRefusesWhatItCannotReadAndWritesNothing) {
     TempDir dir;
     writeBytes(dir.file("FONT"), patternedFont(2));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -117,15 +118,33 @@ TEST(FreeType, APcfWhoseGlyphsReachAboveItsAscentSitsOnTheirTop) {
     moved.shift = -1;
     EXPECT_EQ(cellOf(ReadFont(dir.file("small.pcf"), std::nullopt, moved).records['A']),
               cell({"", "", ".##.", "#..#", "####", "#..#", "#..#"}));
+}
 
-    // A legacy character set: read at the font's own codes, and said so.
-    spit(dir.file("koi.bdf"), smallBdf("KOI8-R"));
-    ASSERT_TRUE(run("bdftopcf -o " + dir.file("koi.pcf") + " " + dir.file("koi.bdf")));
-    const GlyphTable legacy = ReadFont(dir.file("koi.pcf"), std::nullopt);
-    EXPECT_EQ(legacy.records['A'], table.records['A']);
-    ASSERT_EQ(legacy.notes.size(), 1u);
-    EXPECT_NE(legacy.notes[0].find("the font's own codes (KOI8-R)"), std::string::npos)
-        << legacy.notes[0];
+TEST(FreeType, APcfOfALegacySetIsMappedToUnicodeOrRefusedByTheSetsName) {
+    TempDir dir;
+    const auto pcf = [&](const std::string& registry) {
+        spit(dir.file("small.bdf"), smallBdf(registry));
+        const std::string out = dir.file(registry + ".pcf");
+        EXPECT_TRUE(run("bdftopcf -o " + out + " " + dir.file("small.bdf")));
+        return out;
+    };
+    const GlyphTable unicode = ReadFont(pcf("ISO10646-1"), std::nullopt);
+    const GlyphTable koi8 = ReadFont(pcf("KOI8-R"), std::nullopt);
+    EXPECT_EQ(differences(koi8, unicode), std::vector<unsigned>{});
+    EXPECT_TRUE(koi8.notes.empty());
+    const auto& details = koi8.source.details;
+    EXPECT_NE(
+        std::find(details.begin(), details.end(),
+                  std::make_pair(std::string("character set"),
+                                 std::string("KOI8-R (3 codes mapped to Unicode, 0 left out)"))),
+        details.end());
+
+    // JIS X 0208 has no code of one byte: nothing is left to read.
+    EXPECT_EQ(refusal([&] { ReadFont(pcf("JISX0208.1990-0"), std::nullopt); }),
+              dir.file("JISX0208.1990-0.pcf") +
+                  ": no glyph's code in JIS X 0208 (EUC-JP) has a Unicode code");
+    EXPECT_EQ(refusal([&] { ReadFont(pcf("MuleLao-1"), std::nullopt); }),
+              dir.file("MuleLao-1.pcf") + ": character set MuleLao-1 cannot be mapped to Unicode");
 }
 
 TEST(FreeType, RefusalsNameTheFileAndTheReason) {
