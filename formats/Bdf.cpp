@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Charsets.h"
 #include "TextCodes.h"
 #include "font/AtlasGeometry.h"
 
@@ -30,10 +31,23 @@ bool isBlank(char c) {
 struct Words {
     std::string_view word[MaxWords];
     std::size_t count = 0;
+    std::string_view rest;  // the line after its first word, blanks around it left out
 
     bool empty() const { return count == 0; }
     std::string_view key() const { return count ? word[0] : std::string_view(); }
 };
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A property's value as written, its quotes taken off.
+std::string_view unquoted(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
 
 class Lines {
   public:
@@ -56,6 +70,7 @@ class Lines {
         std::string_view line;
         if (!next(line)) return false;
         words.count = 0;
+        words.rest = {};
         std::size_t i = 0;
         while (words.count <= MaxWords) {
             while (i < line.size() && isBlank(line[i])) ++i;
@@ -63,6 +78,7 @@ class Lines {
             const std::size_t first = i;
             while (i < line.size() && !isBlank(line[i])) ++i;
             if (words.count < MaxWords) words.word[words.count] = line.substr(first, i - first);
+            if (words.count == 1) words.rest = trimmed(line.substr(first));
             ++words.count;
         }
         return true;
@@ -102,6 +118,29 @@ int number(const Lines& lines, const Words& words, std::size_t i, bool limit = t
     return value;
 }
 
+// The character set the font names: its CHARSET_REGISTRY and CHARSET_ENCODING, else the last
+// fields of its XLFD name. Its codes become Unicode ones, and those without are counted.
+void mapToUnicode(std::vector<GlyphImage>& images, const std::string& fontName,
+                  const std::string& registry, const std::string& encoding,
+                  const std::string& fileName, GlyphTable& table) {
+    std::optional<Charset> charset = CharsetOfRegistry(registry, encoding);
+    if (!charset) charset = CharsetOfXlfd(fontName);
+    if (!charset || charset->isUnicode()) return;
+    RequireMappable(*charset, fileName);
+    // The lower code keeps a Unicode code two share, whatever the order of the file.
+    std::stable_sort(images.begin(), images.end(),
+                     [](const GlyphImage& a, const GlyphImage& b) { return a.code < b.code; });
+    CodeMapper mapper(*charset);
+    std::size_t kept = 0;
+    for (GlyphImage& image : images)
+        if (const auto unicode = mapper.map(image.code)) {
+            image.code = *unicode;
+            images[kept++] = image;
+        }
+    images.resize(kept);
+    mapper.report(table);
+}
+
 }  // namespace
 
 bool LooksLikeBdf(std::string_view text) {
@@ -117,6 +156,7 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
     std::optional<int> ascent;
     std::optional<int> boxTop;
     std::optional<int> fontAdvance;  // a DWIDTH before the first glyph serves every glyph
+    std::string fontName, registry, encoding;
     GlyphTable table;
     // Every glyph's rows, MSB first, in one buffer: placement needs the whole font's boxes.
     std::vector<std::uint8_t> bits;
@@ -136,6 +176,12 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
             ascent = number(lines, words, 1);
         } else if (key == "DWIDTH") {
             fontAdvance = number(lines, words, 1);
+        } else if (key == "FONT") {
+            fontName = std::string(words.rest);
+        } else if (key == "CHARSET_REGISTRY") {
+            registry = std::string(unquoted(words.rest));
+        } else if (key == "CHARSET_ENCODING") {
+            encoding = std::string(unquoted(words.rest));
         } else if (key == "ENDFONT") {
             ended = true;
             break;
@@ -220,6 +266,7 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
         glyph.image.bitmap.rows = bits.data() + glyph.offset;
         images.push_back(glyph.image);
     }
+    mapToUnicode(images, fontName, registry, encoding, fileName, table);
     const std::size_t beyond = table.leftOut;
     PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
     table.leftOut = beyond;

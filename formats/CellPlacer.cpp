@@ -4,24 +4,32 @@
 
 namespace velmo::formats {
 
-namespace {
-
-bool insideCell(int column, int row) {
-    return column >= 0 && column < font::CellSize && row >= 0 && row < font::CellSize;
-}
-
-}  // namespace
-
 CellPlacer::Fitted CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
+    // A byte of the bitmap at cell column x lands in a window of columns -8 to 23, column c at
+    // bit 23 - c; the cell's 16 columns are its bits 23 to 8, as a row mask shifted by 8.
+    constexpr std::uint32_t CellColumns = 0x00FFFF00u;
     Fitted fitted;
-    for (int row = 0; row < glyph.height; ++row)
-        for (int column = 0; column < glyph.width; ++column) {
-            if (!glyph.pixel(column, row)) continue;
-            if (insideCell(left + column, top + row))
-                fitted.record.setPixel(left + column, top + row);
-            else
+    font::RowMask rows[font::CellSize] = {};
+    const std::size_t bytes = std::size_t(glyph.width + 7) / 8;
+    for (int row = 0; row < glyph.height; ++row) {
+        const std::uint8_t* line = glyph.rows + std::size_t(row) * glyph.pitch;
+        const int y = top + row;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            std::uint8_t byte = line[i];
+            if (i + 1 == bytes && glyph.width % 8)  // bits past the width are no pixels
+                byte &= std::uint8_t(0xFF << (8 - glyph.width % 8));
+            if (!byte) continue;
+            const long x = long(left) + long(8 * i);
+            if (y < 0 || y >= font::CellSize || x <= -8 || x >= font::CellSize) {
                 fitted.fits = false;
+                continue;
+            }
+            const std::uint32_t window = std::uint32_t(byte) << (16 - x);
+            if (window & ~CellColumns) fitted.fits = false;
+            rows[y] = font::RowMask(rows[y] | ((window & CellColumns) >> 8));
         }
+    }
+    fitted.record = font::RecordOfRows(rows);
     return fitted;
 }
 

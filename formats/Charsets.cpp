@@ -260,4 +260,40 @@ void RequireMappable(const Charset& charset, const std::string& fileName) {
                           " cannot be mapped to Unicode");
 }
 
+std::optional<unsigned> CodeMapper::map(unsigned code) {
+    constexpr unsigned LastCode = 0xFFFF;
+    const auto unicode = code > LastCode ? std::nullopt : charset_.toUnicode(code);
+    if (!unicode) {
+        ++unmapped;
+        return std::nullopt;
+    }
+    ++mapped;
+    if (*unicode > LastCode) {
+        ++beyond;
+        return std::nullopt;
+    }
+    if (taken_.empty()) taken_.resize(LastCode + 1);
+    if (taken_[*unicode]) {
+        ++duplicates;
+        return std::nullopt;
+    }
+    taken_[*unicode] = true;
+    return unsigned(*unicode);
+}
+
+void CodeMapper::report(GlyphTable& table) const {
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text = charset_.name() + " (" + count(mapped, "code", "codes") +
+                       " mapped to Unicode, " + std::to_string(unmapped) + " left out";
+    if (duplicates > 0)
+        text += "; " + count(duplicates, "code maps", "codes map") +
+                " to the Unicode code of a lower one, whose glyph is kept";
+    table.source.details.emplace_back("character set", text + ")");
+    table.unmapped += unmapped;
+    table.unmappedFrom = charset_.name();
+    table.leftOut += beyond;
+}
+
 }  // namespace velmo::formats

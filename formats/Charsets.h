@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo::formats {
 
@@ -59,5 +60,30 @@ Charset CharsetOfWindows(int dfCharSet);
 
 // Throws FormatError "FILE: character set NAME cannot be mapped to Unicode" for an unknown set.
 void RequireMappable(const Charset& charset, const std::string& fileName);
+
+struct GlyphTable;
+
+// Takes a font's codes in a legacy set to Unicode ones, the font's codes given in rising order:
+// where two map to one Unicode code, the lower one's glyph is kept. Counts what it leaves out.
+class CodeMapper {
+  public:
+    explicit CodeMapper(Charset charset) : charset_(std::move(charset)) {}
+
+    // The Unicode code a glyph of the font's code goes to; nothing when it is left out (no
+    // Unicode code, one past U+FFFF, or one a lower code took).
+    std::optional<unsigned> map(unsigned code);
+
+    // Gives the table the counts, for the message and for info's character-set line.
+    void report(GlyphTable& table) const;
+
+    std::size_t unmapped = 0;    // no Unicode code in the set
+    std::size_t beyond = 0;      // a Unicode code past U+FFFF
+    std::size_t duplicates = 0;  // a Unicode code a lower code of the set took first
+    std::size_t mapped = 0;
+
+  private:
+    Charset charset_;
+    std::vector<bool> taken_;
+};
 
 }  // namespace velmo::formats

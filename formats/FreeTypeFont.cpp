@@ -177,49 +177,32 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
     }
 }
 
-// What became of the face's codes on the way to the table's.
-struct CodeCounts {
-    std::size_t beyond = 0;      // past U+FFFF
-    std::size_t unmapped = 0;    // no Unicode code in the face's character set
-    std::size_t duplicates = 0;  // a Unicode code that a lower code of the set took first
-};
-
 // The codes and glyphs of the face's charmap (the Unicode one where it has one), or its glyph
 // indices as codes when it has no charmap, in the order of the codes. A charmap of a legacy
-// character set has its codes mapped to Unicode. Codes past U+FFFF are only counted.
-std::vector<Entry> entriesOf(FT_Face face, const std::optional<Charset>& charset,
-                             CodeCounts& counts) {
+// character set has its codes mapped to Unicode by the mapper. Codes past U+FFFF are counted.
+std::vector<Entry> entriesOf(FT_Face face, std::optional<CodeMapper>& mapper, std::size_t& beyond) {
     std::vector<Entry> entries;
     if (!face->charmap) {
         for (FT_Long glyph = 0; glyph < face->num_glyphs && glyph <= FT_Long(LastCode); ++glyph)
             entries.push_back({unsigned(glyph), FT_UInt(glyph)});
         if (face->num_glyphs > FT_Long(LastCode) + 1)
-            counts.beyond = std::size_t(face->num_glyphs) - LastCode - 1;
+            beyond = std::size_t(face->num_glyphs) - LastCode - 1;
         return entries;
     }
-    std::vector<bool> taken(charset ? LastCode + 1 : 0);
     FT_UInt glyph = 0;
+    // FreeType gives the codes in rising order, as the mapper takes them.
     for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
          code = FT_Get_Next_Char(face, code, &glyph)) {
-        FT_ULong unicode = code;
-        if (charset) {
-            const auto mapped = code > LastCode ? std::nullopt : charset->toUnicode(unsigned(code));
-            if (!mapped) {
-                ++counts.unmapped;
-                continue;
-            }
-            unicode = *mapped;
-        }
-        if (unicode > LastCode) {
-            ++counts.beyond;
-        } else if (charset && taken[unicode]) {
-            ++counts.duplicates;
+        if (mapper) {
+            if (const auto unicode = mapper->map(code > LastCode ? LastCode + 1 : unsigned(code)))
+                entries.push_back({*unicode, glyph});
+        } else if (code > LastCode) {
+            ++beyond;
         } else {
-            if (charset) taken[unicode] = true;
-            entries.push_back({unsigned(unicode), glyph});
+            entries.push_back({unsigned(code), glyph});
         }
     }
-    if (charset)
+    if (mapper)
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.code < b.code; });
     return entries;
@@ -341,10 +324,6 @@ CodesRead chooseCharmap(FT_Face face, const std::string& name, GlyphTable& table
     return {{}, what};
 }
 
-std::string countOf(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string renderingText(bool bitmap, const ReadOptions& options) {
     if (bitmap) return "the strike's pixels as they are";
     std::string text = options.threshold
@@ -424,27 +403,20 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
     }
     details.emplace_back("rendering", renderingText(bitmap, options));
     const CodesRead codes = chooseCharmap(face.get(), name, table);
-    CodeCounts counts;
-    const std::vector<Entry> entries = entriesOf(face.get(), codes.mapping, counts);
-    if (codes.mapping) {
-        const std::size_t mapped = entries.size() + counts.beyond + counts.duplicates;
-        std::string text = codes.mapping->name() + " (" + countOf(mapped, "code", "codes") +
-                           " mapped to Unicode, " + std::to_string(counts.unmapped) + " left out";
-        if (counts.duplicates > 0)
-            text += "; " + countOf(counts.duplicates, "code maps", "codes map") +
-                    " to the Unicode code of a lower one, whose glyph is kept";
-        details.emplace_back("character set", text + ")");
-        table.unmapped = counts.unmapped;
-        table.unmappedFrom = codes.mapping->name();
-    } else {
+    std::optional<CodeMapper> mapper;
+    if (codes.mapping) mapper.emplace(*codes.mapping);
+    std::size_t beyond = 0;
+    const std::vector<Entry> entries = entriesOf(face.get(), mapper, beyond);
+    if (mapper)
+        mapper->report(table);
+    else
         details.emplace_back("codes read", codes.what);
-    }
     const int ascent = ascentOf(face.get());
     details.emplace_back("ascent", std::to_string(ascent));
 
-    if (entries.empty() && counts.beyond == 0)
+    if (entries.empty() && beyond == 0 && !(mapper && mapper->beyond > 0))
         throw FormatError(
-            name + (counts.unmapped > 0
+            name + (mapper && mapper->unmapped > 0
                         ? ": no glyph's code in " + codes.mapping->name() + " has a Unicode code"
                         : std::string(": holds no glyph with a code")));
 
@@ -504,8 +476,9 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
     PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
-    table.leftOut += counts.beyond;
-    table.source.glyphCount = entries.size() + counts.beyond + counts.unmapped + counts.duplicates;
+    table.leftOut += beyond;
+    table.source.glyphCount = entries.size() + beyond +
+                              (mapper ? mapper->unmapped + mapper->beyond + mapper->duplicates : 0);
     return table;
 }
 

@@ -317,3 +317,65 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     for (unsigned code = 0x80; code <= 0x9F; ++code) EXPECT_FALSE(western.isDefined(code));
     EXPECT_EQ(western.unmapped, 5u);  // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character
 }
+
+// A BDF names its set by CHARSET_REGISTRY and CHARSET_ENCODING, else by its XLFD name: what
+// pcf2bdf makes of Terminus's KOI8-R and CP1251 fonts lands where the Unicode font has the
+// same glyphs, either way.
+TEST(Oracles, TerminusLegacyBdfsLandWhereTheUnicodeFontHasTheirGlyphs) {
+    const std::string unicodePath = MiscFonts + "ter-u16n_unicode.pcf.gz";
+    requireFiles({unicodePath, "/usr/bin/pcf2bdf"});
+    const GlyphTable unicode = ReadFont(unicodePath, std::nullopt);
+    TempDir dir;
+    for (const std::string set : {"koi8-r", "cp1251"}) {
+        const std::string pcf = MiscFonts + "ter-u16n_" + set + ".pcf.gz";
+        const std::string bdf = dir.file(set + ".bdf");
+        ASSERT_TRUE(run("zcat " + pcf + " | /usr/bin/pcf2bdf -o " + bdf)) << pcf;
+        std::string text = slurp(bdf);
+        ASSERT_NE(text.find("CHARSET_REGISTRY"), std::string::npos);
+        std::string byNameOnly;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("CHARSET_", 0) != 0) byNameOnly += line + "\n";
+        for (const std::string& font : {text, byNameOnly}) {
+            const GlyphTable legacy = ReadFontBytes(font, Format::Bdf, bdf);
+            EXPECT_EQ(legacy.unmapped, 0u) << set;
+            EXPECT_GT(definedCount(legacy), 200u) << set;
+            EXPECT_NE(detail(legacy, "character set").find("codes mapped to Unicode, 0 left out"),
+                      std::string::npos)
+                << set;
+            for (unsigned code = 0x410; code <= 0x44F; ++code)
+                EXPECT_TRUE(legacy.isDefined(code)) << set << " " << hex(code);
+            std::size_t wrong = 0;
+            for (unsigned code = 0; code < legacy.size(); ++code)
+                if (legacy.isDefined(code) &&
+                    (!unicode.isDefined(code) || unicode.records[code] != legacy.records[code]))
+                    ++wrong;
+            EXPECT_EQ(wrong, 0u) << set;
+        }
+    }
+}
+
+TEST(Charsets, ABdfsCodesWithoutAUnicodeCodeAreLeftOutAndAnUnknownSetRefused) {
+    const auto font = [](const std::string& properties) {
+        return "STARTFONT 2.1\nFONT -misc-test-medium-r-normal--16-160-75-75-c-80-" +
+               std::string("iso8859-3\nFONTBOUNDINGBOX 8 16 0 -2\nSTARTPROPERTIES 1\n") +
+               properties + "\nENDPROPERTIES\nCHARS 2\n" +
+               "STARTCHAR a\nENCODING 165\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n" +
+               "STARTCHAR b\nENCODING 161\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n" +
+               "ENDFONT\n";
+    };
+    // ISO 8859-3 has no character at 0xA5; 0xA1 is U+0126.
+    const GlyphTable table = ReadFontBytes(font("FONT_ASCENT 14"), Format::Bdf, "l.bdf");
+    EXPECT_EQ(table.unmapped, 1u);
+    EXPECT_TRUE(table.isDefined(0x126));
+    EXPECT_FALSE(table.isDefined(0xA1));
+    EXPECT_EQ(table.source.glyphCount, 2u);
+    const GlyphTable unicode = ReadFontBytes(
+        font("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\""), Format::Bdf, "u.bdf");
+    EXPECT_TRUE(unicode.isDefined(0xA5)) << "the properties come before the name";
+    EXPECT_EQ(refusal([&] {
+                  ReadFontBytes(font("CHARSET_REGISTRY \"MuleLao\"\nCHARSET_ENCODING \"1\""),
+                                Format::Bdf, "x.bdf");
+              }),
+              "x.bdf: character set MuleLao-1 cannot be mapped to Unicode");
+}
