@@ -26,6 +26,9 @@ packages=(
   # WOFF2, collections), DejaVu
   libfreetype-dev xfonts-terminus fonts-terminus-otb pcf2bdf otf2bdf python3-fonttools
   python3-brotli fonts-dejavu-core
+  # fonts named by fontconfig patterns (velmo-font --font), and strace, with which the tests
+  # check that the thumbnailer never loads fontconfig's configuration
+  libfontconfig-dev strace
   # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick x11-utils
   # installing and packaging: validators and the Debian package tools
