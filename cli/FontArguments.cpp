@@ -74,9 +74,9 @@ constexpr const char* FontOption = "--font";
 Option FontByNameOption(int at, const std::string& name) {
     return {FontOption, "PATTERN",
             "in place of " + name +
-                ": the installed font that fontconfig matches to PATTERN, as\n"
-                "fc-match does, such as 'DejaVu Sans Mono:bold'; one of another family\n"
-                "than PATTERN names is refused (fc-list : family lists them)",
+                ": the installed font that fontconfig matches to PATTERN\n"
+                "(as fc-match does), such as 'DejaVu Sans Mono:bold'; a match of another\n"
+                "family than PATTERN names is refused (fc-list : family lists them)",
             at};
 }
 
