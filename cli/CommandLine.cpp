@@ -14,9 +14,25 @@ bool isLongOption(const std::string& word) {
     return word.size() > 2 && word.rfind("--", 0) == 0;
 }
 
-std::size_t positionalCount(const Command& command) {
-    const std::string names = command.arguments;
-    return names.empty() ? 0 : std::size_t(std::count(names.begin(), names.end(), ' ')) + 1;
+std::vector<std::string> argumentNames(const Command& command) {
+    std::vector<std::string> names;
+    const std::string all = command.arguments;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = std::min(all.find(' ', at), all.size());
+        names.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+std::string optionsMark(const Command& command) {
+    return command.options.empty() ? "" : " [OPTIONS]";
 }
 
 }  // namespace
@@ -32,8 +48,16 @@ std::vector<std::string> Arguments::valuesOf(const std::string& name) const {
 }
 
 std::string UsageLine(const Command& command) {
-    return std::string("Usage: velmo-font ") + command.name + " " + command.arguments +
-           (command.options.empty() ? "" : " [OPTIONS]") + "\n";
+    std::string text = std::string("Usage: velmo-font ") + command.name + " " + command.arguments +
+                       optionsMark(command) + "\n";
+    for (const Option& option : command.options) {
+        if (option.standsFor < 0) continue;
+        std::vector<std::string> names = argumentNames(command);
+        names[std::size_t(option.standsFor)] = std::string(option.name) + " " + option.value;
+        text += std::string("   or: velmo-font ") + command.name + " " + joined(names) +
+                optionsMark(command) + "\n";
+    }
+    return text;
 }
 
 std::string HelpText(const Command& command) {
@@ -89,13 +113,32 @@ ParsedWords ParseWords(const Command& command, const std::vector<std::string>& w
     }
     if (parsed.helpAsked) return parsed;
     if (problem) throw *problem;
-    const std::size_t wanted = positionalCount(command);
-    const std::size_t given = parsed.arguments.positional.size();
+    Arguments& arguments = parsed.arguments;
+    std::vector<std::string> names = argumentNames(command);
+    const std::size_t all = names.size();
+    std::vector<const Option*> standing;  // in the order of their places
+    for (const Option& option : command.options)
+        if (option.standsFor >= 0 && arguments.value(option.name)) standing.push_back(&option);
+    std::sort(standing.begin(), standing.end(),
+              [](const Option* a, const Option* b) { return a->standsFor < b->standsFor; });
+    const std::size_t given = arguments.positional.size();
+    if (!standing.empty() && given == all)
+        throw UsageError("give " + names[std::size_t(standing.front()->standsFor)] + " or " +
+                             standing.front()->name + " " + standing.front()->value + ", not both",
+                         true);
+    for (auto option = standing.rbegin(); option != standing.rend(); ++option)
+        names.erase(names.begin() + (*option)->standsFor);
+    const std::size_t wanted = names.size();
     if (given != wanted)
         throw UsageError(std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
-                             " needed (" + command.arguments + "), " + std::to_string(given) +
-                             " given",
+                             " needed (" + joined(names) + "), " + std::to_string(given) + " given",
                          true);
+    for (const Option* option : standing) {
+        const std::size_t at = std::size_t(option->standsFor);
+        arguments.positional.insert(arguments.positional.begin() + std::ptrdiff_t(at),
+                                    *arguments.value(option->name));
+        arguments.standIns[at] = option->name;
+    }
     return parsed;
 }
 

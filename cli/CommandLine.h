@@ -36,6 +36,9 @@ struct Option {
     const char* name;   // "--from"
     const char* value;  // what its value is called in the help ("FORMAT"), nullptr for a flag
     std::string help;
+    // The positional argument (from 0) whose place the option's value may take, as --font
+    // PATTERN takes a font file's: the command then wants one argument fewer. -1 for none.
+    int standsFor = -1;
 };
 
 // A command's words once read: positional arguments and the options given.
@@ -44,6 +47,11 @@ struct Arguments {
     std::map<std::string, std::string> values;  // the last value of each option given
     std::map<std::string, std::vector<std::string>> everyValue;  // for options given again
     std::set<std::string> flags;
+    // The positional arguments that an option's value stands in for: their place and the
+    // option. The value itself is in positional, at that place.
+    std::map<std::size_t, std::string> standIns;
+    // The face in the file of a font that --font found, by the place of its argument.
+    std::map<std::size_t, int> foundFaces;
 
     const std::string& operator[](std::size_t i) const { return positional[i]; }
     std::optional<std::string> value(const std::string& name) const;
@@ -62,7 +70,8 @@ struct Command {
     int failureStatus = ExitFailed;
 };
 
-// "Usage: velmo-font NAME ARGUMENTS [OPTIONS]".
+// "Usage: velmo-font NAME ARGUMENTS [OPTIONS]", and a line "   or: ..." for each option that
+// may stand in for an argument.
 std::string UsageLine(const Command& command);
 // The usage line, the help and the options, as "velmo-font NAME --help" prints them.
 std::string HelpText(const Command& command);
@@ -74,7 +83,8 @@ struct ParsedWords {
     bool helpAsked = false;
 };
 // Reads words as command's; throws UsageError for an unknown option, a missing value or a
-// wrong number of positional arguments (unless help was asked).
+// wrong number of positional arguments (unless help was asked). An option that stands in for an
+// argument takes its place in positional, and is refused beside the argument itself.
 ParsedWords ParseWords(const Command& command, const std::vector<std::string>& words);
 
 // The format named by an option such as --from, if given; UsageError for an unknown name.

@@ -5,15 +5,16 @@ namespace velmo::cli {
 
 namespace {
 
-int runConvert(const Arguments& args, std::ostream&, std::ostream& err) {
-    const auto from = FormatOption(args, "--from");
-    const formats::Format to = OutputFormat(args, "--to", args[1]);
-    const formats::ReadOptions reading = ReadingFrom(args);
+int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
+    const auto from = FormatOption(given, "--from");
+    const formats::Format to = OutputFormat(given, "--to", given[1]);
+    const formats::ReadOptions reading = ReadingFrom(given);
     formats::WriteOptions writing;
-    writing.narrow = args.flag("--narrow");
-    writing.ascent = IntegerOption(args, "--ascent", 0, 16).value_or(writing.ascent);
+    writing.narrow = given.flag("--narrow");
+    writing.ascent = IntegerOption(given, "--ascent", 0, 16).value_or(writing.ascent);
+    const Arguments args = FindNamedFonts(given, err);
     ShowStep(err, "reading " + args[0]);
-    const formats::GlyphTable table = ReadFontArgument(args[0], from, err, reading);
+    const formats::GlyphTable table = ReadFontArgument(args, 0, from, err, reading);
     ShowStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
     WriteFontArgument(args[1], table, to, writing);
     return ExitOk;
@@ -51,6 +52,7 @@ extern const Command ConvertCommand = {
     [] {
         std::vector<Option> options = {
             {"--from", "FORMAT", formats::FormatNameList()},
+            FontByNameOption(0, "IN"),
             {"--to", "FORMAT", formats::FormatNameList(true)},
             {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
             {"--ascent", "ROWS",

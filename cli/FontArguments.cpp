@@ -1,5 +1,6 @@
 #include "FontArguments.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include "CodeArgument.h"
 #include "Messages.h"
 #include "font/InOutError.h"
+#include "formats/FontByName.h"
+#include "formats/FontInput.h"
 #include "formats/FontOutput.h"
 
 namespace velmo::cli {
@@ -60,6 +63,76 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
         throw FailureOn(path, error);
     } catch (const formats::FormatError& error) {
         throw Failure(error.what());  // it names the file, and the line where it helps
+    }
+}
+
+formats::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
+                                     std::optional<formats::Format> format, std::ostream& err,
+                                     formats::ReadOptions options) {
+    if (const auto found = args.foundFaces.find(at); found != args.foundFaces.end())
+        options.face = found->second;
+    return ReadFontArgument(args[at], format, err, options);
+}
+
+namespace {
+constexpr const char* FontOption = "--font";
+}  // namespace
+
+Option FontByNameOption(int at, const std::string& name) {
+    return {FontOption, "PATTERN",
+            "in place of " + name +
+                ": the installed font that fontconfig matches to PATTERN\n"
+                "(as fc-match does), such as 'DejaVu Sans Mono:bold'; a match of another\n"
+                "family than PATTERN names is refused (fc-list : family lists them)",
+            at};
+}
+
+Arguments FindNamedFonts(const Arguments& given, std::ostream& err) {
+    Arguments args = given;
+    for (const auto& [at, option] : args.standIns) {
+        if (option != FontOption) continue;
+        if (args[at].empty())
+            throw UsageError(std::string(FontOption) +
+                             " takes a fontconfig pattern, such as 'DejaVu Sans Mono:bold'");
+        if (args.value("--face"))
+            throw UsageError(std::string(FontOption) +
+                             " finds the face too; --face goes with a font file");
+    }
+    for (const auto& [at, option] : args.standIns) {
+        if (option != FontOption) continue;
+        std::string& pattern = args.positional[at];
+        formats::InstalledFont found;
+        try {
+            found = formats::FindInstalledFont(pattern);
+        } catch (const formats::FontPatternError& error) {
+            throw UsageError(error.what());
+        } catch (const formats::FormatError& error) {
+            throw Failure(error.what());
+        }
+        PrintMessage(err, "\"" + pattern + "\" is " + found.file +
+                              (found.face ? ", face " + std::to_string(found.face) : ""));
+        pattern = found.file;
+        args.foundFaces[at] = found.face;
+    }
+    return args;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<formats::Format> FormatToInspect(const std::string& path,
+                                               std::optional<formats::Format> given) {
+    if (given) return given;
+    if (const auto named = formats::FormatOfName(path)) return named;
+    if (!IsRegularFile(path)) return std::nullopt;
+    try {
+        formats::FontInput input(path, true);
+        const auto found = formats::FormatOfContent(input.text());
+        return found ? found : formats::Format::Records;
+    } catch (const std::exception&) {
+        return std::nullopt;  // reading it again reports what is wrong
     }
 }
 

@@ -15,6 +15,29 @@ namespace velmo::cli {
 formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
                                      std::ostream& err, const formats::ReadOptions& options = {});
 
+// Reads positional argument `at` of a command: the font file given, or the one --font found,
+// at the face it found.
+formats::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
+                                     std::optional<formats::Format> format, std::ostream& err,
+                                     formats::ReadOptions options = {});
+
+// The option --font PATTERN, standing in for the font file that is positional argument `at`
+// and called `name` in the usage line: an installed font named by a fontconfig pattern.
+Option FontByNameOption(int at, const std::string& name);
+// The arguments with the font of each --font given looked up: its file in the pattern's place
+// among the positional arguments, its face in foundFaces; err is told which file it is. A
+// command calls it once its own checks of the command line are done, so that a wrong command
+// line is refused before the lookup says anything. Throws UsageError for a pattern fontconfig
+// cannot read or --face beside --font, Failure when no installed font is of the family named.
+// Nothing else reaches fontconfig.
+Arguments FindNamedFonts(const Arguments& args, std::ostream& err);
+
+// The format of a font to inspect: the one given, else the name's, else the content's; a
+// regular file that tells none is a record file, as the editor takes any file for one.
+std::optional<formats::Format> FormatToInspect(const std::string& path,
+                                               std::optional<formats::Format> given);
+bool IsRegularFile(const std::string& path);
+
 // The options that say how a font is read (baseline, clip, FreeType's face, size, rendering),
 // for the commands that take them, and what they were given as.
 std::vector<Option> ReadingOptions();

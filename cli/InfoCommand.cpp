@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "CodeArgument.h"
@@ -8,31 +6,10 @@
 #include "Messages.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
-#include "formats/FontInput.h"
 
 namespace velmo::cli {
 
 namespace {
-
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// A file named as no other format, with no other format's signature, is looked at as the
-// editor would load it: the editor takes any file for a record file.
-std::optional<formats::Format> formatToInspect(const Arguments& args) {
-    if (const auto given = FormatOption(args, "--from")) return given;
-    if (const auto named = formats::FormatOfName(args[0])) return named;
-    if (!isRegularFile(args[0])) return std::nullopt;
-    try {
-        formats::FontInput input(args[0], true);
-        const auto found = formats::FormatOfContent(input.text());
-        return found ? found : formats::Format::Records;
-    } catch (const std::exception&) {
-        return std::nullopt;  // reading it again reports what is wrong
-    }
-}
 
 // The record file as the editor's loader sees it, trailing bytes and all.
 void printRecordFile(const std::string& path, std::ostream& out) {
@@ -80,15 +57,17 @@ void printFont(const formats::GlyphTable& table, std::ostream& out) {
         << "\n";
 }
 
-int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
-    const formats::ReadOptions reading = ReadingFrom(args);  // checked whatever the format
-    const auto format = formatToInspect(args);
-    if (format == formats::Format::Records && isRegularFile(args[0])) {
+int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
+    const formats::ReadOptions reading = ReadingFrom(given);  // checked whatever the format
+    const auto from = FormatOption(given, "--from");
+    const Arguments args = FindNamedFonts(given, err);
+    const auto format = FormatToInspect(args[0], from);
+    if (format == formats::Format::Records && IsRegularFile(args[0])) {
         out << "file: " << TerminalSafe(args[0]) << "\n";
         printRecordFile(args[0], out);
         return ExitOk;
     }
-    const formats::GlyphTable table = ReadFontArgument(args[0], format, err, reading);
+    const formats::GlyphTable table = ReadFontArgument(args, 0, format, err, reading);
     out << "file: " << TerminalSafe(args[0]) << "\n";
     printFont(table, out);
     return ExitOk;
@@ -114,6 +93,7 @@ extern const Command InfoCommand = {
     [] {
         std::vector<Option> options = {
             {"--from", "FORMAT", "the format of FILE, when its name and content do not tell"},
+            FontByNameOption(0, "FILE"),
         };
         for (Option& option : ReadingOptions()) options.push_back(std::move(option));
         return options;

@@ -33,7 +33,7 @@ int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
     } catch (const formats::FormatError& error) {
         throw UsageError(std::string(error.what()) + "; give a shorter TEXT or a smaller --scale");
     }
-    const formats::GlyphTable table = ReadFontArgument(args[0], from, err);
+    const formats::GlyphTable table = ReadFontArgument(FindNamedFonts(args, err), 0, from, err);
     std::string png;
     try {
         const auto image = formats::RenderTestString(table, units, advance, scale);
@@ -65,6 +65,7 @@ extern const Command RenderCommand = {
         {"--advance", "8|16", "pixels from one character to the next (default 8)"},
         {"--scale", "N", "enlarge N times, 1 to 16 (default 1)"},
         {"--from", "FORMAT", "the format of FONT, when its name does not tell"},
+        FontByNameOption(0, "FONT"),
     },
     runRender,
 };

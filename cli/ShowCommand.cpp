@@ -10,10 +10,30 @@ namespace velmo::cli {
 
 namespace {
 
-int runShow(const Arguments& args, std::ostream& out, std::ostream&) {
+void printGlyph(const font::SymbolRecord& record, std::ostream& out) {
+    for (int row = 0; row < font::CellSize; ++row) {
+        std::string line;
+        for (int column = 0; column < font::CellSize; ++column)
+            line += record.pixel(column, row) ? '#' : '.';
+        out << line << "\n";
+    }
+}
+
+int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     std::string problem;
-    const auto code = ParseSymbolCode(args[1], problem);
+    const auto code = ParseSymbolCode(given[1], problem);
     if (!code) throw UsageError(problem);
+    const Arguments args = FindNamedFonts(given, err);
+    // A font of another format (such as one --font found) is read as convert reads it; a record
+    // file as the editor loads it.
+    const auto format = FormatToInspect(args[0], std::nullopt);
+    if (format && *format != formats::Format::Records) {
+        const formats::GlyphTable table = ReadFontArgument(args, 0, format, err);
+        if (!table.isDefined(*code))
+            throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
+        printGlyph(table.records[*code], out);
+        return ExitOk;
+    }
     auto atlas = std::make_unique<font::SymbolAtlas>();
     try {
         font::LoadFontFile(args[0], *atlas);
@@ -43,8 +63,9 @@ extern const Command ShowCommand = {
     "the glyph of CODE as 16 lines of '#' (set) and '.' (clear)",
     "Print the glyph of CODE as 16 lines of 16 characters, '#' for a set (white) pixel and\n"
     "'.' for a clear one. CODE is U+0041, 0x41, 65 (digits are always read as a number) or a\n"
-    "single character such as A.\n",
-    {},
+    "single character such as A. FILE is a record file, loaded as the editor loads it, or a\n"
+    "font of any format read here, read as convert reads it.\n",
+    {FontByNameOption(0, "FILE")},
     runShow,
 };
 

@@ -475,6 +475,12 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         table.source.glyphWidth = std::max(table.source.glyphWidth, image.bitmap.width);
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
+    // The table at its whole size at once, as the hex reader has it: grown code by code, each
+    // move to a larger block would fault its pages in anew.
+    unsigned highest = 0;
+    for (const Entry& entry : entries) highest = std::max(highest, entry.code);
+    table.records.reserve(std::size_t(highest) + 1);
+    table.defined.reserve(std::size_t(highest) + 1);
     PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
     table.leftOut += beyond;
     table.source.glyphCount = entries.size() + beyond +

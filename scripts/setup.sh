@@ -29,6 +29,9 @@ packages=(
   # PCF fonts of legacy character sets (JIS, GB 2312, Big5, CNS 11643, TIS-620, VISCII, MuleLao)
   # for the character-set mapping through iconv
   xfonts-intl-japanese xfonts-intl-chinese xfonts-intl-asian
+  # fonts named by fontconfig patterns (velmo-font --font), and strace, with which the tests
+  # check that the thumbnailer never loads fontconfig's configuration
+  libfontconfig-dev strace
   # a real display for screenshots and the installed-editor test
   xvfb xauth xdotool imagemagick x11-utils
   # installing and packaging: validators and the Debian package tools

@@ -287,3 +287,50 @@ TEST(ThumbnailCommand, BadFilesGetNoPicture) {
         EXPECT_FALSE(std::filesystem::exists(output)) << c.font;
     }
 }
+
+// The thumbnailer starts no fontconfig: velmo-font links it for --font, and a file manager's
+// sandbox may see no configuration, while reading one would cost every thumbnail its time. The
+// files a run opens, as strace sees them, hold none of fontconfig's configuration or caches;
+// the same check sees them where --font does load it.
+TEST(ThumbnailCommand, LoadsNoFontconfigConfiguration) {
+    const std::string strace = "/usr/bin/strace";
+    ASSERT_TRUE(std::filesystem::exists(strace)) << "run scripts/setup.sh";
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), bytesOf(fullSample()));
+    const struct {
+        std::vector<std::string> arguments;
+        bool loadsFontconfig;
+    } cases[] = {
+        {{"thumbnail", "128", dir.file("FONT.FOT"), dir.file("thumb.png")}, false},
+        {{"info", "--font", "DejaVu Sans"}, true},
+    };
+    for (const auto& c : cases) {
+        const std::string log = dir.file("trace");
+        std::vector<std::string> words = {strace,        "-f", "-qq", "-e",
+                                          "trace=%file", "-o", log,   VELMO_FONT_PROGRAM};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        // LeakSanitizer cannot run under a tracer; nothing else is in the environment.
+        char noLeakCheck[] = "ASAN_OPTIONS=detect_leaks=0";
+        char* environment[] = {noLeakCheck, nullptr};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+            ::execve(argv[0], argv.data(), environment);
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.arguments[0];
+        const auto traced = readBytes(log);
+        const std::string text(traced.begin(), traced.end());
+        ASSERT_NE(text.find("execve(\"" VELMO_FONT_PROGRAM "\""), std::string::npos) << text;
+        bool configuration = false;
+        for (const char* path : {"/etc/fonts/", "/fontconfig/", "fonts.conf"})
+            configuration = configuration || text.find(path) != std::string::npos;
+        EXPECT_EQ(configuration, c.loadsFontconfig) << c.arguments[0] << "\n" << text;
+    }
+}

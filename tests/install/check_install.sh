@@ -68,6 +68,8 @@ completes velmo-font convert a.hex --fr | grep -qx -- --from || fail "completion
 [[ $(completes velmo-font convert a.hex --from psf | sort | tr '\n' ' ') == "psf1 psf2 " ]] \
   || fail "completion of a format name"
 [[ $(completes velmo-font convert a.hex --to psf) == psf2 ]] || fail "completion of a written format"
+[[ $(completes velmo-font convert --font 'DejaVu\ Sans\ M') == 'DejaVu\ Sans\ Mono' ]] \
+  || fail "completion of an installed font's family"
 gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not gzipped"
 zcat "$prefix/share/man/man1/velmo-font.1.gz" | grep -q '^\.TH VELMO-FONT 1' || fail "manual page"
 [[ ! -e $prefix/share/man/man1/velmo-font.1 ]] || fail "an uncompressed manual page is installed"
