@@ -5,11 +5,17 @@
 namespace velmo::formats {
 
 CellPlacer::Fitted CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
+    font::RowMask rows[font::CellSize] = {};
+    const bool fits = FitRows(glyph, left, top, rows);
+    return {font::RecordOfRows(rows), fits};
+}
+
+bool CellPlacer::FitRows(const MonoBitmap& glyph, int left, int top,
+                         font::RowMask rows[font::CellSize]) {
     // A byte of the bitmap at cell column x lands in a window of columns -8 to 23, column c at
     // bit 23 - c; the cell's 16 columns are its bits 23 to 8, as a row mask shifted by 8.
     constexpr std::uint32_t CellColumns = 0x00FFFF00u;
-    Fitted fitted;
-    font::RowMask rows[font::CellSize] = {};
+    bool fits = true;
     const std::size_t bytes = std::size_t(glyph.width + 7) / 8;
     for (int row = 0; row < glyph.height; ++row) {
         const std::uint8_t* line = glyph.rows + std::size_t(row) * glyph.pitch;
@@ -21,16 +27,15 @@ CellPlacer::Fitted CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
             if (!byte) continue;
             const long x = long(left) + long(8 * i);
             if (y < 0 || y >= font::CellSize || x <= -8 || x >= font::CellSize) {
-                fitted.fits = false;
+                fits = false;
                 continue;
             }
             const std::uint32_t window = std::uint32_t(byte) << (16 - x);
-            if (window & ~CellColumns) fitted.fits = false;
+            if (window & ~CellColumns) fits = false;
             rows[y] = font::RowMask(rows[y] | ((window & CellColumns) >> 8));
         }
     }
-    fitted.record = font::RecordOfRows(rows);
-    return fitted;
+    return fits;
 }
 
 void CellPlacer::place(unsigned code, const Fitted& glyph) {

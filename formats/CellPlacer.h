@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GlyphTable.h"
+#include "font/AtlasGeometry.h"
 
 namespace velmo::formats {
 
@@ -36,6 +37,10 @@ class CellPlacer {
     };
     // The bitmap with its top-left pixel at cell column `left`, row `top`.
     static Fitted Fit(const MonoBitmap& glyph, int left, int top);
+    // The same into row masks (the leftmost pixel in the top bit, which start clear); false
+    // when some ink fell outside the cell.
+    static bool FitRows(const MonoBitmap& glyph, int left, int top,
+                        font::RowMask rows[font::CellSize]);
 
     // Gives the code its glyph, or leaves it out, as the glyph fitted.
     void place(unsigned code, const Fitted& glyph);

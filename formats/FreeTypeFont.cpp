@@ -122,7 +122,8 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
         std::uint8_t* to = bytes.data() + start + std::size_t(row) * pitch;
         switch (bitmap.pixel_mode) {
             case FT_PIXEL_MODE_MONO:
-                std::copy_n(from, pitch, to);
+                // A row is a byte or two: a call to memmove for each would cost more.
+                for (std::size_t i = 0; i < pitch; ++i) to[i] = from[i];
                 break;
             case FT_PIXEL_MODE_GRAY:
                 for (int column = 0; column < width; ++column)
@@ -148,6 +149,9 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
 // Renders the chunks that fall to this thread, each glyph into its own slot of `out`.
 void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> entries,
                  int thread, int threads, std::vector<Rendered>& out, ThreadOutput& output) {
+    // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
+    constexpr std::size_t BytesPerGlyph = 32;
+    output.bytes.reserve(entries.size() / std::size_t(threads) * BytesPerGlyph);
     for (std::size_t chunk = std::size_t(thread) * ChunkGlyphs; chunk < entries.size();
          chunk += std::size_t(threads) * ChunkGlyphs) {
         const std::size_t end = std::min(entries.size(), chunk + ChunkGlyphs);
@@ -475,12 +479,6 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         table.source.glyphWidth = std::max(table.source.glyphWidth, image.bitmap.width);
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
-    // The table at its whole size at once, as the hex reader has it: grown code by code, each
-    // move to a larger block would fault its pages in anew.
-    unsigned highest = 0;
-    for (const Entry& entry : entries) highest = std::max(highest, entry.code);
-    table.records.reserve(std::size_t(highest) + 1);
-    table.defined.reserve(std::size_t(highest) + 1);
     PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
     table.leftOut += beyond;
     table.source.glyphCount = entries.size() + beyond +

@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned LastCode = 0xFFFF;
 constexpr int HalfCell = font::CellSize / 2;
+constexpr font::RowMask RightHalf = 0x00FF;
 
 // The rows and columns of a bitmap that hold ink; empty for a blank glyph.
 struct Ink {
@@ -39,6 +40,36 @@ Ink inkOf(const MonoBitmap& bitmap) {
             ink.firstColumn = std::min(ink.firstColumn, first);
             ink.lastColumn = std::max(ink.lastColumn, last);
         }
+    }
+    return ink;
+}
+
+// A bitmap of at most 16 columns and 16 rows as row masks, the leftmost pixel in the top bit:
+// most glyphs of every font at this size. False for a larger one.
+bool smallRows(const MonoBitmap& bitmap, font::RowMask rows[font::CellSize]) {
+    if (bitmap.width <= 0 || bitmap.width > font::CellSize || bitmap.height > font::CellSize)
+        return false;
+    const unsigned keep = 0xFFFFu << (font::CellSize - bitmap.width) & 0xFFFFu;
+    for (int row = 0; row < bitmap.height; ++row) {
+        const std::uint8_t* line = bitmap.rows + std::size_t(row) * bitmap.pitch;
+        const unsigned second = bitmap.pitch > 1 ? line[1] : 0;
+        rows[row] = font::RowMask((unsigned(line[0]) << 8 | second) & keep);
+    }
+    return true;
+}
+
+Ink inkOf(const font::RowMask rows[], int height) {
+    Ink ink;
+    unsigned columns = 0;
+    for (int row = 0; row < height; ++row) {
+        if (!rows[row]) continue;
+        ink.firstRow = std::min(ink.firstRow, row);
+        ink.lastRow = row;
+        columns |= rows[row];
+    }
+    if (columns) {
+        ink.firstColumn = std::countl_zero(std::uint16_t(columns));
+        ink.lastColumn = font::CellSize - 1 - std::countr_zero(std::uint16_t(columns));
     }
     return ink;
 }
@@ -74,12 +105,12 @@ int rowInCell(int baseline, int glyphTop, int shift) {
 
 void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const PlacementOptions& options,
                  GlyphTable& table) {
-    std::vector<Ink> inks;
-    inks.reserve(glyphs.size());
     int unionTop = INT_MIN, unionBottom = INT_MAX;
+    unsigned highestCode = 0;
     for (const GlyphImage& glyph : glyphs) {
-        inks.push_back(inkOf(glyph.bitmap));
-        if (glyph.code > LastCode || glyph.bitmap.width <= 0 || glyph.bitmap.height <= 0) continue;
+        if (glyph.code > LastCode) continue;
+        highestCode = std::max(highestCode, glyph.code);
+        if (glyph.bitmap.width <= 0 || glyph.bitmap.height <= 0) continue;
         unionTop = std::max(unionTop, glyph.top);
         unionBottom = std::min(unionBottom, glyph.top - glyph.bitmap.height);
     }
@@ -92,34 +123,54 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
     table.source.baseline =
         int(std::clamp<std::int64_t>(std::int64_t(baseline) + options.shift, INT_MIN, INT_MAX));
 
+    // The table at its whole size at once: grown code by code, each move to a larger block
+    // would touch fresh memory again. What no glyph ends up defining is taken off after.
+    const std::size_t oldSize = table.size();
+    if (!glyphs.empty() && table.size() <= highestCode) {
+        table.records.resize(std::size_t(highestCode) + 1);
+        table.defined.resize(std::size_t(highestCode) + 1, false);
+    }
+
     CellPlacer placer(table, options.clip);
     // The baselines that would keep every glyph inside the cell, narrowed glyph by glyph.
     int lowest = INT_MIN, highest = INT_MAX;
     bool acrossFails = false;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const GlyphImage& glyph = glyphs[i];
+    for (const GlyphImage& glyph : glyphs) {
         if (glyph.code > LastCode) {
             ++table.leftOut;
             continue;
         }
-        const Ink& ink = inks[i];
+        font::RowMask small[font::CellSize];
+        const bool isSmall = smallRows(glyph.bitmap, small);
+        const Ink ink = isSmall ? inkOf(small, glyph.bitmap.height) : inkOf(glyph.bitmap);
         const int left = leftInCell(glyph, ink);
-        CellPlacer::Fitted fitted =
-            CellPlacer::Fit(glyph.bitmap, left, rowInCell(baseline, glyph.top, options.shift));
-        if (columnsFor(glyph) == HalfCell) {
-            // The right half of the record: columns 8 to 15.
-            auto right = fitted.record.bytes.begin() + 2 * HalfCell;
-            if (std::any_of(right, fitted.record.bytes.end(), [](auto b) { return b != 0; })) {
-                fitted.fits = false;
-                std::fill(right, fitted.record.bytes.end(), 0);
-            }
+        const int top = rowInCell(baseline, glyph.top, options.shift);
+        font::RowMask rows[font::CellSize] = {};
+        bool fits = true;
+        if (isSmall && left >= 0 && left + glyph.bitmap.width <= font::CellSize && top >= 0 &&
+            top + glyph.bitmap.height <= font::CellSize) {
+            // The whole box inside the cell, as for most glyphs: its rows move as they are.
+            for (int row = 0; row < glyph.bitmap.height; ++row)
+                rows[top + row] = font::RowMask(small[row] >> left);
+        } else {
+            fits = CellPlacer::FitRows(glyph.bitmap, left, top, rows);
         }
-        placer.place(glyph.code, fitted);
+        if (columnsFor(glyph) == HalfCell)
+            for (font::RowMask& row : rows)
+                if (row & RightHalf) {  // columns 8 to 15
+                    fits = false;
+                    row = font::RowMask(row & ~RightHalf);
+                }
+        placer.place(glyph.code, {font::RecordOfRows(rows), fits});
         if (ink.empty()) continue;
         if (!fitsAcross(glyph, ink, left)) acrossFails = true;
         // top + firstRow >= 0 and top + lastRow < 16, as a range of baselines.
         lowest = std::max(lowest, glyph.top - options.shift - ink.firstRow);
         highest = std::min(highest, font::CellSize - 1 + glyph.top - options.shift - ink.lastRow);
+    }
+    while (table.size() > oldSize && !table.defined.back()) {
+        table.records.pop_back();
+        table.defined.pop_back();
     }
     if (table.notFitting > 0 && !acrossFails && lowest <= highest)
         table.baselineKeepingAll = std::clamp(baseline, lowest, highest);
