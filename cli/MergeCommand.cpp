@@ -42,11 +42,11 @@ int alignment(const Arguments& args, const formats::GlyphTable& base,
     // OTHER's --baseline is a reading option: the reader already took it for the font's.
     const int otherRow = baselineOf(other, std::nullopt, args[1], "--baseline");
     const int move = baseRow - otherRow;
+    const std::string meeting = " to meet " + args[0] + "'s on row " + std::to_string(baseRow);
     PrintMessage(err, args[1] + ": baseline on row " + std::to_string(otherRow) +
-                          (move == 0  ? ", as " + args[0] + "'s: no glyph moves"
-                           : move < 0 ? ", glyphs moved " + rowsText(-move) + " up"
-                                      : ", glyphs moved " + rowsText(move) + " down") +
-                          " to meet " + args[0] + "'s on row " + std::to_string(baseRow));
+                          (move == 0   ? ", as " + args[0] + "'s: no glyph moves"
+                           : move < 0 ? ", glyphs moved " + rowsText(-move) + " up" + meeting
+                                      : ", glyphs moved " + rowsText(move) + " down" + meeting));
     return move;
 }
 
@@ -74,11 +74,12 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
         throw UsageError("--base-baseline serves --align; give both");
     const formats::ReadOptions reading = ReadingFrom(args);
     const formats::Format to = OutputFormat(args, "--to", args[2]);
-    ShowStep(err, "reading " + args[0] + " and " + args[1]);
-    formats::GlyphTable base = ReadFontArgument(args[0], from, err);
-    const formats::GlyphTable other = ReadFontArgument(args[1], std::nullopt, err, reading);
-    if (args.flag("--align")) composing.move = alignment(args, base, other, err);
-    reportNotMoved(formats::Compose(base, other, composing), args[1], err);
+    const Arguments found = FindNamedFonts(args, err);
+    ShowStep(err, "reading " + found[0] + " and " + found[1]);
+    formats::GlyphTable base = ReadFontArgument(found[0], from, err);
+    const formats::GlyphTable other = ReadFontArgument(found, 1, std::nullopt, err, reading);
+    if (args.flag("--align")) composing.move = alignment(found, base, other, err);
+    reportNotMoved(formats::Compose(base, other, composing), found[1], err);
     if (records && !formats::PadRecords(base, std::size_t(*records)))
         throw Failure(args[2] + ": the result holds " + std::to_string(base.size()) +
                       " records, more than --records " + std::to_string(*records));
@@ -105,7 +106,9 @@ extern const Command MergeCommand = {
     "\n"
     "Terminus for every code it has, Unifont for the rest, a full font for the players:\n"
     "  velmo-font merge /usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz \\\n"
-    "    /usr/share/unifont/unifont.hex FONT.FOT --fill --align --records 65536\n",
+    "    /usr/share/unifont/unifont.hex FONT.FOT --fill --align --records 65536\n"
+    "and an installed font for the codes a font lacks:\n"
+    "  velmo-font merge FONT.FOT --font \"DejaVu Sans Mono\" NEW.FOT --fill\n",
     [] {
         std::vector<Option> options = {
             {"--range", "FIRST-LAST",
@@ -117,6 +120,7 @@ extern const Command MergeCommand = {
             {"--records", "N", "pad the result with blank records to N (up to 65536)"},
             {"--from", "FORMAT", "the format of BASE, when its name does not tell"},
             {"--to", "FORMAT", "the format of OUT, when its name does not tell"},
+            FontByNameOption(1, "OTHER"),
         };
         for (Option& option : ReadingOptions()) options.push_back(std::move(option));
         return options;

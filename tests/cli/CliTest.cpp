@@ -595,6 +595,8 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"diff", "--font", "DejaVu Sans", font}, "velmo-font: diff: unknown option --font"},
 
         {{"merge", font, hex}, "velmo-font: merge: 3 arguments needed (BASE OTHER OUT), 2 given"},
+        {{"merge", font, hex, out, "--font", "DejaVu Sans"},
+         "velmo-font: merge: give OTHER or --font PATTERN, not both"},
         {{"merge", font, hex, out, "--range", "0-1", "--range", "U+0041"},
          "velmo-font: merge: --range takes FIRST-LAST, such as U+0400-U+04FF, not 'U+0041'"},
         {{"merge", font, hex, out, "--base-baseline", "12"},
@@ -939,6 +941,8 @@ TEST(CliFontByName, ReadsTheInstalledFontAsItsFileReads) {
     TempDir dir;
     const std::string byName = dir.file("NAME.FOT"), byFile = dir.file("FILE.FOT");
     const std::string pngByName = dir.file("name.png"), pngByFile = dir.file("file.png");
+    const std::string base = dir.file("BASE.FOT");
+    writeBytes(base, fontWithLetterA());
     const struct {
         std::string pattern, file;
         // The command with FONT standing for the font, and the file it writes, if any.
@@ -973,6 +977,12 @@ TEST(CliFontByName, ReadsTheInstalledFontAsItsFileReads) {
          pngByFile},
         // A generic family takes whatever the configuration prefers, as fc-match does.
         {"monospace", fcMatchFile("monospace"), {"convert", "FONT", byName}, byName, byFile},
+        // merge's fallback, with the reading options that serve it.
+        {"DejaVu Sans Mono",
+         DejaVuDir + "DejaVuSansMono.ttf",
+         {"merge", base, "FONT", byName, "--fill", "--size", "11"},
+         byName,
+         byFile},
     };
     for (const auto& c : cases) {
         std::vector<std::string> named, filed;
