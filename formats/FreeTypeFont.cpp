@@ -100,13 +100,20 @@ struct Entry {
 // A rendered glyph: its box and advance, its rows (MSB first) in one thread's bytes.
 struct Rendered {
     int left = 0, top = 0, width = 0, rows = 0, advance = 0;
+    bool failed = false;
     int thread = 0;
     std::size_t offset = 0;
+};
+
+struct Failure {
+    unsigned code;
+    std::string reason;
 };
 
 struct ThreadOutput {
     std::vector<std::uint8_t> bytes;
     std::string error;
+    std::vector<Failure> failures;  // glyphs FreeType cannot load
 };
 
 // Appends the slot's bitmap as MSB-first rows; false for a pixel mode that holds no coverage.
@@ -157,13 +164,14 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
         const std::size_t end = std::min(entries.size(), chunk + ChunkGlyphs);
         for (std::size_t i = chunk; i < end; ++i) {
             const Entry& entry = entries[i];
+            Rendered& glyph = out[i];
             if (const FT_Error error = FT_Load_Glyph(face, entry.glyph, rendering.loadFlags)) {
-                output.error =
-                    "the glyph of " + codeText(entry.code) + " cannot be loaded: " + reason(error);
-                return;
+                // One damaged glyph leaves the rest of the font as good as it was.
+                glyph.failed = true;
+                output.failures.push_back({entry.code, reason(error)});
+                continue;
             }
             const FT_GlyphSlot slot = face->glyph;
-            Rendered& glyph = out[i];
             glyph.left = slot->bitmap_left;
             glyph.top = slot->bitmap_top;
             glyph.width = int(slot->bitmap.width);
@@ -328,6 +336,27 @@ CodesRead chooseCharmap(FT_Face face, const std::string& name, GlyphTable& table
     return {{}, what};
 }
 
+// Glyphs that cannot be loaded are left out and said, with their first codes; a font none of
+// whose glyphs load is refused.
+void noteFailures(std::vector<Failure>& failures, std::size_t glyphs, const std::string& name,
+                  GlyphTable& table) {
+    if (failures.empty()) return;
+    std::sort(failures.begin(), failures.end(),
+              [](const Failure& a, const Failure& b) { return a.code < b.code; });
+    const Failure& first = failures.front();
+    if (failures.size() == glyphs)
+        throw FormatError(name + ": the glyph of " + codeText(first.code) +
+                          " cannot be loaded: " + first.reason + ", nor any other");
+    constexpr std::size_t CodesNamed = 8;
+    std::string codes;
+    for (std::size_t i = 0; i < failures.size() && i < CodesNamed; ++i)
+        codes += " " + codeText(failures[i].code);
+    if (failures.size() > CodesNamed) codes += " ...";
+    table.notes.push_back(name + ": " + std::to_string(failures.size()) +
+                          (failures.size() == 1 ? " glyph" : " glyphs") +
+                          " left out that FreeType cannot load (" + first.reason + "):" + codes);
+}
+
 std::string renderingText(bool bitmap, const ReadOptions& options) {
     if (bitmap) return "the strike's pixels as they are";
     std::string text = options.threshold
@@ -450,14 +479,20 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         });
     renderTurns(face.get(), rendering, entries, 0, threads, rendered, outputs[0]);
     for (std::thread& helper : helpers) helper.join();
-    for (const ThreadOutput& output : outputs)
+    std::vector<Failure> failures;
+    for (const ThreadOutput& output : outputs) {
         if (!output.error.empty()) throw FormatError(name + ": " + output.error);
+        failures.insert(failures.end(), output.failures.begin(), output.failures.end());
+    }
+    noteFailures(failures, entries.size(), name, table);
 
-    std::vector<GlyphImage> images(entries.size());
+    std::vector<GlyphImage> images;
+    images.reserve(entries.size());
     bool anyInk = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Rendered& glyph = rendered[i];
-        GlyphImage& image = images[i];
+        if (glyph.failed) continue;
+        GlyphImage& image = images.emplace_back();
         image.code = entries[i].code;
         image.bitmap.rows = outputs[std::size_t(glyph.thread)].bytes.data() + glyph.offset;
         image.bitmap.width = glyph.width;

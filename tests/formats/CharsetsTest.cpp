@@ -316,6 +316,18 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     EXPECT_TRUE(western.isDefined(0xE9));
     for (unsigned code = 0x80; code <= 0x9F; ++code) EXPECT_FALSE(western.isDefined(code));
     EXPECT_EQ(western.unmapped, 5u);  // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character
+
+    // Wine's Hebrew System font has two glyphs FreeType cannot load, its marks of direction:
+    // they are left out and said, and the rest of the font reads.
+    const std::string hebrewPath = WineFonts + "vgas1255.fon";
+    requireFiles({hebrewPath});
+    const GlyphTable hebrew = ReadFont(hebrewPath, std::nullopt);
+    for (unsigned code = 0x5D0; code <= 0x5EA; ++code) EXPECT_TRUE(hebrew.isDefined(code));
+    EXPECT_FALSE(hebrew.isDefined(0x200E));
+    ASSERT_EQ(hebrew.notes.size(), 1u);
+    EXPECT_EQ(hebrew.notes[0], hebrewPath +
+                                   ": 2 glyphs left out that FreeType cannot load (broken file):"
+                                   " U+200E U+200F");
 }
 
 // A BDF names its set by CHARSET_REGISTRY and CHARSET_ENCODING, else by its XLFD name: what
