@@ -48,16 +48,9 @@ compare() {  # NAME FONT HEX: median(convert FONT) / median(convert HEX)
   local name=$1 font=$2 hex=$3
   font_side() { "$velmo" convert "$font" "$work/A.fot" 2>/dev/null; }
   hex_side() { "$velmo" convert "$hex" "$work/B.fot" 2>/dev/null; }
-  font_side; hex_side   # warm the caches
-  cmp -s "$work/A.fot" "$work/B.fot" || { echo "$name: the font and its hex differ" >&2; exit 1; }
-  local as=() bs=()
-  for _ in $(seq "$runs"); do
-    as+=("$(microseconds font_side)")
-    bs+=("$(microseconds hex_side)")
-  done
   local am bm
-  am=$(printf '%s\n' "${as[@]}" | median)
-  bm=$(printf '%s\n' "${bs[@]}" | median)
+  read -r am bm < <(paired_medians "$runs" font_side hex_side)
+  cmp -s "$work/A.fot" "$work/B.fot" || { echo "$name: the font and its hex differ" >&2; exit 1; }
   awk -v n="$name" -v a="$am" -v b="$bm" -v r="$runs" 'BEGIN {
     printf "%s, median of %d runs: %.2f ms against %.2f ms as hex: ratio %.2f (target <= 2)\n", n, r, a / 1000, b / 1000, a / b }'
 }

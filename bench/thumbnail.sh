@@ -21,15 +21,8 @@ thumb256() { "$velmo" thumbnail 256 "$work/FONT.FOT" "$work/thumb.png"; }
 
 compare() {  # NAME COMMAND: median(COMMAND) / median(--version)
   local name=$1 command=$2
-  "$command"; version   # warm the caches
-  local as=() bs=()
-  for _ in $(seq "$runs"); do
-    as+=("$(microseconds "$command")")
-    bs+=("$(microseconds version)")
-  done
   local am bm
-  am=$(printf '%s\n' "${as[@]}" | median)
-  bm=$(printf '%s\n' "${bs[@]}" | median)
+  read -r am bm < <(paired_medians "$runs" "$command" version)
   awk -v n="$name" -v a="$am" -v b="$bm" -v r="$runs" 'BEGIN {
     printf "%s, median of %d runs: %.2f ms against --version %.2f ms: ratio %.2f (target <= 2)\n", n, r, a / 1000, b / 1000, a / b }'
 }
