@@ -41,7 +41,15 @@ bool CellPlacer::FitRows(const MonoBitmap& glyph, int left, int top,
 void CellPlacer::place(unsigned code, const Fitted& glyph) {
     if (!glyph.fits) {
         table_.noteNotFitting(code, clip_);
-        if (!clip_) return;
+        if (!clip_) {
+            // Left out, the code is free for a fallback: a glyph an earlier one of the same code
+            // gave, which this one replaces, does not stay.
+            if (table_.isDefined(code)) {
+                table_.records[code] = {};
+                table_.defined[code] = false;
+            }
+            return;
+        }
     }
     table_.define(code) = glyph.record;
 }

@@ -191,13 +191,7 @@ void ShiftGlyphs(GlyphTable& table, int shift, bool clip) {
             bytes[2 * row] = std::uint8_t(rows[row] >> 8);
             bytes[2 * row + 1] = std::uint8_t(rows[row]);
         }
-        const CellPlacer::Fitted fitted =
-            CellPlacer::Fit(MonoBitmap{bytes, font::CellSize, font::CellSize, 2}, 0, shift);
-        if (!fitted.fits && !clip) {  // left out: its code is free for a fallback
-            table.records[code] = {};
-            table.defined[code] = false;
-        }
-        placer.place(code, fitted);
+        placer.place(code, MonoBitmap{bytes, font::CellSize, font::CellSize, 2}, 0, shift);
     }
     if (table.source.baseline) *table.source.baseline += shift;
 }

@@ -51,6 +51,18 @@ TEST(Bdf, AGlyphOutsideTheCellIsLeftOutAndCountedUnlessClipped) {
     EXPECT_TRUE(cut.notFittingClipped);
 }
 
+TEST(Bdf, ALaterGlyphOfACodeReplacesTheEarlierOneEvenWhenItIsLeftOut) {
+    std::string twice = SmallBdf;
+    twice.replace(twice.find("ENCODING 95"), 11, "ENCODING 65");
+    BdfReadOptions low;
+    low.baseline = 15;  // the second glyph would reach row 17
+    const GlyphTable left = ReadBdf(twice, "t.bdf", low);
+    EXPECT_FALSE(left.isDefined(65)) << "not the earlier glyph in its place";
+    low.clip = true;
+    EXPECT_EQ(ReadBdf(twice, "t.bdf", low).records[65], glyph(rowsFrom(14, {"###", "#.#"})));
+    EXPECT_EQ(ReadBdf(twice, "t.bdf").records[65], glyph(rowsFrom(13, {"###", "#.#", "###"})));
+}
+
 TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
     // Ascent 4, but 'A' stands 5 rows above the baseline: the baseline is lowered to 5. The
     // narrow glyph advancing 6 keeps its bearing; the zero-advance mark left of the pen moves
