@@ -16,6 +16,7 @@
 #include "FreeTypeErrors.h"
 #include "GlyphPlacement.h"
 #include "font/AtlasGeometry.h"
+#include "font/FreshPages.h"
 
 namespace velmo::formats {
 
@@ -97,12 +98,15 @@ struct Entry {
     FT_UInt glyph;
 };
 
-// A rendered glyph: its box and advance, its rows (MSB first) in one thread's bytes.
-struct Rendered {
-    int left = 0, top = 0, width = 0, rows = 0, advance = 0;
+// The glyphs as rendered, each in the slot of its entry; in fresh pages, as a whole font's
+// take megabytes.
+using Images = std::vector<GlyphImage, font::FreshPageAllocator<GlyphImage>>;
+
+// Where a rendered glyph's rows (MSB first) lie: in which thread's bytes, from where.
+struct RowsAt {
+    std::uint32_t offset = 0;
+    std::uint8_t thread = 0;
     bool failed = false;
-    int thread = 0;
-    std::size_t offset = 0;
 };
 
 struct Failure {
@@ -153,9 +157,10 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
     return true;
 }
 
-// Renders the chunks that fall to this thread, each glyph into its own slot of `out`.
+// Renders the chunks that fall to this thread, each glyph into its own slot of images and at.
 void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> entries,
-                 int thread, int threads, std::vector<Rendered>& out, ThreadOutput& output) {
+                 int thread, int threads, Images& images, std::vector<RowsAt>& at,
+                 ThreadOutput& output) {
     // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
     constexpr std::size_t BytesPerGlyph = 32;
     output.bytes.reserve(entries.size() / std::size_t(threads) * BytesPerGlyph);
@@ -164,21 +169,26 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
         const std::size_t end = std::min(entries.size(), chunk + ChunkGlyphs);
         for (std::size_t i = chunk; i < end; ++i) {
             const Entry& entry = entries[i];
-            Rendered& glyph = out[i];
             if (const FT_Error error = FT_Load_Glyph(face, entry.glyph, rendering.loadFlags)) {
                 // One damaged glyph leaves the rest of the font as good as it was.
-                glyph.failed = true;
+                at[i].failed = true;
                 output.failures.push_back({entry.code, reason(error)});
                 continue;
             }
             const FT_GlyphSlot slot = face->glyph;
+            GlyphImage& glyph = images[i];
+            glyph.code = entry.code;
             glyph.left = slot->bitmap_left;
             glyph.top = slot->bitmap_top;
-            glyph.width = int(slot->bitmap.width);
-            glyph.rows = int(slot->bitmap.rows);
+            glyph.bitmap.width = int(slot->bitmap.width);
+            glyph.bitmap.height = int(slot->bitmap.rows);
+            glyph.bitmap.pitch = std::size_t(glyph.bitmap.width + 7) / 8;
             glyph.advance = int((slot->advance.x + 32) >> 6);
-            glyph.thread = thread;
-            glyph.offset = output.bytes.size();
+            if (output.bytes.size() > UINT32_MAX) {
+                output.error = "its glyphs take more memory than a font can";
+                return;
+            }
+            at[i] = {std::uint32_t(output.bytes.size()), std::uint8_t(thread), false};
             if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
                 !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
                 output.error =
@@ -456,7 +466,8 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
     // Each thread has a face of its own: a FreeType face serves one thread at a time.
     const int threads =
         entries.size() >= GlyphsWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-    std::vector<Rendered> rendered(entries.size());
+    Images images(entries.size());
+    std::vector<RowsAt> rowsAt(entries.size());
     std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
     std::vector<std::thread> helpers;
     for (int thread = 1; thread < threads; ++thread)
@@ -475,9 +486,9 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                 output.error = "its face cannot be opened a second time";
                 return;
             }
-            renderTurns(ownFace.get(), rendering, entries, thread, threads, rendered, output);
+            renderTurns(ownFace.get(), rendering, entries, thread, threads, images, rowsAt, output);
         });
-    renderTurns(face.get(), rendering, entries, 0, threads, rendered, outputs[0]);
+    renderTurns(face.get(), rendering, entries, 0, threads, images, rowsAt, outputs[0]);
     for (std::thread& helper : helpers) helper.join();
     std::vector<Failure> failures;
     for (const ThreadOutput& output : outputs) {
@@ -486,25 +497,18 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
     }
     noteFailures(failures, entries.size(), name, table);
 
-    std::vector<GlyphImage> images;
-    images.reserve(entries.size());
+    // The rows in place, and the glyphs that failed taken out.
+    std::size_t kept = 0;
     bool anyInk = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Rendered& glyph = rendered[i];
-        if (glyph.failed) continue;
-        GlyphImage& image = images.emplace_back();
-        image.code = entries[i].code;
-        image.bitmap.rows = outputs[std::size_t(glyph.thread)].bytes.data() + glyph.offset;
-        image.bitmap.width = glyph.width;
-        image.bitmap.height = glyph.rows;
-        image.bitmap.pitch = std::size_t(glyph.width + 7) / 8;
-        image.left = glyph.left;
-        image.top = glyph.top;
-        image.advance = glyph.advance;
-        const std::size_t size = image.bitmap.pitch * std::size_t(glyph.rows);
+        if (rowsAt[i].failed) continue;
+        GlyphImage& image = images[kept++] = images[i];
+        image.bitmap.rows = outputs[rowsAt[i].thread].bytes.data() + rowsAt[i].offset;
+        const std::size_t size = image.bitmap.pitch * std::size_t(image.bitmap.height);
         anyInk = anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
                                        [](std::uint8_t b) { return b != 0; });
     }
+    images.resize(kept);
     if (!entries.empty() && !anyInk)
         throw FormatError(name + ": no glyph has any ink at " +
                           (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
