@@ -201,10 +201,11 @@ std::optional<Charset> CharsetOfRegistry(std::string_view registry, std::string_
     const std::string base = full.substr(0, full.find('.'));
 
     if (base == "iso10646") return Charset::Unicode();
-    if (full == "iso8859" && allDigits(code)) {
-        const int part = std::stoi(code);
-        if (part >= 1 && part <= 16 && part != 12)
-            return Charset::Mapped("ISO 8859-" + code, "ISO-8859-" + code, Form::Byte);
+    // Two digits at most: a part of any length would not fit an int.
+    if (full == "iso8859" && allDigits(code) && code.size() <= 2) {
+        const std::string part = std::to_string(std::stoi(code));  // "05" is part 5
+        if (part != "0" && part != "12" && std::stoi(part) <= 16)
+            return Charset::Mapped("ISO 8859-" + part, "ISO-8859-" + part, Form::Byte);
     }
     if (base == "cns11643" && code.size() == 1 && code[0] >= '1' && code[0] <= '7')
         return Charset::Mapped("CNS 11643 plane " + code + " (EUC-TW)", "EUC-TW", Form::EucTwPlane,

@@ -72,6 +72,7 @@ TEST(Charsets, RegistriesMapTheirCodesToUnicode) {
         {"ISO8859", "5", 0xB0, U'А', "ISO 8859-5"},
         {"iso8859", "2", 0xA1, U'Ą', "ISO 8859-2"},
         {"ISO8859", "5", 0x100, std::nullopt, "ISO 8859-5"},  // no code of one byte
+        {"ISO8859", "05", 0xB0, U'А', "ISO 8859-5"},
         {"Paratype", "PT154", 0xC0, U'А', "PT154"},
         {"IBM", "CP866", 0x80, U'А', "CP866"},
         {"ibm", "cp437", 0x80, U'Ç', "CP437"},
@@ -148,8 +149,13 @@ TEST(Charsets, UnicodeMapsNothingAndAnUnknownSetIsRefusedByName) {
     EXPECT_EQ(refusal([&] { RequireMappable(*CharsetOfRegistry("KOI8", "R"), "k.pcf"); }),
               "(accepted)");
     // Names that look like a known one but are not.
-    for (const auto& [registry, encoding] : std::vector<std::pair<std::string, std::string>>{
-             {"ISO8859", "12"}, {"ISO8859", "17"}, {"microsoft", "cp99999"}, {"koi8", "q"}}) {
+    for (const auto& [registry, encoding] :
+         std::vector<std::pair<std::string, std::string>>{{"ISO8859", "12"},
+                                                          {"ISO8859", "17"},
+                                                          {"ISO8859", "0"},
+                                                          {"ISO8859", "99999999999999999999"},
+                                                          {"microsoft", "cp99999"},
+                                                          {"koi8", "q"}}) {
         const auto charset = CharsetOfRegistry(registry, encoding);
         ASSERT_TRUE(charset);
         EXPECT_FALSE(charset->mappable()) << registry << "-" << encoding;
