@@ -7,6 +7,7 @@
 #  - a FON of fonts-wine (sseriff.fon, plain; 224 glyphs);
 #  - large PCFs, where reading outweighs starting the process: taipei16.pcf.gz (13503 glyphs)
 #    and Unifont's whole 16-bit range built with hex2bdf and bdftopcf (plain).
+# With a build of the benchmarks, the floor of FreeType alone on the largest of them, as hex.
 #   bench/read_pcf_fon.sh [RUNS] [BUILD_DIR]
 set -euo pipefail
 runs=${1:-21}
@@ -59,3 +60,14 @@ compare "ter-u16n_unicode.pcf.gz" "$work/terminus.pcf.gz" "$work/terminus.hex.gz
 compare "sseriff.fon" "$work/sseriff.fon" "$work/sseriff.hex"
 compare "taipei16.pcf.gz" "$work/taipei16.pcf.gz" "$work/taipei16.hex.gz"
 compare "unifont.pcf (from hex2bdf, bdftopcf)" "$work/unifont.pcf" "$work/unifont.hex"
+
+# What FreeType alone costs on the largest font: loading every glyph on two threads, one face
+# each, writing nothing (bench/FreeTypeFloor.cpp), against the same hex; no reader built on
+# FreeType can go below this.
+if [[ -x $build/bench/freetype_floor ]]; then
+  floor_side() { "$build/bench/freetype_floor" "$work/unifont.pcf" 2 >/dev/null; }
+  hex_side() { "$velmo" convert "$work/unifont.hex" "$work/B.fot" 2>/dev/null; }
+  read -r fm hm < <(paired_medians "$runs" floor_side hex_side)
+  awk -v a="$fm" -v b="$hm" -v r="$runs" 'BEGIN {
+    printf "unifont.pcf, FreeType alone, median of %d runs: %.2f ms against %.2f ms as hex: ratio %.2f\n", r, a / 1000, b / 1000, a / b }'
+fi
