@@ -30,7 +30,7 @@ struct ComposeReport {
 };
 
 // Copies the glyphs OTHER defines in the ranges into BASE. BASE grows with blank records to
-// cover the end of the last range given, or the last code taken when no range is; the blank
+// cover the end of the furthest range given, or the last code taken when no range is; the blank
 // records count as glyphs only where BASE is a record file, which defines every code below its
 // count, so that a composed font in another format leaves them free for a later fallback.
 ComposeReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options);
