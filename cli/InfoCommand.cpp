@@ -83,11 +83,9 @@ extern const Command InfoCommand = {
     "which codes they take (how many, the first and the last), and its baseline where it has\n"
     "one; for a TrueType, OpenType, PCF or FON font also its faces, its strikes or the size\n"
     "it is rendered at, its ascent, and the character set its codes were mapped to Unicode\n"
-    "from, with how many codes it mapped and left out. For a record file (.FOT, .TCC, or any file "
-    "that no other "
-    "format recognises): the\n"
-    "record count, how many trailing bytes follow the last whole record (loading ignores\n"
-    "them), and the first and last code it covers.\n"
+    "from, with how many codes it mapped and left out. For a record file (.FOT, .TCC, or any\n"
+    "file that no other format recognises): the record count, how many trailing bytes follow\n"
+    "the last whole record (loading ignores them), and the first and last code it covers.\n"
     "\n" +
         FormatsHelp(),
     [] {

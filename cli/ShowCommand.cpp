@@ -10,11 +10,13 @@ namespace velmo::cli {
 
 namespace {
 
-void printGlyph(const font::SymbolRecord& record, std::ostream& out) {
+// The cell as 16 lines, '#' where isSet(column, row).
+template <class IsSet>
+void printGlyph(const IsSet& isSet, std::ostream& out) {
     for (int row = 0; row < font::CellSize; ++row) {
         std::string line;
         for (int column = 0; column < font::CellSize; ++column)
-            line += record.pixel(column, row) ? '#' : '.';
+            line += isSet(column, row) ? '#' : '.';
         out << line << "\n";
     }
 }
@@ -31,7 +33,8 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
         const formats::GlyphTable table = ReadFontArgument(args, 0, format, err);
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
-        printGlyph(table.records[*code], out);
+        const font::SymbolRecord& record = table.records[*code];
+        printGlyph([&](int column, int row) { return record.pixel(column, row); }, out);
         return ExitOk;
     }
     auto atlas = std::make_unique<font::SymbolAtlas>();
@@ -44,14 +47,11 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
         throw Failure(args[0] + ": " + FormatCode(*code) + " is beyond the font, which has " +
                       std::to_string(atlas->SymbolCount) + " records");
     const font::PixelPosition origin = font::cellOrigin(*code);
-    for (int row = 0; row < font::CellSize; ++row) {
-        std::string line;
-        for (int column = 0; column < font::CellSize; ++column)
-            line += atlas->bitmap().getPixelS(origin.x + column, origin.y + row) == font::White
-                        ? '#'
-                        : '.';
-        out << line << "\n";
-    }
+    printGlyph(
+        [&](int column, int row) {
+            return atlas->bitmap().getPixelS(origin.x + column, origin.y + row) == font::White;
+        },
+        out);
     return ExitOk;
 }
 

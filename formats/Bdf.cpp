@@ -237,10 +237,9 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                     if (high < 0 || low < 0)
                         lines.fail("glyph " + name + ": bad hex digit in '" + std::string(digits) +
                                    "'");
-                    std::uint8_t byte = std::uint8_t(high << 4 | low);
-                    // Bits past the box's width are padding, not pixels.
-                    if (i + 1 == pitch && width % 8) byte &= std::uint8_t(0xFF << (8 - width % 8));
-                    if (kept) bits[offset + std::size_t(row) * pitch + i] = byte;
+                    // Bits past the box's width are padding, which placement never takes.
+                    if (kept)
+                        bits[offset + std::size_t(row) * pitch + i] = std::uint8_t(high << 4 | low);
                 }
             }
             if (!lines.next(words) || words.key() != "ENDCHAR")

@@ -16,14 +16,11 @@ bool CellPlacer::FitRows(const MonoBitmap& glyph, int left, int top,
     // bit 23 - c; the cell's 16 columns are its bits 23 to 8, as a row mask shifted by 8.
     constexpr std::uint32_t CellColumns = 0x00FFFF00u;
     bool fits = true;
-    const std::size_t bytes = std::size_t(glyph.width + 7) / 8;
+    const std::size_t bytes = glyph.rowBytes();
     for (int row = 0; row < glyph.height; ++row) {
-        const std::uint8_t* line = glyph.rows + std::size_t(row) * glyph.pitch;
         const int y = top + row;
         for (std::size_t i = 0; i < bytes; ++i) {
-            std::uint8_t byte = line[i];
-            if (i + 1 == bytes && glyph.width % 8)  // bits past the width are no pixels
-                byte &= std::uint8_t(0xFF << (8 - glyph.width % 8));
+            const std::uint8_t byte = glyph.byte(row, i);
             if (!byte) continue;
             const long x = long(left) + long(8 * i);
             if (y < 0 || y >= font::CellSize || x <= -8 || x >= font::CellSize) {

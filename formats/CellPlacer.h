@@ -20,6 +20,14 @@ struct MonoBitmap {
     bool pixel(int column, int row) const {
         return (rows[std::size_t(row) * pitch + std::size_t(column / 8)] >> (7 - column % 8)) & 1;
     }
+    // Bytes of a row: (width + 7) / 8, the bits of the last past the width cleared, as fonts
+    // may leave padding there that is no pixel.
+    std::size_t rowBytes() const { return std::size_t(width + 7) / 8; }
+    std::uint8_t byte(int row, std::size_t i) const {
+        const std::uint8_t value = rows[std::size_t(row) * pitch + i];
+        return i + 1 == rowBytes() && width % 8 ? std::uint8_t(value & (0xFF << (8 - width % 8)))
+                                                : value;
+    }
 };
 
 // Puts glyphs of any size into the 16 x 16 cells of a table. A glyph whose ink lies inside the

@@ -24,14 +24,11 @@ struct Ink {
 
 Ink inkOf(const MonoBitmap& bitmap) {
     Ink ink;
-    const std::size_t bytes = std::size_t(bitmap.width + 7) / 8;
+    const std::size_t bytes = bitmap.rowBytes();
     for (int row = 0; row < bitmap.height; ++row) {
-        const std::uint8_t* line = bitmap.rows + std::size_t(row) * bitmap.pitch;
-        // A byte at a time, most of a glyph's bytes being blank; bits past the width are none.
+        // A byte at a time, most of a glyph's bytes being blank.
         for (std::size_t i = 0; i < bytes; ++i) {
-            std::uint8_t byte = line[i];
-            if (i + 1 == bytes && bitmap.width % 8)
-                byte &= std::uint8_t(0xFF << (8 - bitmap.width % 8));
+            const std::uint8_t byte = bitmap.byte(row, i);
             if (!byte) continue;
             ink.firstRow = std::min(ink.firstRow, row);
             ink.lastRow = row;

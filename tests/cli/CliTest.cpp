@@ -30,13 +30,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs a program with its arguments, capturing its output and exit status. Standard output
 // goes to stdoutPath when one is given (such as /dev/full). With a limit to the size of the
 // files it writes, as "ulimit -f" sets one, and SIGXFSZ at its default, so that only the program

@@ -18,23 +18,6 @@ namespace {
 const std::string MiscFonts = "/usr/share/fonts/X11/misc/";
 const std::string WineFonts = "/usr/share/wine/fonts/";
 
-void requireFiles(std::initializer_list<std::string> paths) {
-    for (const std::string& path : paths)
-        if (!std::filesystem::exists(path))
-            GTEST_FAIL() << path << " missing: run scripts/setup.sh";
-}
-
-bool run(const std::string& command) {
-    return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string hex(unsigned code) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", code);

@@ -26,25 +26,8 @@ const std::string TerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-nor
 const std::string DejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 const std::string DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-void requireFiles(std::initializer_list<std::string> paths) {
-    for (const std::string& path : paths)
-        if (!std::filesystem::exists(path))
-            GTEST_FAIL() << path << " missing: run scripts/setup.sh";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void spit(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool run(const std::string& command) {
-    return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Every code one table defines, the other defines with the same glyph; the codes that differ.

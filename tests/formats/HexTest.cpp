@@ -17,17 +17,6 @@ using namespace velmo::formats;
 using namespace velmo::testing;
 using velmo::font::SymbolRecord;
 
-namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
-
 TEST(Hex, ReadsEightAndSixteenWideLinesIntoTheRecordLayout) {
     const std::string text =
         "0041:0000183C4242427E4242000000000000\n"  // unused rows below

@@ -2,13 +2,16 @@
 
 // Temporary folders and small file helpers for tests that work on real files.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,27 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// A file's bytes as a string.
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a shell command with its output thrown away; true when it exits with 0.
+inline bool run(const std::string& command) {
+    return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Fails the test for each file missing: the Debian fonts and tools the oracles need come from
+// the set-up script.
+inline void requireFiles(std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths)
+        if (!std::filesystem::exists(path))
+            GTEST_FAIL() << path << " missing: run scripts/setup.sh";
+}
 
 inline std::vector<unsigned char> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
