@@ -25,7 +25,7 @@ packages=(
   # check that reader against: Terminus as PCF and OTB, pcf2bdf, otf2bdf, fontTools (WOFF,
   # WOFF2, collections), DejaVu
   libfreetype-dev xfonts-terminus fonts-terminus-otb pcf2bdf otf2bdf python3-fonttools
-  python3-brotli fonts-dejavu-core
+  python3-brotli fonts-dejavu-core fonts-dejavu-extra
   # PCF fonts of legacy character sets (JIS, GB 2312, Big5, CNS 11643, TIS-620, VISCII, MuleLao)
   # for the character-set mapping through iconv
   xfonts-intl-japanese xfonts-intl-chinese xfonts-intl-asian

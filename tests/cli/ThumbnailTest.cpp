@@ -156,6 +156,20 @@ struct ThumbnailRun {
     std::string err;
 };
 
+// The program where "nobody" can run it. A build under a folder only its owner may enter (a
+// clone in root's home) is out of that user's reach, so runs as nobody take a copy in a folder
+// anyone may enter.
+const std::string& programNobodyCanRun() {
+    static const TempDir dir;
+    static const std::string copy = [] {
+        const std::string path = dir.file("velmo-font");
+        std::filesystem::copy_file(VELMO_FONT_PROGRAM, path);
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }();
+    return copy;
+}
+
 // Runs velmo-font thumbnail with an empty environment, as a sandbox would, optionally as the
 // user "nobody" and under a limit to the size of the files it writes (in blocks of 512 bytes).
 ThumbnailRun thumbnail(const std::vector<std::string>& arguments, bool asNobody = false,
@@ -168,7 +182,7 @@ ThumbnailRun thumbnail(const std::vector<std::string>& arguments, bool asNobody 
         (fileBlocks < 0 ? std::string() : "ulimit -f " + std::to_string(fileBlocks) + "; ") +
             "exec \"$@\"",
         "sh",
-        VELMO_FONT_PROGRAM,
+        asNobody ? programNobodyCanRun() : std::string(VELMO_FONT_PROGRAM),
         "thumbnail"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -9,6 +9,17 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "SKIP: installing under /usr/local, where the factory's sandbox can see the program, needs root"
   exit 77
 fi
+# The factory runs each thumbnailer in bubblewrap as the user; where that sandbox cannot be set
+# up (a chroot, whose root pivot_root refuses; a container that forbids user namespaces) it makes
+# no thumbnail at all, for reasons outside this project. Tried with the factory's own kind of
+# arguments rather than guessed from the kernel.
+if ! sandbox_error=$(setpriv --reuid=65534 --regid=65534 --clear-groups \
+    bwrap --ro-bind /usr /usr --ro-bind-try /etc/ld.so.cache /etc/ld.so.cache \
+      --symlink usr/bin /bin --symlink usr/lib64 /lib64 --symlink usr/lib /lib \
+      --proc /proc --dev /dev --chdir / --unshare-all --die-with-parent /usr/bin/true 2>&1); then
+  echo "SKIP: bubblewrap cannot make the sandbox GNOME's thumbnail factory needs here: $sandbox_error"
+  exit 77
+fi
 build=$(realpath "$1")
 prefix=$(mktemp -d /usr/local/velmo-thumbnails.XXXXXX)
 work=$(mktemp -d)
