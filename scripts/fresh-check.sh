@@ -135,6 +135,7 @@ fi
 echo "window: $(DISPLAY=":$display_number" xdotool getwindowname "$window")"
 if command -v import >/dev/null; then
   sleep 1
+  mkdir -p "$repo/build"
   DISPLAY=":$display_number" import -window root "$repo/build/fresh-check.png" 2>/dev/null &&
     echo "screenshot: build/fresh-check.png"
 fi
