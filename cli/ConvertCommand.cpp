@@ -15,6 +15,7 @@ int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
     const Arguments args = FindNamedFonts(given, err);
     ShowStep(err, "reading " + args[0]);
     const formats::GlyphTable table = ReadFontArgument(args, 0, from, err, reading);
+    RequireGlyphs(args[0], table);
     ShowStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
     WriteFontArgument(args[1], table, to, writing);
     return ExitOk;

@@ -23,16 +23,26 @@ void ReportNotFitting(std::ostream& err, const std::string& path,
     std::string codes;
     for (unsigned code : table.firstNotFitting) codes += " " + FormatCode(code);
     if (table.notFitting > table.firstNotFitting.size()) codes += " ...";
-    PrintMessage(
-        err,
-        path + ": " + std::to_string(table.notFitting) +
-            (table.notFitting == 1 ? " glyph reaches" : " glyphs reach") +
-            " outside the 16 x 16 cell, " +
-            (table.notFittingClipped ? "cut to it (--clip)" : "left out (--clip cuts them)") + ":" +
-            codes +
-            (table.baselineKeepingAll
-                 ? "; --baseline " + std::to_string(*table.baselineKeepingAll) + " keeps them all"
-                 : ""));
+    // Glyphs too large to render are left out whether or not the others are cut.
+    const std::size_t tooLarge = table.tooLargeToCut;
+    const std::string tooLargeText =
+        std::to_string(tooLarge) + " too large to cut (over 64 pixels across or down)";
+    std::string outcome;
+    if (tooLarge == table.notFitting)
+        outcome = "left out, too large to cut (over 64 pixels across or down)";
+    else if (table.notFittingClipped)
+        outcome =
+            "cut to it (--clip)" + (tooLarge ? ", but for " + tooLargeText + ", left out" : "");
+    else
+        outcome =
+            "left out (--clip cuts them" + (tooLarge ? ", but for " + tooLargeText : "") + ")";
+    PrintMessage(err, path + ": " + std::to_string(table.notFitting) +
+                          (table.notFitting == 1 ? " glyph reaches" : " glyphs reach") +
+                          " outside the 16 x 16 cell, " + outcome + ":" + codes +
+                          (table.baselineKeepingAll
+                               ? "; --baseline " + std::to_string(*table.baselineKeepingAll) +
+                                     " keeps them all"
+                               : ""));
 }
 
 }  // namespace
@@ -64,6 +74,25 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
     } catch (const formats::FormatError& error) {
         throw Failure(error.what());  // it names the file, and the line where it helps
     }
+}
+
+std::optional<std::string> WhyNoGlyphRemains(const formats::GlyphTable& table) {
+    if (std::find(table.defined.begin(), table.defined.end(), true) != table.defined.end())
+        return std::nullopt;
+    std::string why;
+    const auto add = [&](std::size_t count, const std::string& what) {
+        if (count > 0) why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    };
+    add(table.notFittingClipped ? table.tooLargeToCut : table.notFitting,
+        "left out for reaching outside the 16 x 16 cell");
+    add(table.leftOut, "beyond U+FFFF");
+    add(table.unmapped, "without a Unicode code");
+    return why.empty() ? "the font holds none" : why;
+}
+
+void RequireGlyphs(const std::string& path, const formats::GlyphTable& table) {
+    if (const auto why = WhyNoGlyphRemains(table))
+        throw Failure(path + ": no glyph remains: " + *why);
 }
 
 formats::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,

@@ -15,6 +15,12 @@ namespace velmo::cli {
 formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
                                      std::ostream& err, const formats::ReadOptions& options = {});
 
+// Why no glyph of a font remains (each left out, or none there), or nothing when one does.
+std::optional<std::string> WhyNoGlyphRemains(const formats::GlyphTable& table);
+// Refuses such a font with that reason (Failure): a command that uses its glyphs would
+// otherwise write or show an empty font as if it were one.
+void RequireGlyphs(const std::string& path, const formats::GlyphTable& table);
+
 // Reads positional argument `at` of a command: the font file given, or the one --font found,
 // at the face it found.
 formats::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,

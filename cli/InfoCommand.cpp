@@ -70,6 +70,8 @@ int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
     const formats::GlyphTable table = ReadFontArgument(args, 0, format, err, reading);
     out << "file: " << TerminalSafe(args[0]) << "\n";
     printFont(table, out);
+    if (const auto why = WhyNoGlyphRemains(table))
+        out << "note: no glyph remains: " << *why << "; the other commands refuse this font\n";
     return ExitOk;
 }
 

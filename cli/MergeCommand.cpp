@@ -44,7 +44,7 @@ int alignment(const Arguments& args, const formats::GlyphTable& base,
     const int move = baseRow - otherRow;
     const std::string meeting = " to meet " + args[0] + "'s on row " + std::to_string(baseRow);
     PrintMessage(err, args[1] + ": baseline on row " + std::to_string(otherRow) +
-                          (move == 0   ? ", as " + args[0] + "'s: no glyph moves"
+                          (move == 0  ? ", as " + args[0] + "'s: no glyph moves"
                            : move < 0 ? ", glyphs moved " + rowsText(-move) + " up" + meeting
                                       : ", glyphs moved " + rowsText(move) + " down" + meeting));
     return move;
@@ -78,6 +78,8 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     ShowStep(err, "reading " + found[0] + " and " + found[1]);
     formats::GlyphTable base = ReadFontArgument(found[0], from, err);
     const formats::GlyphTable other = ReadFontArgument(found, 1, std::nullopt, err, reading);
+    RequireGlyphs(found[0], base);
+    RequireGlyphs(found[1], other);
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);
     reportNotMoved(formats::Compose(base, other, composing), found[1], err);
     if (records && !formats::PadRecords(base, std::size_t(*records)))

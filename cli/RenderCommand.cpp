@@ -33,7 +33,9 @@ int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
     } catch (const formats::FormatError& error) {
         throw UsageError(std::string(error.what()) + "; give a shorter TEXT or a smaller --scale");
     }
-    const formats::GlyphTable table = ReadFontArgument(FindNamedFonts(args, err), 0, from, err);
+    const Arguments found = FindNamedFonts(args, err);
+    const formats::GlyphTable table = ReadFontArgument(found, 0, from, err);
+    RequireGlyphs(found[0], table);
     std::string png;
     try {
         const auto image = formats::RenderTestString(table, units, advance, scale);

@@ -31,6 +31,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     const auto format = FormatToInspect(args[0], std::nullopt);
     if (format && *format != formats::Format::Records) {
         const formats::GlyphTable table = ReadFontArgument(args, 0, format, err);
+        RequireGlyphs(args[0], table);
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
         const font::SymbolRecord& record = table.records[*code];

@@ -52,12 +52,34 @@ std::vector<font::SymbolRecord> readFirstRecords(const std::string& path) {
     return records;
 }
 
+// The failure in words: the table's own text where its code has one, else the system's, as
+// the other PNG writes report them (never a bare "I/O error" number).
+[[noreturn]] void throwInWords(int error, const std::string& path) {
+    const int code = font::ErrorCodeForErrno(error, path);
+    throw font::EInOutError(code, code >= font::SystemErrorBase
+                                      ? std::string(std::strerror(error))
+                                      : font::EInOutError::MessageForCode(code));
+}
+
+[[noreturn]] void throwNotRegular(const std::string& path) {
+    throw font::EInOutError(font::ErrorCodeForErrno(EINVAL, path), "Not a regular file");
+}
+
 // A thumbnail is a cache entry, not a save: written straight to its path without a flush, and
 // removed again when a step fails, so that a file manager finds either the whole picture or none.
 void writeThumbnail(const std::string& path, const std::string& png) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) font::ThrowForErrno(errno, path);
-    int error = 0;
+    // Without blocking, so that a FIFO with no reader fails at once instead of holding the file
+    // manager; a FIFO with one, or a device, is refused before anything is written to it.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno == ENXIO) throwNotRegular(path);  // a FIFO that no one reads
+    if (fd < 0) throwInWords(errno, path);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        throwNotRegular(path);
+    }
+    int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
     for (std::size_t done = 0; done < png.size() && error == 0;) {
         const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
@@ -66,13 +88,10 @@ void writeThumbnail(const std::string& path, const std::string& png) {
         else
             done += std::size_t(wrote);
     }
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) return;
-    if (regular) ::unlink(path.c_str());
-    // In the system's words, as the other PNG writes report them.
-    throw font::EInOutError(font::ErrorCodeForErrno(error, path), std::strerror(error));
+    ::unlink(path.c_str());
+    throwInWords(error, path);
 }
 
 int runThumbnail(const Arguments& args, std::ostream&, std::ostream&) {

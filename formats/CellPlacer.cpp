@@ -39,16 +39,25 @@ void CellPlacer::place(unsigned code, const Fitted& glyph) {
     if (!glyph.fits) {
         table_.noteNotFitting(code, clip_);
         if (!clip_) {
-            // Left out, the code is free for a fallback: a glyph an earlier one of the same code
-            // gave, which this one replaces, does not stay.
-            if (table_.isDefined(code)) {
-                table_.records[code] = {};
-                table_.defined[code] = false;
-            }
+            leaveOut(code);
             return;
         }
     }
     table_.define(code) = glyph.record;
+}
+
+void CellPlacer::leaveOutTooLarge(unsigned code) {
+    table_.noteTooLarge(code);
+    leaveOut(code);
+}
+
+void CellPlacer::leaveOut(unsigned code) {
+    // The code is free for a fallback: a glyph an earlier one of the same code gave, which this
+    // one replaces, does not stay.
+    if (table_.isDefined(code)) {
+        table_.records[code] = {};
+        table_.defined[code] = false;
+    }
 }
 
 }  // namespace velmo::formats

@@ -55,8 +55,12 @@ class CellPlacer {
     void place(unsigned code, const MonoBitmap& glyph, int left, int top) {
         place(code, Fit(glyph, left, top));
     }
+    // Leaves out a glyph too large to render, clip or not, and counts it apart.
+    void leaveOutTooLarge(unsigned code);
 
   private:
+    void leaveOut(unsigned code);
+
     GlyphTable& table_;
     bool clip_;
 };

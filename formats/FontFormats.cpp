@@ -181,7 +181,8 @@ void describe(GlyphTable& table, const FormatRow& row) {
     if (table.source.glyphCount == 0)
         table.source.glyphCount =
             std::size_t(std::count(table.defined.begin(), table.defined.end(), true)) +
-            table.leftOut + table.unmapped + (table.notFittingClipped ? 0 : table.notFitting);
+            table.leftOut + table.unmapped +
+            (table.notFittingClipped ? table.tooLargeToCut : table.notFitting);
     table.source.format = std::string(firstName(row.names));
 }
 

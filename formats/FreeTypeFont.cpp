@@ -4,11 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 #include FT_WINFONTS_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,10 @@ constexpr std::size_t GlyphsWorthAThread = 4096;
 constexpr std::size_t ChunkGlyphs = 256;
 // The largest outline size tried for the default: far above any that fits 16 rows.
 constexpr int LargestDefaultSize = 64;
+// A glyph whose box at the size taken is larger than this either way (four cells) reaches no
+// useful place in the cell, whatever the baseline or the cut: it is left out unrendered, so that
+// what a glyph costs stays bounded however large a font declares it.
+constexpr long LargestUsefulBox = 4 * font::CellSize;
 
 std::string codeText(unsigned code) {
     char text[16];
@@ -102,23 +109,62 @@ struct Entry {
 // take megabytes.
 using Images = std::vector<GlyphImage, font::FreshPageAllocator<GlyphImage>>;
 
-// Where a rendered glyph's rows (MSB first) lie: in which thread's bytes, from where.
+// What became of a glyph, and where its rows (MSB first) lie: in which thread's bytes, from where.
 struct RowsAt {
     std::uint32_t offset = 0;
     std::uint8_t thread = 0;
     bool failed = false;
+    bool tooLarge = false;
 };
 
 struct Failure {
-    unsigned code;
+    std::size_t glyph;  // the glyph's place in the list rendered
     std::string reason;
+};
+
+struct CodeFailure {
+    unsigned code;
+    std::string_view reason;
 };
 
 struct ThreadOutput {
     std::vector<std::uint8_t> bytes;
     std::string error;
     std::vector<Failure> failures;  // glyphs FreeType cannot load
+    std::exception_ptr thrown;      // what stopped the thread, for the main thread to rethrow
 };
+
+FT_Render_Mode renderModeOf(FT_Int32 loadFlags) {
+    const auto mode = FT_Render_Mode(FT_LOAD_TARGET_MODE(loadFlags));
+    // As FT_LOAD_RENDER itself decides it.
+    return mode == FT_RENDER_MODE_NORMAL && (loadFlags & FT_LOAD_MONOCHROME) ? FT_RENDER_MODE_MONO
+                                                                             : mode;
+}
+
+// Loads a glyph into the face's slot and renders it there, unless its box at the face's size is
+// larger than LargestUsefulBox either way: then tooLarge is set and nothing is rendered. Every
+// size the reader renders at goes through here.
+FT_Error loadBounded(FT_Face face, FT_UInt glyph, FT_Int32 loadFlags, bool& tooLarge) {
+    tooLarge = false;
+    if (const FT_Error error = FT_Load_Glyph(face, glyph, loadFlags & ~FT_LOAD_RENDER))
+        return error;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        tooLarge = slot->bitmap.width > LargestUsefulBox || slot->bitmap.rows > LargestUsefulBox;
+        return 0;
+    }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        // In 26.6 pixels, rounded out to whole ones.
+        const auto floor = [](FT_Pos at) { return at >= 0 ? at / 64 : -((-at + 63) / 64); };
+        const auto pixels = [&](FT_Pos from, FT_Pos to) { return -floor(-to) - floor(from); };
+        tooLarge = pixels(box.xMin, box.xMax) > LargestUsefulBox ||
+                   pixels(box.yMin, box.yMax) > LargestUsefulBox;
+        if (tooLarge) return 0;
+    }
+    return (loadFlags & FT_LOAD_RENDER) ? FT_Render_Glyph(slot, renderModeOf(loadFlags)) : 0;
+}
 
 // Appends the slot's bitmap as MSB-first rows; false for a pixel mode that holds no coverage.
 bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t>& bytes) {
@@ -158,26 +204,31 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
 }
 
 // Renders the chunks that fall to this thread, each glyph into its own slot of images and at.
-void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> entries,
+// Each glyph is rendered once, with the first of the codes it serves for messages.
+void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
                  int thread, int threads, Images& images, std::vector<RowsAt>& at,
                  ThreadOutput& output) {
     // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
     constexpr std::size_t BytesPerGlyph = 32;
-    output.bytes.reserve(entries.size() / std::size_t(threads) * BytesPerGlyph);
-    for (std::size_t chunk = std::size_t(thread) * ChunkGlyphs; chunk < entries.size();
+    output.bytes.reserve(glyphs.size() / std::size_t(threads) * BytesPerGlyph);
+    for (std::size_t chunk = std::size_t(thread) * ChunkGlyphs; chunk < glyphs.size();
          chunk += std::size_t(threads) * ChunkGlyphs) {
-        const std::size_t end = std::min(entries.size(), chunk + ChunkGlyphs);
+        const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
         for (std::size_t i = chunk; i < end; ++i) {
-            const Entry& entry = entries[i];
-            if (const FT_Error error = FT_Load_Glyph(face, entry.glyph, rendering.loadFlags)) {
+            bool tooLarge = false;
+            if (const FT_Error error =
+                    loadBounded(face, glyphs[i].glyph, rendering.loadFlags, tooLarge)) {
                 // One damaged glyph leaves the rest of the font as good as it was.
                 at[i].failed = true;
-                output.failures.push_back({entry.code, reason(error)});
+                output.failures.push_back({i, reason(error)});
+                continue;
+            }
+            if (tooLarge) {
+                at[i].tooLarge = true;
                 continue;
             }
             const FT_GlyphSlot slot = face->glyph;
             GlyphImage& glyph = images[i];
-            glyph.code = entry.code;
             glyph.left = slot->bitmap_left;
             glyph.top = slot->bitmap_top;
             glyph.bitmap.width = int(slot->bitmap.width);
@@ -191,8 +242,8 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
             at[i] = {std::uint32_t(output.bytes.size()), std::uint8_t(thread), false};
             if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
                 !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
-                output.error =
-                    "the glyph of " + codeText(entry.code) + " gives no bitmap of a kind read here";
+                output.error = "the glyph of " + codeText(glyphs[i].code) +
+                               " gives no bitmap of a kind read here";
                 return;
             }
         }
@@ -348,15 +399,15 @@ CodesRead chooseCharmap(FT_Face face, const std::string& name, GlyphTable& table
 
 // Glyphs that cannot be loaded are left out and said, with their first codes; a font none of
 // whose glyphs load is refused.
-void noteFailures(std::vector<Failure>& failures, std::size_t glyphs, const std::string& name,
+void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs, const std::string& name,
                   GlyphTable& table) {
     if (failures.empty()) return;
     std::sort(failures.begin(), failures.end(),
-              [](const Failure& a, const Failure& b) { return a.code < b.code; });
-    const Failure& first = failures.front();
+              [](const CodeFailure& a, const CodeFailure& b) { return a.code < b.code; });
+    const CodeFailure& first = failures.front();
     if (failures.size() == glyphs)
         throw FormatError(name + ": the glyph of " + codeText(first.code) +
-                          " cannot be loaded: " + first.reason + ", nor any other");
+                          " cannot be loaded: " + std::string(first.reason) + ", nor any other");
     constexpr std::size_t CodesNamed = 8;
     std::string codes;
     for (std::size_t i = 0; i < failures.size() && i < CodesNamed; ++i)
@@ -364,7 +415,8 @@ void noteFailures(std::vector<Failure>& failures, std::size_t glyphs, const std:
     if (failures.size() > CodesNamed) codes += " ...";
     table.notes.push_back(name + ": " + std::to_string(failures.size()) +
                           (failures.size() == 1 ? " glyph" : " glyphs") +
-                          " left out that FreeType cannot load (" + first.reason + "):" + codes);
+                          " left out that FreeType cannot load (" + std::string(first.reason) +
+                          "):" + codes);
 }
 
 std::string renderingText(bool bitmap, const ReadOptions& options) {
@@ -463,53 +515,108 @@ GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                         ? ": no glyph's code in " + codes.mapping->name() + " has a Unicode code"
                         : std::string(": holds no glyph with a code")));
 
+    // Each glyph once, however many codes share it: a font may map every code to one glyph.
+    std::vector<Entry> glyphs = entries;
+    std::sort(glyphs.begin(), glyphs.end(), [](const Entry& a, const Entry& b) {
+        return a.glyph != b.glyph ? a.glyph < b.glyph : a.code < b.code;
+    });
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end(),
+                             [](const Entry& a, const Entry& b) { return a.glyph == b.glyph; }),
+                 glyphs.end());
+    const auto glyphOf = [&](const Entry& entry) {
+        return std::size_t(
+            std::lower_bound(glyphs.begin(), glyphs.end(), entry.glyph,
+                             [](const Entry& a, FT_UInt glyph) { return a.glyph < glyph; }) -
+            glyphs.begin());
+    };
+
     // Each thread has a face of its own: a FreeType face serves one thread at a time.
-    const int threads =
-        entries.size() >= GlyphsWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-    Images images(entries.size());
-    std::vector<RowsAt> rowsAt(entries.size());
+    int threads =
+        glyphs.size() >= GlyphsWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    Images rendered(glyphs.size());
+    std::vector<RowsAt> rowsAt(glyphs.size());
     std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
-    std::vector<std::thread> helpers;
-    for (int thread = 1; thread < threads; ++thread)
-        helpers.emplace_back([&, thread] {
-            ThreadOutput& output = outputs[std::size_t(thread)];
-            FT_Library own = nullptr;
-            if (FT_Init_FreeType(&own) != 0) {
-                output.error = "FreeType cannot start a second time";
-                return;
+    {
+        std::vector<std::thread> helpers;
+        // Every helper is joined on every way out, a failure to start one included.
+        struct JoinAll {
+            std::vector<std::thread>& threads;
+            ~JoinAll() {
+                for (std::thread& thread : threads)
+                    if (thread.joinable()) thread.join();
             }
-            const Library library(own);
-            Face ownFace;
-            // Glyphs go by index, so the second face needs no charmap.
-            if (openFace(own, bytes, rendering.face, ownFace) != 0 ||
-                applySize(ownFace.get(), rendering) != 0) {
-                output.error = "its face cannot be opened a second time";
-                return;
+        } joinAll{helpers};
+        helpers.reserve(std::size_t(threads));
+        for (int thread = 1; thread < threads; ++thread) try {
+                helpers.emplace_back([&, thread] {
+                    ThreadOutput& output = outputs[std::size_t(thread)];
+                    try {
+                        FT_Library own = nullptr;
+                        if (FT_Init_FreeType(&own) != 0) {
+                            output.error = "FreeType cannot start a second time";
+                            return;
+                        }
+                        const Library library(own);
+                        Face ownFace;
+                        // Glyphs go by index, so the second face needs no charmap.
+                        if (openFace(own, bytes, rendering.face, ownFace) != 0 ||
+                            applySize(ownFace.get(), rendering) != 0) {
+                            output.error = "its face cannot be opened a second time";
+                            return;
+                        }
+                        renderTurns(ownFace.get(), rendering, glyphs, thread, threads, rendered,
+                                    rowsAt, output);
+                    } catch (...) {
+                        output.thrown = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No room for a second thread (its stack): this one renders every glyph.
+                threads = 1;
+                outputs.resize(1);
             }
-            renderTurns(ownFace.get(), rendering, entries, thread, threads, images, rowsAt, output);
-        });
-    renderTurns(face.get(), rendering, entries, 0, threads, images, rowsAt, outputs[0]);
-    for (std::thread& helper : helpers) helper.join();
-    std::vector<Failure> failures;
+        try {
+            renderTurns(face.get(), rendering, glyphs, 0, threads, rendered, rowsAt, outputs[0]);
+        } catch (...) {
+            outputs[0].thrown = std::current_exception();
+        }
+    }
+    for (const ThreadOutput& output : outputs)
+        if (output.thrown) std::rethrow_exception(output.thrown);
+    std::vector<std::string_view> failedBecause(glyphs.size());
     for (const ThreadOutput& output : outputs) {
         if (!output.error.empty()) throw FormatError(name + ": " + output.error);
-        failures.insert(failures.end(), output.failures.begin(), output.failures.end());
+        for (const Failure& failure : output.failures)
+            failedBecause[failure.glyph] = failure.reason;
     }
-    noteFailures(failures, entries.size(), name, table);
 
-    // The rows in place, and the glyphs that failed taken out.
+    // Each code its glyph's image; the rows are shared, never copied.
+    Images images(entries.size());
+    std::vector<CodeFailure> codesFailed;
     std::size_t kept = 0;
-    bool anyInk = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (rowsAt[i].failed) continue;
-        GlyphImage& image = images[kept++] = images[i];
-        image.bitmap.rows = outputs[rowsAt[i].thread].bytes.data() + rowsAt[i].offset;
+    bool anyInk = false, anyRendered = false;
+    for (const Entry& entry : entries) {
+        const std::size_t glyph = glyphOf(entry);
+        const RowsAt& at = rowsAt[glyph];
+        if (at.failed) {
+            codesFailed.push_back({entry.code, failedBecause[glyph]});
+            continue;
+        }
+        GlyphImage& image = images[kept++] = rendered[glyph];
+        image.code = entry.code;
+        if (at.tooLarge) {
+            image.tooLarge = true;
+            continue;
+        }
+        anyRendered = true;
+        image.bitmap.rows = outputs[at.thread].bytes.data() + at.offset;
         const std::size_t size = image.bitmap.pitch * std::size_t(image.bitmap.height);
         anyInk = anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
                                        [](std::uint8_t b) { return b != 0; });
     }
     images.resize(kept);
-    if (!entries.empty() && !anyInk)
+    noteFailures(codesFailed, entries.size(), name, table);
+    if (anyRendered && !anyInk)
         throw FormatError(name + ": no glyph has any ink at " +
                           (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
                           "; try a larger --size");

@@ -137,6 +137,11 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
             ++table.leftOut;
             continue;
         }
+        if (glyph.tooLarge) {
+            placer.leaveOutTooLarge(glyph.code);
+            acrossFails = true;  // no baseline keeps it
+            continue;
+        }
         font::RowMask small[font::CellSize];
         const bool isSmall = smallRows(glyph.bitmap, small);
         const Ink ink = isSmall ? inkOf(small, glyph.bitmap.height) : inkOf(glyph.bitmap);

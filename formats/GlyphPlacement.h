@@ -16,6 +16,9 @@ struct GlyphImage {
     int left = 0;
     int top = 0;
     int advance = 0;
+    // Known by its metrics alone: too large to reach any useful place in the cell, so never
+    // rendered (its bitmap is empty); left out however the font is placed or cut.
+    bool tooLarge = false;
 };
 
 struct PlacementOptions {

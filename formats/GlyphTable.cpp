@@ -11,11 +11,20 @@ font::SymbolRecord& GlyphTable::define(unsigned code) {
     return records[code];
 }
 
+namespace {
+constexpr std::size_t CodesReported = 8;
+}  // namespace
+
 void GlyphTable::noteNotFitting(unsigned code, bool clipped) {
-    constexpr std::size_t CodesReported = 8;
     if (firstNotFitting.size() < CodesReported) firstNotFitting.push_back(code);
     ++notFitting;
     notFittingClipped = clipped;
+}
+
+void GlyphTable::noteTooLarge(unsigned code) {
+    if (firstNotFitting.size() < CodesReported) firstNotFitting.push_back(code);
+    ++notFitting;
+    ++tooLargeToCut;
 }
 
 }  // namespace velmo::formats

@@ -30,6 +30,9 @@ struct GlyphTable {
     std::size_t notFitting = 0;
     std::vector<unsigned> firstNotFitting;
     bool notFittingClipped = false;
+    // Of those, glyphs too large to render at all (their box over four cells either way): left
+    // out even where the others are cut.
+    std::size_t tooLargeToCut = 0;
     // Where the reader placed glyphs by a baseline: one that would keep every glyph inside the
     // cell, when the one taken did not and such a baseline exists.
     std::optional<int> baselineKeepingAll;
@@ -60,6 +63,7 @@ struct GlyphTable {
     font::SymbolRecord& define(unsigned code);
     bool isDefined(unsigned code) const { return code < defined.size() && defined[code]; }
     void noteNotFitting(unsigned code, bool clipped);
+    void noteTooLarge(unsigned code);
 };
 
 // A reading or writing failure, with a message naming the file and, where it helps, the line or

@@ -16,9 +16,12 @@ run_one() {
   local target=$1 seconds=$2
   local dict=()
   [[ -f tests/fuzz/$target.dict ]] && dict=(-dict="tests/fuzz/$target.dict")
+  # FreeType's glyphs cost memory bounded by the cell, whatever a font declares: held to less.
+  local rss=2048
+  [[ $target == freetype ]] && rss=1024
   mkdir -p "build-fuzz/corpus/$target"
   if build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
+      -rss_limit_mb="$rss" -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="build-fuzz/artifacts/$target-" \
       "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" "tests/fuzz/crashes/$target" \
       >"build-fuzz/logs/$target.log" 2>&1; then

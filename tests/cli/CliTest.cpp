@@ -12,82 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "VelmoFont.h"
 #include "cli/CodeArgument.h"
 #include "cli/Messages.h"
 #include "formats/FontFormats.h"
 #include "support/TestFiles.h"
 #include "support/UnifontHex.h"
 
-extern char** environ;
-
 using namespace velmo::testing;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program with its arguments, capturing its output and exit status. Standard output
-// goes to stdoutPath when one is given (such as /dev/full). With a limit to the size of the
-// files it writes, as "ulimit -f" sets one, and SIGXFSZ at its default, so that only the program
-// itself can keep the limit from killing it.
-Outcome runProgram(const std::vector<std::string>& all, const std::string& stdoutPath = "",
-                   rlim_t fileSizeLimit = RLIM_INFINITY) {
-    TempDir capture;
-    const std::string outPath = stdoutPath.empty() ? capture.file("out") : stdoutPath;
-    const std::string errPath = capture.file("err");
-    std::vector<std::string> words = all;
-    std::vector<char*> argv;
-    for (auto& a : words) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Outcome run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT, 0644);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit fileSize{fileSizeLimit, fileSizeLimit};
-        if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-            ::_exit(126);
-        ::execve(argv[0], argv.data(), environ);
-        ::_exit(127);
-    }
-    if (pid > 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (stdoutPath.empty()) run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    return run;
-}
-
-// Runs the built velmo-font as a user would.
-Outcome velmoFont(const std::vector<std::string>& arguments, const std::string& stdoutPath = "") {
-    std::vector<std::string> all = {VELMO_FONT_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return runProgram(all, stdoutPath);
-}
-
-// The same under a limit to the size of the files it writes.
-Outcome velmoFont(const std::vector<std::string>& arguments, rlim_t fileSizeLimit) {
-    std::vector<std::string> all = {VELMO_FONT_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return runProgram(all, "", fileSizeLimit);
-}
-
-// Runs velmo-font in a shell whose address space is limited to kilobytes (ulimit -v).
-Outcome velmoFontWithin(long kilobytes, const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"/bin/sh", "-c",
-                                    "ulimit -v " + std::to_string(kilobytes) + "; exec \"$@\"",
-                                    "sh", VELMO_FONT_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return runProgram(all);
-}
 
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));

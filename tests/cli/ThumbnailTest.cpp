@@ -302,6 +302,39 @@ TEST(ThumbnailCommand, BadFilesGetNoPicture) {
     }
 }
 
+// An output that is no regular file fails at once, in words, and is left as it was: a FIFO that
+// no one reads (the open would block until the file manager gave up), one that is read, a
+// device, a folder.
+TEST(ThumbnailCommand, AnOutputThatIsNoRegularFileFailsAtOnce) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), bytesOf(fullSample()));
+    ::mkfifo(dir.file("fifo.png").c_str(), 0644);
+    std::filesystem::create_directory(dir.file("folder.png"));
+    const struct {
+        std::string output, message;
+        bool withReader = false;
+    } cases[] = {
+        {dir.file("fifo.png"), "Not a regular file"},
+        {dir.file("fifo.png"), "Not a regular file", true},
+        {"/dev/null", "Not a regular file"},
+        {dir.file("folder.png"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        int reader = -1;
+        if (c.withReader) reader = ::open(c.output.c_str(), O_RDONLY | O_NONBLOCK);
+        const ThumbnailRun run = thumbnail({"128", dir.file("FONT.FOT"), c.output});
+        EXPECT_EQ(run.status, 1) << c.output;
+        EXPECT_EQ(run.err, "velmo-font: " + c.output + ": " + c.message + "\n");
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO was written to";
+            ::close(reader);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.png")));
+}
+
 // The thumbnailer starts no fontconfig: velmo-font links it for --font, and a file manager's
 // sandbox may see no configuration, while reading one would cost every thumbnail its time. The
 // files a run opens, as strace sees them, hold none of fontconfig's configuration or caches;

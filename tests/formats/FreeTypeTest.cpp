@@ -288,3 +288,61 @@ TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
         for (std::size_t i = 0; i < 32; ++i)
             EXPECT_EQ(tight.records[code].bytes[i] & ~loose.records[code].bytes[i], 0) << code;
 }
+
+// A cmap may give many codes one glyph (format 13 gives every code one): each code gets that
+// glyph's cell, while a glyph whose box is larger than four cells is left out unrendered and
+// counted apart, cut or not.
+TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
+    if (!run("/usr/bin/python3 -c 'import fontTools'")) GTEST_FAIL() << "python3-fonttools missing";
+    TempDir dir;
+    const std::string script =
+        "import sys\n"
+        "from fontTools.fontBuilder import FontBuilder\n"
+        "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+        "from fontTools.ttLib.tables._c_m_a_p import CmapSubtable\n"
+        "def box(size):\n"
+        "    pen = TTGlyphPen(None)\n"
+        "    pen.moveTo((1, 0)); pen.lineTo((1, size)); pen.lineTo((size, size))\n"
+        "    pen.lineTo((size, 0)); pen.closePath()\n"
+        "    return pen.glyph()\n"
+        "b = FontBuilder(16, isTTF=True)\n"
+        "b.setupGlyphOrder(['.notdef', 'shared', 'huge', 'own'])\n"
+        "b.setupCharacterMap({})\n"
+        "b.setupGlyf({'.notdef': TTGlyphPen(None).glyph(), 'shared': box(6),\n"
+        "             'huge': box(30000), 'own': box(3)})\n"
+        "b.setupHorizontalMetrics({g: (8, 1) for g in ('.notdef', 'shared', 'huge', 'own')})\n"
+        "b.setupHorizontalHeader(ascent=12, descent=-4)\n"
+        "b.setupOS2(sTypoAscender=12, sTypoDescender=-4, usWinAscent=12, usWinDescent=4)\n"
+        "b.setupNameTable({'familyName': 'Shared', 'styleName': 'Regular'})\n"
+        "b.setupPost()\n"
+        "t = CmapSubtable.newSubtable(13)\n"
+        "t.platformID, t.platEncID, t.language = 3, 10, 0\n"
+        "t.cmap = {c: 'shared' for c in range(0x100, 0x10000)}\n"
+        "t.cmap.update({c: 'huge' for c in range(0x41, 0x5B)})\n"
+        "t.cmap[0x61] = 'own'\n"
+        "b.font['cmap'].tables = [t]\n"
+        "b.save(sys.argv[1])\n";
+    spit(dir.file("make.py"), script);
+    ASSERT_TRUE(run("/usr/bin/python3 " + dir.file("make.py") + " " + dir.file("shared.ttf")));
+    const std::string bytes = slurp(dir.file("shared.ttf"));
+    ReadOptions at16, cutting;
+    at16.size = cutting.size = 16;
+    cutting.clip = true;
+    for (const ReadOptions& options : {at16, cutting}) {
+        const GlyphTable table = ReadFreeType(bytes, "shared.ttf", options);
+        ASSERT_EQ(table.size(), 0x10000u);
+        const auto shared = table.records[0x100];
+        EXPECT_NE(shared, velmo::font::SymbolRecord{});
+        std::vector<unsigned> unlike;
+        for (unsigned code = 0x100; code <= 0xFFFF; ++code)
+            if (!table.isDefined(code) || table.records[code] != shared) unlike.push_back(code);
+        EXPECT_EQ(codes(unlike), "") << options.clip;
+        EXPECT_TRUE(table.isDefined('a'));
+        EXPECT_NE(table.records['a'], shared);
+        for (unsigned code = 'A'; code <= 'Z'; ++code) EXPECT_FALSE(table.isDefined(code));
+        EXPECT_EQ(table.notFitting, 26u);
+        EXPECT_EQ(table.tooLargeToCut, 26u);
+        EXPECT_EQ(table.firstNotFitting.front(), unsigned('A'));
+        EXPECT_FALSE(table.baselineKeepingAll);
+    }
+}
