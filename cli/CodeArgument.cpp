@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "formats/TextCodes.h"
+#include "charsets/TextCodes.h"
 
 namespace velmo::cli {
 
@@ -29,7 +29,7 @@ std::optional<unsigned> parseNumber(const std::string& digits, int base) {
 // The code point of text when it is exactly one well-formed UTF-8 character.
 std::optional<unsigned> singleCharacter(const std::string& text) {
     std::size_t at = 0;
-    const auto point = formats::NextCodePoint(text, at);
+    const auto point = charsets::NextCodePoint(text, at);
     if (!point || at != text.size()) return std::nullopt;
     return unsigned(*point);
 }

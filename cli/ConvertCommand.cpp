@@ -14,7 +14,7 @@ int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
     writing.ascent = IntegerOption(given, "--ascent", 0, 16).value_or(writing.ascent);
     const Arguments args = FindNamedFonts(given, err);
     ShowStep(err, "reading " + args[0]);
-    const formats::GlyphTable table = ReadFontArgument(args, 0, from, err, reading);
+    const glyphs::GlyphTable table = ReadFontArgument(args, 0, from, err, reading);
     RequireGlyphs(args[0], table);
     ShowStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
     WriteFontArgument(args[1], table, to, writing);

@@ -1,7 +1,7 @@
 #include "CodeArgument.h"
 #include "Commands.h"
 #include "FontArguments.h"
-#include "formats/Compare.h"
+#include "glyphs/Compare.h"
 
 namespace velmo::cli {
 
@@ -11,12 +11,12 @@ constexpr int ExitDiffer = 1;
 
 int runDiff(const Arguments& args, std::ostream& out, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
-    const formats::GlyphTable a = ReadFontArgument(args[0], from, err);
-    const formats::GlyphTable b = ReadFontArgument(args[1], from, err);
-    const auto codes = formats::DifferingCodes(a, b);
+    const glyphs::GlyphTable a = ReadFontArgument(args[0], from, err);
+    const glyphs::GlyphTable b = ReadFontArgument(args[1], from, err);
+    const auto codes = glyphs::DifferingCodes(a, b);
     for (unsigned code : codes) {
         out << FormatCode(code) << "\n";
-        if (args.flag("--show")) out << formats::SideBySide(a, b, code) << "\n";
+        if (args.flag("--show")) out << glyphs::SideBySide(a, b, code) << "\n";
     }
     return codes.empty() ? ExitOk : ExitDiffer;
 }

@@ -8,18 +8,17 @@
 
 #include "CodeArgument.h"
 #include "Messages.h"
+#include "cli/FontByName.h"
 #include "font/InOutError.h"
-#include "formats/FontByName.h"
-#include "formats/FontInput.h"
-#include "formats/FontOutput.h"
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
 
 namespace velmo::cli {
 
 namespace {
 
 // How many glyphs reached outside the cell, what became of them, and the first of their codes.
-void ReportNotFitting(std::ostream& err, const std::string& path,
-                      const formats::GlyphTable& table) {
+void ReportNotFitting(std::ostream& err, const std::string& path, const glyphs::GlyphTable& table) {
     std::string codes;
     for (unsigned code : table.firstNotFitting) codes += " " + FormatCode(code);
     if (table.notFitting > table.firstNotFitting.size()) codes += " ...";
@@ -51,10 +50,10 @@ Failure FailureOn(const std::string& path, const std::exception& error) {
     return Failure(path + ": " + error.what());
 }
 
-formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
-                                     std::ostream& err, const formats::ReadOptions& options) {
+glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
+                                    std::ostream& err, const formats::ReadOptions& options) {
     try {
-        formats::GlyphTable table = formats::ReadFont(path, format, options);
+        glyphs::GlyphTable table = formats::ReadFont(path, format, options);
         for (const std::string& note : table.notes) PrintMessage(err, note);
         if (table.leftOut > 0)
             PrintMessage(err, path + ": " + std::to_string(table.leftOut) +
@@ -71,12 +70,12 @@ formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<form
         return table;
     } catch (const font::EInOutError& error) {
         throw FailureOn(path, error);
-    } catch (const formats::FormatError& error) {
+    } catch (const glyphs::FormatError& error) {
         throw Failure(error.what());  // it names the file, and the line where it helps
     }
 }
 
-std::optional<std::string> WhyNoGlyphRemains(const formats::GlyphTable& table) {
+std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
     if (std::find(table.defined.begin(), table.defined.end(), true) != table.defined.end())
         return std::nullopt;
     std::string why;
@@ -90,14 +89,14 @@ std::optional<std::string> WhyNoGlyphRemains(const formats::GlyphTable& table) {
     return why.empty() ? "the font holds none" : why;
 }
 
-void RequireGlyphs(const std::string& path, const formats::GlyphTable& table) {
+void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table) {
     if (const auto why = WhyNoGlyphRemains(table))
         throw Failure(path + ": no glyph remains: " + *why);
 }
 
-formats::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
-                                     std::optional<formats::Format> format, std::ostream& err,
-                                     formats::ReadOptions options) {
+glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
+                                    std::optional<formats::Format> format, std::ostream& err,
+                                    formats::ReadOptions options) {
     if (const auto found = args.foundFaces.find(at); found != args.foundFaces.end())
         options.face = found->second;
     return ReadFontArgument(args[at], format, err, options);
@@ -130,12 +129,12 @@ Arguments FindNamedFonts(const Arguments& given, std::ostream& err) {
     for (const auto& [at, option] : args.standIns) {
         if (option != FontOption) continue;
         std::string& pattern = args.positional[at];
-        formats::InstalledFont found;
+        InstalledFont found;
         try {
-            found = formats::FindInstalledFont(pattern);
-        } catch (const formats::FontPatternError& error) {
+            found = FindInstalledFont(pattern);
+        } catch (const FontPatternError& error) {
             throw UsageError(error.what());
-        } catch (const formats::FormatError& error) {
+        } catch (const glyphs::FormatError& error) {
             throw Failure(error.what());
         }
         PrintMessage(err, "\"" + pattern + "\" is " + found.file +
@@ -198,13 +197,13 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
     return reading;
 }
 
-void WriteFontArgument(const std::string& path, const formats::GlyphTable& table,
+void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
                        formats::Format format, const formats::WriteOptions& options) {
     try {
         formats::WriteFont(path, table, format, options);
     } catch (const font::EInOutError& error) {
         throw FailureOn(path, error);
-    } catch (const formats::FormatError& error) {
+    } catch (const glyphs::FormatError& error) {
         throw Failure(error.what());
     }
 }

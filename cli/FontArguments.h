@@ -12,20 +12,20 @@ namespace velmo::cli {
 
 // Reads the font a command was given; throws Failure when it cannot be read. Glyphs the font
 // had to leave out are reported on err.
-formats::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
-                                     std::ostream& err, const formats::ReadOptions& options = {});
+glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
+                                    std::ostream& err, const formats::ReadOptions& options = {});
 
 // Why no glyph of a font remains (each left out, or none there), or nothing when one does.
-std::optional<std::string> WhyNoGlyphRemains(const formats::GlyphTable& table);
+std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table);
 // Refuses such a font with that reason (Failure): a command that uses its glyphs would
 // otherwise write or show an empty font as if it were one.
-void RequireGlyphs(const std::string& path, const formats::GlyphTable& table);
+void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table);
 
 // Reads positional argument `at` of a command: the font file given, or the one --font found,
 // at the face it found.
-formats::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
-                                     std::optional<formats::Format> format, std::ostream& err,
-                                     formats::ReadOptions options = {});
+glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
+                                    std::optional<formats::Format> format, std::ostream& err,
+                                    formats::ReadOptions options = {});
 
 // The option --font PATTERN, standing in for the font file that is positional argument `at`
 // and called `name` in the usage line: an installed font named by a fontconfig pattern.
@@ -50,7 +50,7 @@ std::vector<Option> ReadingOptions();
 formats::ReadOptions ReadingFrom(const Arguments& args);
 
 // Writes a font through a temporary file that replaces path only when complete; throws Failure.
-void WriteFontArgument(const std::string& path, const formats::GlyphTable& table,
+void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
                        formats::Format format, const formats::WriteOptions& options = {});
 
 // The format to write path in: the option's, else the name's; UsageError when neither tells.

@@ -35,7 +35,7 @@ void printRecordFile(const std::string& path, std::ostream& out) {
             << " records; the editor refuses this file\n";
 }
 
-void printFont(const formats::GlyphTable& table, std::ostream& out) {
+void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     const auto& source = table.source;
     out << "format: " << source.format << (source.compressed ? ", gzip-compressed" : "") << "\n";
     out << "glyph size: " << source.glyphWidth << " x " << source.glyphHeight << "\n";
@@ -67,7 +67,7 @@ int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
         printRecordFile(args[0], out);
         return ExitOk;
     }
-    const formats::GlyphTable table = ReadFontArgument(args, 0, format, err, reading);
+    const glyphs::GlyphTable table = ReadFontArgument(args, 0, format, err, reading);
     out << "file: " << TerminalSafe(args[0]) << "\n";
     printFont(table, out);
     if (const auto why = WhyNoGlyphRemains(table))

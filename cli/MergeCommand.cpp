@@ -3,13 +3,13 @@
 #include "FontArguments.h"
 #include "Messages.h"
 #include "font/AtlasGeometry.h"
-#include "formats/Compose.h"
+#include "glyphs/Compose.h"
 
 namespace velmo::cli {
 
 namespace {
 
-formats::CodeRange parseRange(const std::string& range) {
+glyphs::CodeRange parseRange(const std::string& range) {
     const auto dash = range.find('-', 1);
     std::string problem;
     const auto first =
@@ -26,7 +26,7 @@ std::string rowsText(int rows) {
 }
 
 // The baseline a side is aligned by: the one given on the command line, else its own.
-int baselineOf(const formats::GlyphTable& table, std::optional<int> given, const std::string& path,
+int baselineOf(const glyphs::GlyphTable& table, std::optional<int> given, const std::string& path,
                const char* option) {
     if (given) return *given;
     if (table.source.baseline) return *table.source.baseline;
@@ -35,8 +35,8 @@ int baselineOf(const formats::GlyphTable& table, std::optional<int> given, const
 }
 
 // Moves OTHER's glyphs so that its baseline meets BASE's, and says so.
-int alignment(const Arguments& args, const formats::GlyphTable& base,
-              const formats::GlyphTable& other, std::ostream& err) {
+int alignment(const Arguments& args, const glyphs::GlyphTable& base,
+              const glyphs::GlyphTable& other, std::ostream& err) {
     const int baseRow =
         baselineOf(base, IntegerOption(args, "--base-baseline", 0, 32), args[0], "--base-baseline");
     // OTHER's --baseline is a reading option: the reader already took it for the font's.
@@ -50,7 +50,7 @@ int alignment(const Arguments& args, const formats::GlyphTable& base,
     return move;
 }
 
-void reportNotMoved(const formats::ComposeReport& report, const std::string& path,
+void reportNotMoved(const glyphs::ComposeReport& report, const std::string& path,
                     std::ostream& err) {
     if (report.notMoved == 0) return;
     std::string codes;
@@ -64,7 +64,7 @@ void reportNotMoved(const formats::ComposeReport& report, const std::string& pat
 
 int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
-    formats::ComposeOptions composing;
+    glyphs::ComposeOptions composing;
     for (const std::string& range : args.valuesOf("--range"))
         composing.ranges.push_back(parseRange(range));
     composing.fill = args.flag("--fill");
@@ -76,13 +76,13 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const formats::Format to = OutputFormat(args, "--to", args[2]);
     const Arguments found = FindNamedFonts(args, err);
     ShowStep(err, "reading " + found[0] + " and " + found[1]);
-    formats::GlyphTable base = ReadFontArgument(found[0], from, err);
-    const formats::GlyphTable other = ReadFontArgument(found, 1, std::nullopt, err, reading);
+    glyphs::GlyphTable base = ReadFontArgument(found[0], from, err);
+    const glyphs::GlyphTable other = ReadFontArgument(found, 1, std::nullopt, err, reading);
     RequireGlyphs(found[0], base);
     RequireGlyphs(found[1], other);
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);
-    reportNotMoved(formats::Compose(base, other, composing), found[1], err);
-    if (records && !formats::PadRecords(base, std::size_t(*records)))
+    reportNotMoved(glyphs::Compose(base, other, composing), found[1], err);
+    if (records && !glyphs::PadRecords(base, std::size_t(*records)))
         throw Failure(args[2] + ": the result holds " + std::to_string(base.size()) +
                       " records, more than --records " + std::to_string(*records));
     WriteFontArgument(args[2], base, to);

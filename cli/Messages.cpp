@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "formats/TextCodes.h"
+#include "charsets/TextCodes.h"
 
 namespace velmo::cli {
 
@@ -27,7 +27,7 @@ std::string TerminalSafe(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
-        const auto point = formats::NextCodePoint(text, at);
+        const auto point = charsets::NextCodePoint(text, at);
         if (!point) {
             appendEscaped(out, text.substr(start, 1));
             at = start + 1;

@@ -3,7 +3,7 @@
 #include "font/InOutError.h"
 #include "font/SafeSaveFile.h"
 #include "formats/PngSheet.h"
-#include "formats/TestString.h"
+#include "render/TestString.h"
 
 namespace velmo::cli {
 
@@ -23,24 +23,24 @@ int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
     std::u16string units;
     try {
-        units = formats::Utf16Of(args[1]);
-    } catch (const formats::FormatError& error) {
+        units = render::Utf16Of(args[1]);
+    } catch (const glyphs::FormatError& error) {
         throw UsageError(error.what());
     }
     // The text alone fixes the picture's size: refuse it before reading the font.
     try {
-        formats::CheckTestStringSize(units.size(), advance, scale);
-    } catch (const formats::FormatError& error) {
+        render::CheckTestStringSize(units.size(), advance, scale);
+    } catch (const glyphs::FormatError& error) {
         throw UsageError(std::string(error.what()) + "; give a shorter TEXT or a smaller --scale");
     }
     const Arguments found = FindNamedFonts(args, err);
-    const formats::GlyphTable table = ReadFontArgument(found, 0, from, err);
+    const glyphs::GlyphTable table = ReadFontArgument(found, 0, from, err);
     RequireGlyphs(found[0], table);
     std::string png;
     try {
-        const auto image = formats::RenderTestString(table, units, advance, scale);
+        const auto image = render::RenderTestString(table, units, advance, scale);
         png = formats::WriteGrayPng(image.pixels, image.width, image.height);
-    } catch (const formats::FormatError& error) {
+    } catch (const glyphs::FormatError& error) {
         throw Failure(error.what());
     }
     try {
@@ -62,7 +62,7 @@ extern const Command RenderCommand = {
     "Draw TEXT in FONT as the editor's test-string preview does: one 16 x 16 cell per UTF-16\n"
     "code unit on black, codes beyond the font as grey squares, into a greyscale PNG. The\n"
     "picture is (--advance x (units - 1) + 16) x --scale pixels wide, at most " +
-        std::to_string(formats::MaxPictureWidth) + ".\n",
+        std::to_string(render::MaxPictureWidth) + ".\n",
     {
         {"--advance", "8|16", "pixels from one character to the next (default 8)"},
         {"--scale", "N", "enlarge N times, 1 to 16 (default 1)"},

@@ -30,7 +30,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     // file as the editor loads it.
     const auto format = FormatToInspect(args[0], std::nullopt);
     if (format && *format != formats::Format::Records) {
-        const formats::GlyphTable table = ReadFontArgument(args, 0, format, err);
+        const glyphs::GlyphTable table = ReadFontArgument(args, 0, format, err);
         RequireGlyphs(args[0], table);
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));

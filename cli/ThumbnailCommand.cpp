@@ -9,10 +9,10 @@
 
 #include "Commands.h"
 #include "FontArguments.h"
-#include "ThumbnailPicture.h"
 #include "font/InOutError.h"
 #include "font/RecordFile.h"
 #include "formats/PngSheet.h"
+#include "render/ThumbnailPicture.h"
 
 namespace velmo::cli {
 
@@ -23,11 +23,11 @@ namespace {
 int sizeArgument(const std::string& text) {
     const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     // Nine digits or more are past the largest size whatever they say, and past stoi's range.
-    const int size = !number ? 0 : text.size() > 8 ? ThumbnailMaxSize : std::stoi(text);
-    if (size < ThumbnailMinSize)
-        throw UsageError("SIZE is a number of pixels from " + std::to_string(ThumbnailMinSize) +
-                         " up, not '" + text + "'");
-    return std::min(size, ThumbnailMaxSize);
+    const int size = !number ? 0 : text.size() > 8 ? render::ThumbnailMaxSize : std::stoi(text);
+    if (size < render::ThumbnailMinSize)
+        throw UsageError("SIZE is a number of pixels from " +
+                         std::to_string(render::ThumbnailMinSize) + " up, not '" + text + "'");
+    return std::min(size, render::ThumbnailMaxSize);
 }
 
 // The first records of the font, as many as a thumbnail needs; throws EInOutError, or Failure
@@ -42,7 +42,7 @@ std::vector<font::SymbolRecord> readFirstRecords(const std::string& path) {
         throw Failure(path + ": holds " + std::to_string(count) + " records, more than the " +
                       std::to_string(font::MaxSymbolCount) + " of a font");
     std::vector<font::SymbolRecord> records(
-        std::size_t(std::min<std::int64_t>(count, ThumbnailRecordLimit)));
+        std::size_t(std::min<std::int64_t>(count, render::ThumbnailRecordLimit)));
     const auto result = file.read(records.data(), records.size() * font::RecordSize);
     if (result.bytes < records.size() * font::RecordSize) {
         if (result.error != 0) font::ThrowForErrno(result.error, path);
@@ -104,7 +104,7 @@ int runThumbnail(const Arguments& args, std::ostream&, std::ostream&) {
     } catch (const font::EInOutError& error) {
         throw FailureOn(fontPath, error);
     }
-    const GrayPicture picture = DrawThumbnail(records, size);
+    const render::GrayPicture picture = render::DrawThumbnail(records, size);
     if (picture.width == 0)
         throw Failure(fontPath + ": no glyph has ink in its first " +
                       std::to_string(records.size()) + " records");
@@ -126,12 +126,13 @@ extern const Command ThumbnailCommand = {
     "Draw a sample of FONT's glyphs, \"Aa\" over \"\xD0\xAF\xD1\x8F\", black on white, into a "
     "greyscale PNG\n"
     "of at most SIZE x SIZE pixels, at the largest whole scale that fits (SIZE from " +
-        std::to_string(ThumbnailMinSize) + " up;\npast " + std::to_string(ThumbnailMaxSize) +
-        " it is drawn at " + std::to_string(ThumbnailMaxSize) +
+        std::to_string(render::ThumbnailMinSize) + " up;\npast " +
+        std::to_string(render::ThumbnailMaxSize) + " it is drawn at " +
+        std::to_string(render::ThumbnailMaxSize) +
         "). A glyph whose ink fits 8 columns is drawn 8 wide. Sample\n"
         "glyphs the font lacks or leaves blank are left out; when all are, its first glyphs with\n"
         "ink are drawn. Only the first " +
-        std::to_string(ThumbnailRecordLimit) +
+        std::to_string(render::ThumbnailRecordLimit) +
         " records are read. This is the file managers'\n"
         "thumbnailer: it writes OUT.png without a flush and leaves nothing there when it fails.\n",
     {},

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Charsets.h"
-#include "TextCodes.h"
+#include "charsets/Charsets.h"
+#include "charsets/TextCodes.h"
 #include "font/AtlasGeometry.h"
 
 namespace velmo::formats {
@@ -85,7 +85,7 @@ class Lines {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw FormatError(fileName_ + ":" + std::to_string(number_) + ": " + what);
+        throw glyphs::FormatError(fileName_ + ":" + std::to_string(number_) + ": " + what);
     }
 
   private:
@@ -120,19 +120,20 @@ int number(const Lines& lines, const Words& words, std::size_t i, bool limit = t
 
 // The character set the font names: its CHARSET_REGISTRY and CHARSET_ENCODING, else the last
 // fields of its XLFD name. Its codes become Unicode ones, and those without are counted.
-void mapToUnicode(std::vector<GlyphImage>& images, const std::string& fontName,
+void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fontName,
                   const std::string& registry, const std::string& encoding,
-                  const std::string& fileName, GlyphTable& table) {
-    std::optional<Charset> charset = CharsetOfRegistry(registry, encoding);
-    if (!charset) charset = CharsetOfXlfd(fontName);
+                  const std::string& fileName, glyphs::GlyphTable& table) {
+    std::optional<charsets::Charset> charset = charsets::CharsetOfRegistry(registry, encoding);
+    if (!charset) charset = charsets::CharsetOfXlfd(fontName);
     if (!charset || charset->isUnicode()) return;
-    RequireMappable(*charset, fileName);
+    charsets::RequireMappable(*charset, fileName);
     // The lower code keeps a Unicode code two share, whatever the order of the file.
-    std::stable_sort(images.begin(), images.end(),
-                     [](const GlyphImage& a, const GlyphImage& b) { return a.code < b.code; });
-    CodeMapper mapper(*charset);
+    std::stable_sort(
+        images.begin(), images.end(),
+        [](const glyphs::GlyphImage& a, const glyphs::GlyphImage& b) { return a.code < b.code; });
+    charsets::CodeMapper mapper(*charset);
     std::size_t kept = 0;
-    for (GlyphImage& image : images)
+    for (glyphs::GlyphImage& image : images)
         if (const auto unicode = mapper.map(image.code)) {
             image.code = *unicode;
             images[kept++] = image;
@@ -147,8 +148,8 @@ bool LooksLikeBdf(std::string_view text) {
     return text.rfind("STARTFONT", 0) == 0;
 }
 
-GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
-                   const BdfReadOptions& options) {
+glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
+                           const BdfReadOptions& options) {
     Lines lines(text, fileName);
     Words words;
     if (!lines.next(words) || words.key() != "STARTFONT")
@@ -157,11 +158,11 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
     std::optional<int> boxTop;
     std::optional<int> fontAdvance;  // a DWIDTH before the first glyph serves every glyph
     std::string fontName, registry, encoding;
-    GlyphTable table;
+    glyphs::GlyphTable table;
     // Every glyph's rows, MSB first, in one buffer: placement needs the whole font's boxes.
     std::vector<std::uint8_t> bits;
     struct Stored {
-        GlyphImage image;
+        glyphs::GlyphImage image;
         std::size_t offset;
     };
     std::vector<Stored> stored;
@@ -232,8 +233,8 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                     lines.fail("glyph " + name + ": BITMAP row '" + std::string(digits) +
                                "' is longer than " + std::to_string(rowDigits) + " hex digits");
                 for (std::size_t i = 0; i < pitch; ++i) {
-                    const int high = HexDigitValue(digits[2 * i]);
-                    const int low = HexDigitValue(digits[2 * i + 1]);
+                    const int high = charsets::HexDigitValue(digits[2 * i]);
+                    const int low = charsets::HexDigitValue(digits[2 * i + 1]);
                     if (high < 0 || low < 0)
                         lines.fail("glyph " + name + ": bad hex digit in '" + std::string(digits) +
                                    "'");
@@ -246,7 +247,7 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                 lines.fail("glyph " + name + ": expected ENDCHAR after " + std::to_string(height) +
                            " BITMAP rows");
             if (!kept) continue;
-            GlyphImage image;
+            glyphs::GlyphImage image;
             image.code = unsigned(code);
             image.bitmap.width = width;
             image.bitmap.height = height;
@@ -259,7 +260,7 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
         }
     }
     if (!ended) lines.fail("the font ends before ENDFONT");
-    std::vector<GlyphImage> images;
+    std::vector<glyphs::GlyphImage> images;
     images.reserve(stored.size());
     for (Stored& glyph : stored) {
         glyph.image.bitmap.rows = bits.data() + glyph.offset;
@@ -267,12 +268,12 @@ GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
     }
     mapToUnicode(images, fontName, registry, encoding, fileName, table);
     const std::size_t beyond = table.leftOut;
-    PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
+    glyphs::PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
     table.leftOut = beyond;
     return table;
 }
 
-std::string WriteBdf(const GlyphTable& table, int ascent) {
+std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
     std::size_t count = 0;
     for (unsigned code = 0; code < table.size(); ++code) count += table.isDefined(code);
     const int descent = 16 - ascent;

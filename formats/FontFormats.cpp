@@ -6,15 +6,15 @@
 #include <functional>
 
 #include "Bdf.h"
-#include "FontInput.h"
-#include "FontOutput.h"
-#include "FreeTypeFont.h"
-#include "GlyphPlacement.h"
 #include "PngSheet.h"
 #include "Psf1.h"
 #include "Psf2.h"
-#include "TextCodes.h"
 #include "UnifontHex.h"
+#include "charsets/TextCodes.h"
+#include "formats/freetype/FreeTypeFont.h"
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
+#include "glyphs/GlyphPlacement.h"
 
 namespace velmo::formats {
 
@@ -49,7 +49,8 @@ bool looksLikeHex(std::string_view bytes) {
     std::string_view digits = first.substr(colon + 1);
     if (!digits.empty() && digits.back() == '\r') digits.remove_suffix(1);
     const auto isHex = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return HexDigitValue(c) >= 0; });
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) { return charsets::HexDigitValue(c) >= 0; });
     };
     return (digits.size() == 32 || digits.size() == 64) && isHex(digits) &&
            isHex(first.substr(0, colon));
@@ -61,20 +62,20 @@ constexpr int HexBaseline = 14;
 
 // For the formats whose glyphs sit in the cell as they are: the baseline the user gives stands
 // for the font's own (for aligning a fallback to it), and --shift moves every glyph.
-GlyphTable asTheyAre(GlyphTable table, const ReadOptions& options,
-                     std::optional<int> ownBaseline = std::nullopt) {
+glyphs::GlyphTable asTheyAre(glyphs::GlyphTable table, const ReadOptions& options,
+                             std::optional<int> ownBaseline = std::nullopt) {
     table.source.baseline = options.baseline ? options.baseline : ownBaseline;
-    ShiftGlyphs(table, options.shift, options.clip);
+    glyphs::ShiftGlyphs(table, options.shift, options.clip);
     return table;
 }
 
-GlyphTable readRecords(std::string_view bytes, const std::string& name,
-                       const ReadOptions& options) {
+glyphs::GlyphTable readRecords(std::string_view bytes, const std::string& name,
+                               const ReadOptions& options) {
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
-        throw FormatError(name + ": " + std::to_string(count) + " records, more than the " +
-                          std::to_string(font::MaxSymbolCount) + " a font can hold");
-    GlyphTable table;
+        throw glyphs::FormatError(name + ": " + std::to_string(count) + " records, more than the " +
+                                  std::to_string(font::MaxSymbolCount) + " a font can hold");
+    glyphs::GlyphTable table;
     table.records.resize(count);
     table.defined.assign(count, true);
     table.source.everyCodeBelowCount = true;
@@ -84,13 +85,14 @@ GlyphTable readRecords(std::string_view bytes, const std::string& name,
     return asTheyAre(std::move(table), options);
 }
 
-GlyphTable readHex(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+glyphs::GlyphTable readHex(std::string_view bytes, const std::string& name,
+                           const ReadOptions& options) {
     return asTheyAre(ReadHex(bytes, name), options, HexBaseline);
 }
 
 // Hex, the one format of several megabytes, goes piece by piece, each piece appended to what
 // the last one left over.
-GlyphTable readHexInPieces(FontInput& input, const ReadOptions& options) {
+glyphs::GlyphTable readHexInPieces(FontInput& input, const ReadOptions& options) {
     HexReader reader(input.name());
     for (;;) {
         const std::size_t used = reader.read(input.text(), input.atEnd());
@@ -100,40 +102,44 @@ GlyphTable readHexInPieces(FontInput& input, const ReadOptions& options) {
     }
 }
 
-GlyphTable readPsf1(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+glyphs::GlyphTable readPsf1(std::string_view bytes, const std::string& name,
+                            const ReadOptions& options) {
     return asTheyAre(ReadPsf1(bytes, name, options.clip), options);
 }
-GlyphTable readPsf2(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+glyphs::GlyphTable readPsf2(std::string_view bytes, const std::string& name,
+                            const ReadOptions& options) {
     return asTheyAre(ReadPsf2(bytes, name, options.clip), options);
 }
-GlyphTable readBdf(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+glyphs::GlyphTable readBdf(std::string_view bytes, const std::string& name,
+                           const ReadOptions& options) {
     return ReadBdf(bytes, name, {options.baseline, options.shift, options.clip});
 }
-GlyphTable readFreeType(std::string_view bytes, const std::string& name,
-                        const ReadOptions& options) {
+glyphs::GlyphTable readFreeType(std::string_view bytes, const std::string& name,
+                                const ReadOptions& options) {
     return ReadFreeType(bytes, name, options);
 }
-GlyphTable readPng(std::string_view bytes, const std::string& name, const ReadOptions& options) {
+glyphs::GlyphTable readPng(std::string_view bytes, const std::string& name,
+                           const ReadOptions& options) {
     return asTheyAre(ReadPngSheet(bytes, name), options);
 }
 
-void writeRecords(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
+void writeRecords(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
     // The records are 32-byte structures, one after another: written as they lie.
     output.writeRecords(table.records.data(), table.size() * font::RecordSize);
 }
 void writeBytes(FontOutput& output, const std::string& bytes) {
     output.write(bytes.data(), bytes.size());
 }
-void writeHex(FontOutput& output, const GlyphTable& table, const WriteOptions& options) {
+void writeHex(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
     writeBytes(output, WriteHex(table, options.narrow));
 }
-void writePsf2(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
+void writePsf2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
     writeBytes(output, WritePsf2(table));
 }
-void writeBdf(FontOutput& output, const GlyphTable& table, const WriteOptions& options) {
+void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
     writeBytes(output, WriteBdf(table, options.ascent));
 }
-void writePng(FontOutput& output, const GlyphTable& table, const WriteOptions&) {
+void writePng(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
     writeBytes(output, WritePngSheet(table));
 }
 
@@ -176,7 +182,7 @@ std::string_view firstName(std::string_view names) {
     return names.substr(0, std::min(names.find(' '), names.size()));
 }
 
-void describe(GlyphTable& table, const FormatRow& row) {
+void describe(glyphs::GlyphTable& table, const FormatRow& row) {
     // Most formats hold one glyph per code; those that do not (PSF) count their own.
     if (table.source.glyphCount == 0)
         table.source.glyphCount =
@@ -243,44 +249,45 @@ std::optional<Format> FormatOfContent(std::string_view bytes) {
     return std::nullopt;
 }
 
-GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
-                    const ReadOptions& options) {
+glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
+                            const ReadOptions& options) {
     if (!format) format = FormatOfName(path);
     // A record file has no signature, so its first bytes may be anything, a gzip header too.
     FontInput input(path, format != Format::Records || endsWithGz(path));
     // The first piece is enough to recognise a format by its content.
     if (!format) format = FormatOfContent(input.text());
     if (!format)
-        throw FormatError(input.name() + ": not a font of a format read here (" + FormatNameList() +
-                          ", each also gzipped); name it with --from");
+        throw glyphs::FormatError(input.name() + ": not a font of a format read here (" +
+                                  FormatNameList() + ", each also gzipped); name it with --from");
     const FormatRow& row = RowOf(bySignature(*format, input.text()));
-    GlyphTable table = row.readInPieces ? row.readInPieces(input, options)
-                                        : row.read(input.whole(), input.name(), options);
+    glyphs::GlyphTable table = row.readInPieces ? row.readInPieces(input, options)
+                                                : row.read(input.whole(), input.name(), options);
     describe(table, row);
     table.source.compressed = input.compressed();
     return table;
 }
 
-GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
-                         const ReadOptions& options) {
+glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                                 const ReadOptions& options) {
     const FormatRow& row = RowOf(format);
-    GlyphTable table = row.read(bytes, name, options);
+    glyphs::GlyphTable table = row.read(bytes, name, options);
     describe(table, row);
     return table;
 }
 
-void WriteFont(const std::string& path, const GlyphTable& table, Format format,
+void WriteFont(const std::string& path, const glyphs::GlyphTable& table, Format format,
                const WriteOptions& options) {
     const FormatRow& row = RowOf(format);
     if (!row.write)
-        throw FormatError(path + ": " + std::string(firstName(row.names)) +
-                          " is only read; the formats written are " + FormatNameList(true));
+        throw glyphs::FormatError(path + ": " + std::string(firstName(row.names)) +
+                                  " is only read; the formats written are " + FormatNameList(true));
     if (FontOutput::IsStandardOutput(path) && !row.text)
-        throw FormatError("standard output takes only text formats (" +
-                          namesWhere([](const FormatRow& r) { return r.text; }) + "), not " +
-                          std::string(firstName(row.names)));
+        throw glyphs::FormatError("standard output takes only text formats (" +
+                                  namesWhere([](const FormatRow& r) { return r.text; }) +
+                                  "), not " + std::string(firstName(row.names)));
     if (table.size() > std::size_t(font::MaxSymbolCount))
-        throw FormatError(path + ": more than " + std::to_string(font::MaxSymbolCount) + " glyphs");
+        throw glyphs::FormatError(path + ": more than " + std::to_string(font::MaxSymbolCount) +
+                                  " glyphs");
     FontOutput output(path);
     row.write(output, table, options);
     output.commit();

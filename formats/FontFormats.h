@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "GlyphTable.h"
+#include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
 
@@ -42,11 +42,12 @@ struct FormatRow {
     std::string_view description;
     // The signature test on the first bytes; none for record files, which have no signature.
     bool (*looksLike)(std::string_view start);
-    GlyphTable (*read)(std::string_view bytes, const std::string& name, const ReadOptions& options);
+    glyphs::GlyphTable (*read)(std::string_view bytes, const std::string& name,
+                               const ReadOptions& options);
     // For a format that may be large, a reader that takes the input piece by piece; else null.
-    GlyphTable (*readInPieces)(FontInput& input, const ReadOptions& options);
+    glyphs::GlyphTable (*readInPieces)(FontInput& input, const ReadOptions& options);
     // Null for a format that is only read.
-    void (*write)(FontOutput& output, const GlyphTable& table, const WriteOptions& options);
+    void (*write)(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options);
     bool text;  // may be written to standard output
 };
 
@@ -69,16 +70,16 @@ std::optional<Format> FormatOfContent(std::string_view bytes);
 // is the one given, else the name's, else the content's. A record file is taken for gzip only
 // when its name ends in .gz. Throws FormatError, or font::EInOutError for a file that cannot be
 // read.
-GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
-                    const ReadOptions& options = {});
+glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
+                            const ReadOptions& options = {});
 // Reads a font of that format held in memory; name is the file name its messages give.
-GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
-                         const ReadOptions& options = {});
+glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
+                                 const ReadOptions& options = {});
 // Writes through a temporary file that replaces the target only when complete, or a text
 // format to standard output for "-". Throws FormatError, or font::EInOutError: a record file's
 // refused write reads as the editor's save reports it ("Disk full" inside a record), any other
 // format's with the system's own text.
-void WriteFont(const std::string& path, const GlyphTable& table, Format format,
+void WriteFont(const std::string& path, const glyphs::GlyphTable& table, Format format,
                const WriteOptions& options);
 
 }  // namespace velmo::formats

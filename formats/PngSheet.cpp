@@ -113,14 +113,14 @@ bool LooksLikePng(std::string_view bytes) {
            png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
-    if (!LooksLikePng(bytes)) throw FormatError(fileName + ": not a PNG file");
+glyphs::GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
+    if (!LooksLikePng(bytes)) throw glyphs::FormatError(fileName + ": not a PNG file");
     std::vector<std::uint8_t> pixels;
     png_uint_32 width = 0, height = 0;
     std::string message;
     if (!decode(bytes, pixels, width, height, message))
-        throw FormatError(fileName + ": " + message);
-    GlyphTable table;
+        throw glyphs::FormatError(fileName + ": " + message);
+    glyphs::GlyphTable table;
     const unsigned count = height / CellSize * CellsPerRow;
     table.records.resize(count);
     table.defined.assign(count, true);
@@ -130,8 +130,9 @@ GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
             const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
             const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255;
             if (!white && !black)
-                throw FormatError(fileName + ": pixel (" + std::to_string(x) + ", " +
-                                  std::to_string(y) + ") is neither opaque black nor opaque white");
+                throw glyphs::FormatError(fileName + ": pixel (" + std::to_string(x) + ", " +
+                                          std::to_string(y) +
+                                          ") is neither opaque black nor opaque white");
             if (white) {
                 const font::CellPosition cell{int(x) / CellSize, int(y) / CellSize};
                 table.records[font::codeOfCell(cell)].setPixel(int(x) % CellSize,
@@ -141,7 +142,7 @@ GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
     return table;
 }
 
-std::string WritePngSheet(const GlyphTable& table) {
+std::string WritePngSheet(const glyphs::GlyphTable& table) {
     const png_uint_32 height =
         png_uint_32((table.size() + CellsPerRow - 1) / CellsPerRow * CellSize);
     std::vector<std::uint8_t> gray(std::size_t(AtlasWidth) * std::max<png_uint_32>(height, 1));
@@ -153,14 +154,14 @@ std::string WritePngSheet(const GlyphTable& table) {
                     gray[std::size_t(origin.y + row) * AtlasWidth +
                          std::size_t(origin.x + column)] = 255;
     }
-    if (height == 0) throw FormatError("an empty font makes no glyph sheet");
+    if (height == 0) throw glyphs::FormatError("an empty font makes no glyph sheet");
     return WriteGrayPng(gray, AtlasWidth, int(height));
 }
 
 std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int height) {
     std::string out, message;
     if (!encode(pixels, png_uint_32(width), png_uint_32(height), out, message))
-        throw FormatError("writing the PNG: " + message);
+        throw glyphs::FormatError("writing the PNG: " + message);
     return out;
 }
 

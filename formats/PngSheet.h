@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "GlyphTable.h"
+#include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
 
 // A PNG glyph sheet in the atlas layout: 16 cells of 16 x 16 across (256 pixels), one row of
 // cells per 16 codes, set pixels white on black. Reading refuses a sheet of another width, a
 // height that is not whole rows of cells, or a pixel that is neither opaque black nor white.
-GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName);
-std::string WritePngSheet(const GlyphTable& table);
+glyphs::GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName);
+std::string WritePngSheet(const glyphs::GlyphTable& table);
 
 bool LooksLikePng(std::string_view bytes);
 

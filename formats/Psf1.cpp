@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "CellPlacer.h"
+#include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
 
@@ -21,7 +21,7 @@ constexpr std::uint16_t TableSeparator = 0xFFFF;
 constexpr std::uint16_t SequenceStart = 0xFFFE;
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw FormatError(fileName + ": " + what);
+    throw glyphs::FormatError(fileName + ": " + what);
 }
 
 std::uint16_t entryAt(std::string_view bytes, std::size_t at) {
@@ -36,7 +36,7 @@ bool LooksLikePsf1(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == Magic[1];
 }
 
-GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip) {
+glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip) {
     if (!LooksLikePsf1(bytes)) fail(fileName, "not a PSF1 font (no PSF1 signature)");
     if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF1 header");
     const unsigned mode = static_cast<unsigned char>(bytes[2]);
@@ -52,15 +52,15 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool cl
                            " bytes, the file has " + std::to_string(bytes.size()));
 
     const auto glyph = [&](std::size_t g) {
-        return MonoBitmap{
+        return glyphs::MonoBitmap{
             reinterpret_cast<const std::uint8_t*>(bytes.data()) + HeaderSize + g * height, 8,
             int(height), 1};
     };
-    GlyphTable table;
+    glyphs::GlyphTable table;
     table.source.glyphWidth = 8;
     table.source.glyphHeight = int(height);
     table.source.glyphCount = count;
-    CellPlacer placer(table, clip);
+    glyphs::CellPlacer placer(table, clip);
     if (!(mode & (ModeHasTable | ModeHasSequences))) {
         for (std::size_t g = 0; g < count; ++g) placer.place(unsigned(g), glyph(g), 0, 0);
         return table;
@@ -86,11 +86,11 @@ GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool cl
         }
     }
     // Each glyph is fitted once, however many codes share it.
-    std::vector<std::optional<CellPlacer::Fitted>> fitted(count);
+    std::vector<std::optional<glyphs::CellPlacer::Fitted>> fitted(count);
     for (std::size_t code = 0; code < glyphOf.size(); ++code) {
         if (glyphOf[code] == NoGlyph) continue;
         auto& cell = fitted[glyphOf[code]];
-        if (!cell) cell = CellPlacer::Fit(glyph(glyphOf[code]), 0, 0);
+        if (!cell) cell = glyphs::CellPlacer::Fit(glyph(glyphOf[code]), 0, 0);
         placer.place(unsigned(code), *cell);
     }
     return table;

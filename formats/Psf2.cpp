@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CellPlacer.h"
-#include "TextCodes.h"
+#include "charsets/TextCodes.h"
+#include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
 
@@ -30,7 +30,7 @@ void putWord(std::string& out, std::uint32_t value) {
 }
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw FormatError(fileName + ": " + what);
+    throw glyphs::FormatError(fileName + ": " + what);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool LooksLikePsf2(std::string_view bytes) {
                       [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
 }
 
-GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip) {
+glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip) {
     if (!LooksLikePsf2(bytes)) fail(fileName, "not a PSF2 font (no PSF2 signature)");
     if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF2 header");
     const std::uint32_t headerSize = word(bytes, 8);
@@ -65,15 +65,15 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool cl
 
     // Glyphs are decoded only for the codes that keep them: a font may hold millions of tiny
     // glyphs, and at most 65536 codes are kept.
-    GlyphTable table;
+    glyphs::GlyphTable table;
     table.source.glyphWidth = int(width);
     table.source.glyphHeight = int(height);
     table.source.glyphCount = count;
-    CellPlacer placer(table, clip);
+    glyphs::CellPlacer placer(table, clip);
     const auto bitmap = [&](std::uint32_t g) {
         const auto* glyph = reinterpret_cast<const std::uint8_t*>(bytes.data()) + headerSize +
                             std::size_t(g) * glyphBytes;
-        return MonoBitmap{glyph, int(width), int(height), rowBytes};
+        return glyphs::MonoBitmap{glyph, int(width), int(height), rowBytes};
     };
     if (!(flags & HasUnicodeTable)) {
         const std::uint32_t kept = std::min<std::uint32_t>(count, CodeCount);
@@ -100,7 +100,7 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool cl
                 ++at;
                 continue;
             }
-            const auto code = NextCodePoint(bytes, at);
+            const auto code = charsets::NextCodePoint(bytes, at);
             if (!code)
                 fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
             if (inSequence) continue;
@@ -111,19 +111,20 @@ GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool cl
         }
     }
     // Each glyph is fitted once, however many codes share it.
-    std::unordered_map<std::uint32_t, CellPlacer::Fitted> fitted;
+    std::unordered_map<std::uint32_t, glyphs::CellPlacer::Fitted> fitted;
     for (std::uint32_t code = 0; code < CodeCount; ++code) {
         if (glyphOf[code] == NoGlyph) continue;
         auto found = fitted.find(glyphOf[code]);
         if (found == fitted.end())
             found =
-                fitted.emplace(glyphOf[code], CellPlacer::Fit(bitmap(glyphOf[code]), 0, 0)).first;
+                fitted.emplace(glyphOf[code], glyphs::CellPlacer::Fit(bitmap(glyphOf[code]), 0, 0))
+                    .first;
         placer.place(code, found->second);
     }
     return table;
 }
 
-std::string WritePsf2(const GlyphTable& table) {
+std::string WritePsf2(const glyphs::GlyphTable& table) {
     std::vector<unsigned> codes;
     for (unsigned code = 0; code < table.size(); ++code)
         if (table.isDefined(code)) codes.push_back(code);
@@ -145,7 +146,7 @@ std::string WritePsf2(const GlyphTable& table) {
     }
     for (unsigned code : codes) {
         // A lone surrogate has no UTF-8 form: its glyph is kept without a code.
-        if (code < 0xD800 || code > 0xDFFF) AppendUtf8(out, code);
+        if (code < 0xD800 || code > 0xDFFF) charsets::AppendUtf8(out, code);
         out += char(0xFF);
     }
     return out;

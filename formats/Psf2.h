@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "GlyphTable.h"
+#include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
 
@@ -11,8 +11,8 @@ namespace velmo::formats {
 // ink does; see CellPlacer) and takes their codes from the Unicode table, or glyph i for code i
 // without one. Writing makes 16 x 16 glyphs of every defined code, each with its code in the
 // Unicode table.
-GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip = false);
-std::string WritePsf2(const GlyphTable& table);
+glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip = false);
+std::string WritePsf2(const glyphs::GlyphTable& table);
 
 bool LooksLikePsf2(std::string_view bytes);
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "TextCodes.h"
+#include "charsets/TextCodes.h"
 #include "font/SymbolRecord.h"
 #include "font/VectorPaths.h"
 
@@ -75,7 +75,7 @@ bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& rec
 // Decodes 32 or 64 digits into the record layout; false if one is not a hex digit.
 bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& record) {
     // Without a branch per digit: a bad one makes the OR of all negative.
-    const auto value = [&](std::size_t i) { return HexDigitValue(digits[i]); };
+    const auto value = [&](std::size_t i) { return charsets::HexDigitValue(digits[i]); };
     int any = 0;
     font::RowMask rows[16];
     for (std::size_t row = 0; row < 16; ++row) {
@@ -105,7 +105,7 @@ HexReader::HexReader(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void HexReader::fail(const std::string& what) const {
-    throw FormatError(fileName_ + ":" + std::to_string(lineNumber_) + ": " + what);
+    throw glyphs::FormatError(fileName_ + ":" + std::to_string(lineNumber_) + ": " + what);
 }
 
 std::size_t HexReader::read(std::string_view text, bool last) {
@@ -117,7 +117,8 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         // The code: hex digits up to the colon; a ninth digit already makes the line malformed.
         unsigned code = 0;
         int codeDigits = 0;
-        for (int digit; p < end && codeDigits <= MaxCodeDigits && (digit = HexDigitValue(*p)) >= 0;
+        for (int digit;
+             p < end && codeDigits <= MaxCodeDigits && (digit = charsets::HexDigitValue(*p)) >= 0;
              ++p, ++codeDigits)
             code = (code << 4) | unsigned(digit);
         const bool codeEnds = p < end && *p == ':' && codeDigits > 0 && codeDigits <= MaxCodeDigits;
@@ -200,19 +201,19 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
     font::SymbolRecord record;
     if (!decodeRecord(digits, count, record)) {
         const char* bad = digits;
-        while (HexDigitValue(*bad) >= 0) ++bad;
+        while (charsets::HexDigitValue(*bad) >= 0) ++bad;
         fail(std::string("bad hex digit '") + *bad + "' in glyph " + codeText);
     }
     table_.define(code) = record;
 }
 
-GlyphTable ReadHex(std::string_view text, const std::string& fileName) {
+glyphs::GlyphTable ReadHex(std::string_view text, const std::string& fileName) {
     HexReader reader(fileName);
     reader.read(text, true);
     return std::move(reader.table());
 }
 
-std::string WriteHex(const GlyphTable& table, bool narrow) {
+std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
     std::string out;
     out.reserve(table.size() * 70);
     char buffer[8];

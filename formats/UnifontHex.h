@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "GlyphTable.h"
+#include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
 
 // GNU Unifont's .hex: one "CODE:DIGITS" line per glyph, 32 hex digits for an 8-wide glyph (it
 // goes in the left half) or 64 for a 16-wide one, rows from the top, leftmost pixel in the most
 // significant bit. Codes beyond U+FFFF are counted in the table's leftOut.
-GlyphTable ReadHex(std::string_view text, const std::string& fileName);
+glyphs::GlyphTable ReadHex(std::string_view text, const std::string& fileName);
 
 // The same reading, fed piece by piece, so that a large file can pass through a small buffer
 // that stays in the processor's cache.
@@ -25,7 +25,7 @@ class HexReader {
     // file and all of it is read.
     std::size_t read(std::string_view text, bool last);
 
-    GlyphTable& table() { return table_; }
+    glyphs::GlyphTable& table() { return table_; }
 
   private:
     // The longest valid line: 8 code digits, the colon and 64 glyph digits (its end not counted).
@@ -37,11 +37,11 @@ class HexReader {
     [[noreturn]] void fail(const std::string& what) const;
 
     std::string fileName_;
-    GlyphTable table_;
+    glyphs::GlyphTable table_;
     std::size_t lineNumber_ = 0;
 };
 
 // Every defined glyph, 16 wide; with narrow, a glyph whose right half is empty is written 8 wide.
-std::string WriteHex(const GlyphTable& table, bool narrow);
+std::string WriteHex(const glyphs::GlyphTable& table, bool narrow);
 
 }  // namespace velmo::formats

@@ -809,7 +809,7 @@ TEST(Oracles, TheWalkthroughIsTerminusWithUnifontForTheRest) {
     const auto font = readBytes(dir.file("FONT.FOT"));
     ASSERT_EQ(font.size(), 65536u * 32);
 
-    const velmo::formats::GlyphTable own = velmo::formats::ReadFont(terminus, std::nullopt);
+    const velmo::glyphs::GlyphTable own = velmo::formats::ReadFont(terminus, std::nullopt);
     const auto unifont = readUnifontHex();
     std::size_t fromTerminus = 0, moved = 0, stayed = 0, differing = 0;
     for (unsigned code = 0; code < 65536; ++code) {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/ThumbnailPicture.h"
-#include "formats/GlyphTable.h"
 #include "formats/PngSheet.h"
+#include "glyphs/GlyphTable.h"
+#include "render/ThumbnailPicture.h"
 #include "support/TestFiles.h"
 
 extern char** environ;
 
 using namespace velmo::testing;
-using velmo::cli::DrawThumbnail;
-using velmo::cli::GrayPicture;
 using velmo::font::SymbolRecord;
+using velmo::render::DrawThumbnail;
+using velmo::render::GrayPicture;
 
 namespace {
 
@@ -62,7 +62,7 @@ std::vector<SymbolRecord> fontOf(std::size_t count,
 }
 
 std::vector<SymbolRecord> fullSample() {
-    return fontOf(velmo::cli::ThumbnailRecordLimit,
+    return fontOf(velmo::render::ThumbnailRecordLimit,
                   {{'A', Narrow}, {'a', Wide}, {0x042F, Dot}, {0x044F, Narrow}});
 }
 

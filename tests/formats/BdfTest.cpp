@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "FormatFixtures.h"
-#include "Refusal.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
+#include "support/FormatFixtures.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 #include "support/UnifontHex.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 namespace {

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "MemoryBudget.h"
-#include "Refusal.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/Psf2.h"
 #include "formats/UnifontHex.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 namespace {

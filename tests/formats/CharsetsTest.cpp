@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "Refusal.h"
-#include "formats/Charsets.h"
+#include "charsets/Charsets.h"
 #include "formats/FontFormats.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
+using namespace velmo::charsets;
 using namespace velmo::testing;
 
 namespace {

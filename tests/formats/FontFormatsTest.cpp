@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "FormatFixtures.h"
 #include "font/InOutError.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/Psf2.h"
 #include "formats/UnifontHex.h"
+#include "support/FormatFixtures.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 TEST(Formats, AreKnownByNameExtensionOrContent) {

@@ -7,12 +7,13 @@
 #include <set>
 #include <sstream>
 
-#include "Refusal.h"
 #include "formats/FontFormats.h"
-#include "formats/FreeTypeFont.h"
+#include "formats/freetype/FreeTypeFont.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 namespace {

@@ -6,14 +6,15 @@
 #include <functional>
 #include <vector>
 
-#include "FormatFixtures.h"
-#include "Refusal.h"
 #include "formats/FontFormats.h"
 #include "formats/PngSheet.h"
+#include "support/FormatFixtures.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 #include "support/UnifontHex.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using namespace velmo::testing;
 using velmo::font::SymbolRecord;
 

@@ -5,6 +5,7 @@
 #include "formats/Psf1.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using velmo::font::SymbolRecord;
 
 namespace {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FormatFixtures.h"
-#include "Refusal.h"
 #include "formats/Psf2.h"
+#include "support/FormatFixtures.h"
+#include "support/Refusal.h"
 
 using namespace velmo::formats;
+using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 TEST(Psf2, RoundTripsWithItsUnicodeTable) {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "font/InOutError.h"
-#include "formats/GlyphTable.h"
+#include "glyphs/GlyphTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -32,11 +32,11 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
 
 // The table a reading gave, or nothing when it refused the input with a message, as every
 // reader may. Any other exception is a fault.
-inline std::optional<formats::GlyphTable> attempt(const std::function<formats::GlyphTable()>& read,
-                                                  std::string* message = nullptr) {
+inline std::optional<velmo::glyphs::GlyphTable> attempt(
+    const std::function<velmo::glyphs::GlyphTable()>& read, std::string* message = nullptr) {
     try {
         return read();
-    } catch (const formats::FormatError& error) {
+    } catch (const velmo::glyphs::FormatError& error) {
         check(std::string_view(error.what()).size() > 0, "a refusal says why");
         if (message) *message = error.what();
     } catch (const font::EInOutError& error) {
@@ -47,8 +47,8 @@ inline std::optional<formats::GlyphTable> attempt(const std::function<formats::G
 
 // A reading with glyphs cut to the cell against the same reading without: both read or neither,
 // the same glyphs fail to fit, and every glyph that fits is the same either way.
-inline void checkCuttingAgrees(const std::optional<formats::GlyphTable>& table,
-                               const std::optional<formats::GlyphTable>& cut) {
+inline void checkCuttingAgrees(const std::optional<velmo::glyphs::GlyphTable>& table,
+                               const std::optional<velmo::glyphs::GlyphTable>& cut) {
     check(table.has_value() == cut.has_value(), "cutting does not change what reads");
     if (!table) return;
     check(table->size() <= 0x10000, "no code beyond the font");
@@ -59,7 +59,7 @@ inline void checkCuttingAgrees(const std::optional<formats::GlyphTable>& table,
                   "a glyph that fits is the same either way");
 }
 
-inline bool sameGlyphs(const formats::GlyphTable& a, const formats::GlyphTable& b) {
+inline bool sameGlyphs(const velmo::glyphs::GlyphTable& a, const velmo::glyphs::GlyphTable& b) {
     return a.records == b.records && a.defined == b.defined;
 }
 

@@ -6,7 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "formats/FontFormats.h"
-#include "formats/GzipStream.h"
+#include "formats/io/GzipStream.h"
 
 using namespace velmo;
 

@@ -3,7 +3,7 @@
 // size and anti-aliased rendering refuse or read, never crash.
 
 #include "FuzzCheck.h"
-#include "formats/FreeTypeFont.h"
+#include "formats/freetype/FreeTypeFont.h"
 
 using namespace velmo;
 

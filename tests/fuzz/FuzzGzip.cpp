@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "FuzzCheck.h"
-#include "formats/GzipStream.h"
+#include "formats/io/GzipStream.h"
 
 using namespace velmo;
 
@@ -30,7 +30,7 @@ std::string inflate(std::string_view compressed, std::size_t inPiece, std::size_
             if (got == 0) break;
             out.append(piece, 0, got);
         }
-    } catch (const formats::FormatError& error) {
+    } catch (const velmo::glyphs::FormatError& error) {
         fuzz::check(std::string_view(error.what()).size() > 0, "a refusal says why");
         return "(refused)";
     }

@@ -11,7 +11,7 @@ using namespace velmo;
 namespace {
 
 // The way a file is read: pieces of a set size, each appended to what the last one left.
-formats::GlyphTable readInPieces(std::string_view text, std::size_t piece) {
+velmo::glyphs::GlyphTable readInPieces(std::string_view text, std::size_t piece) {
     formats::HexReader reader("fuzz.hex");
     std::string held;
     std::size_t at = 0;

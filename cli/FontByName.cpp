@@ -1,0 +1,104 @@
+#include "cli/FontByName.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace velmo::cli {
+
+namespace {
+
+struct ConfigDone {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDone {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Config = std::unique_ptr<FcConfig, ConfigDone>;
+using Pattern = std::unique_ptr<FcPattern, PatternDone>;
+
+// fontconfig's generic names, which stand for whatever the configuration prefers: asking for
+// one accepts any family. ("mono" and "sans" become these in the configuration.) fontconfig has
+// no call that tells whether a family is such an alias.
+constexpr const char* GenericFamilies[] = {
+    "sans-serif", "serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math",
+};
+
+// As fontconfig compares families: blanks and ASCII case do not count.
+bool sameFamily(std::string_view a, std::string_view b) {
+    const auto folded = [](std::string_view text) {
+        std::string kept;
+        for (const char c : text)
+            if (c != ' ') kept += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        return kept;
+    };
+    return folded(a) == folded(b);
+}
+
+std::vector<std::string> familiesOf(const FcPattern* pattern) {
+    std::vector<std::string> families;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        families.emplace_back(reinterpret_cast<const char*>(family));
+    return families;
+}
+
+// The families the match may have: those the pattern names, and those the configuration binds
+// to them strongly (metric-compatible equals, "DejaVu LGC Sans Mono" for "DejaVu Sans Mono").
+// The weakly bound ones are the fallbacks for any family, the very matches to refuse.
+std::vector<std::string> acceptedFamilies(const FcPattern* substituted) {
+    std::vector<std::string> families;
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 0;
+         FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+        if (binding == FcValueBindingStrong && value.type == FcTypeString)
+            families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+    return families;
+}
+
+bool isGeneric(const std::string& family) {
+    for (const char* generic : GenericFamilies)
+        if (sameFamily(family, generic)) return true;
+    return false;
+}
+
+}  // namespace
+
+InstalledFont FindInstalledFont(const std::string& pattern) {
+    Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())));
+    if (!asked) throw FontPatternError("cannot read the font pattern '" + pattern + "'");
+    const bool familyGiven = !familiesOf(asked.get()).empty();
+    // A configuration of our own, loaded now and dropped after: fontconfig's shared one would
+    // stay for the life of the program.
+    Config config(FcInitLoadConfigAndFonts());
+    if (!config) throw glyphs::FormatError("fontconfig cannot load its configuration");
+    if (!FcConfigSubstitute(config.get(), asked.get(), FcMatchPattern)) throw std::bad_alloc();
+    FcDefaultSubstitute(asked.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(config.get(), asked.get(), &result));
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
+        throw glyphs::FormatError("no installed font matches '" + pattern + "'");
+    InstalledFont found;
+    found.file = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
+        found.face = index & 0xFFFF;  // the upper bits number a variable font's named instance
+    const std::vector<std::string> families = familiesOf(match.get());
+    found.family = families.empty() ? "?" : families.front();
+    if (!familyGiven) return found;
+    const std::vector<std::string> accepted = acceptedFamilies(asked.get());
+    for (const std::string& family : accepted) {
+        if (isGeneric(family)) return found;
+        for (const std::string& matched : families)
+            if (sameFamily(matched, family)) return found;
+    }
+    throw glyphs::FormatError("no installed font matches '" + pattern + "'; the nearest is " +
+                              found.family);
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formats/FontFormats.h"
+#include "glyphs/GlyphTable.h"
+
+namespace velmo::formats {
+
+// Every font FreeType opens: TrueType and OpenType outlines and their collections (options.face),
+// WOFF and WOFF2, bitmap-only sfnt (.otb, EBDT), PCF, Windows FNT and FON. A bitmap face gives
+// the strike that fits the cell's 16 rows (the tallest, or options.size); an outline face is
+// rendered at options.size pixels per em, by default the largest size whose ascender-to-descender
+// height fits 16 rows. Codes come from the Unicode charmap; a face without one is read at its own
+// codes, and says so in the table's notes. Glyphs are placed by PlaceGlyphs.
+glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
+                                const ReadOptions& options = {});
+
+// Signatures: an sfnt or a collection of them, plain or WOFF/WOFF2; PCF; a Windows FON (an
+// executable; a bare .fnt is known by its name).
+bool LooksLikeSfnt(std::string_view start);
+bool LooksLikePcf(std::string_view start);
+bool LooksLikeWinFnt(std::string_view start);
+
+}  // namespace velmo::formats

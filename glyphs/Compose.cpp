@@ -1,0 +1,70 @@
+#include "glyphs/Compose.h"
+
+#include <algorithm>
+
+#include "font/AtlasGeometry.h"
+
+namespace velmo::glyphs {
+
+namespace {
+
+constexpr std::size_t CodesReported = 8;
+
+// The glyph moved by rows, or nothing when its ink would leave the cell.
+std::optional<font::SymbolRecord> moved(const font::SymbolRecord& glyph, int rows) {
+    if (rows == 0) return glyph;
+    font::RowMask from[font::CellSize], to[font::CellSize] = {};
+    font::RowsOfRecord(glyph, from);
+    for (int row = 0; row < font::CellSize; ++row) {
+        if (!from[row]) continue;
+        const int target = row + rows;
+        if (target < 0 || target >= font::CellSize) return std::nullopt;
+        to[target] = from[row];
+    }
+    return font::RecordOfRows(to);
+}
+
+void growTo(GlyphTable& table, std::size_t size) {
+    if (table.size() >= size) return;
+    const std::size_t old = table.size();
+    table.records.resize(size);
+    table.defined.resize(size, false);
+    if (table.source.everyCodeBelowCount)
+        std::fill(table.defined.begin() + std::ptrdiff_t(old), table.defined.end(), true);
+}
+
+}  // namespace
+
+ComposeReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options) {
+    std::vector<CodeRange> ranges = options.ranges;
+    if (ranges.empty() && other.size() > 0) ranges.push_back({0, unsigned(other.size() - 1)});
+    const std::size_t oldSize = base.size();
+    ComposeReport report;
+    for (const CodeRange& range : ranges) {
+        for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
+            if (!other.isDefined(code) || (options.fill && base.isDefined(code))) continue;
+            const font::SymbolRecord& glyph = other.records[code];
+            const auto placed = moved(glyph, options.move);
+            if (!placed) {
+                if (report.firstNotMoved.size() < CodesReported)
+                    report.firstNotMoved.push_back(code);
+                ++report.notMoved;
+            }
+            base.define(code) = placed.value_or(glyph);
+            ++report.taken;
+        }
+    }
+    // The records that came between the old end and a glyph taken.
+    if (base.source.everyCodeBelowCount)
+        std::fill(base.defined.begin() + std::ptrdiff_t(oldSize), base.defined.end(), true);
+    for (const CodeRange& range : options.ranges) growTo(base, std::size_t(range.last) + 1);
+    return report;
+}
+
+bool PadRecords(GlyphTable& table, std::size_t count) {
+    if (table.size() > count) return false;
+    growTo(table, count);
+    return true;
+}
+
+}  // namespace velmo::glyphs

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "glyphs/Compare.h"
+#include "support/FormatFixtures.h"
+
+using namespace velmo::glyphs;
+using namespace velmo::testing;
+using velmo::font::SymbolRecord;
+
+TEST(Compare, DifferingCodesAndSideBySide) {
+    GlyphTable base;
+    for (unsigned code = 0; code < 8; ++code) base.define(code) = glyph({"#"});
+    base.records[6] = glyph(Narrow);
+    base.records[7] = SymbolRecord{};
+    EXPECT_EQ(DifferingCodes(base, base), std::vector<unsigned>{});
+    GlyphTable shorter = base;
+    shorter.records.resize(6);
+    shorter.defined.resize(6);
+    EXPECT_EQ(DifferingCodes(base, shorter), std::vector<unsigned>{6}) << "7 is blank in both";
+    EXPECT_NE(SideBySide(base, shorter, 6).find("\n...##........... | ................ |    ^^\n"),
+              std::string::npos);
+}
