@@ -3,8 +3,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config
+  # build, and the formatting that scripts/check.sh holds the sources to
+  cmake ninja-build g++ pkg-config clang-format-14
   # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # tests and benchmarks
