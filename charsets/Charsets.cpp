@@ -262,7 +262,7 @@ void RequireMappable(const Charset& charset, const std::string& fileName) {
 }
 
 std::optional<unsigned> CodeMapper::map(unsigned code) {
-    constexpr unsigned LastCode = 0xFFFF;
+    using font::LastCode;
     const auto unicode = code > LastCode ? std::nullopt : charset_.toUnicode(code);
     if (!unicode) {
         ++unmapped;

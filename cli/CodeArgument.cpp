@@ -47,7 +47,7 @@ std::optional<font::SymbolCode> ParseSymbolCode(const std::string& text, std::st
     } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         value = parseNumber(text.substr(2), 16);
     } else if (auto point = singleCharacter(text)) {
-        if (*point > 0xFFFF) {
+        if (*point > font::LastCode) {
             error =
                 "'" + text + "' is " + FormatCode(*point) + ", outside the 16-bit range of a font";
             return std::nullopt;
@@ -61,17 +61,11 @@ std::optional<font::SymbolCode> ParseSymbolCode(const std::string& text, std::st
         error = "'" + text + "' is no valid number";
         return std::nullopt;
     }
-    if (*value > 0xFFFF) {
+    if (*value > font::LastCode) {
         error = "'" + text + "' is outside the 16-bit range of a font (U+0000 to U+FFFF)";
         return std::nullopt;
     }
     return font::SymbolCode(*value);
-}
-
-std::string FormatCode(unsigned code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", code);
-    return text;
 }
 
 }  // namespace velmo::cli

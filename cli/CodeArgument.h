@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "font/CodeText.h"
 #include "font/SymbolRecord.h"
 
 namespace velmo::cli {
@@ -11,7 +12,6 @@ namespace velmo::cli {
 // character other than a digit. Returns nothing and sets error when the text is none of them.
 std::optional<font::SymbolCode> ParseSymbolCode(const std::string& text, std::string& error);
 
-// "U+0041": the code in four uppercase hexadecimal digits.
-std::string FormatCode(unsigned code);
+using font::FormatCode;
 
 }  // namespace velmo::cli

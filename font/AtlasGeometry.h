@@ -5,6 +5,8 @@
 namespace velmo::font {
 
 constexpr int CellSize = 16;
+// The columns a half-width glyph takes, from the left: where the players show a letter.
+constexpr int HalfCell = CellSize / 2;
 constexpr int CellsPerRow = 16;
 constexpr int CellRowCount = MaxSymbolCount / CellsPerRow;
 constexpr int AtlasWidth = CellsPerRow * CellSize;    // 256

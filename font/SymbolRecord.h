@@ -17,8 +17,9 @@ using SymbolCode = std::uint16_t;
 
 constexpr std::size_t RecordSize = 32;
 
-// The most records a font can hold: one for every 16-bit code.
+// The most records a font can hold: one for every 16-bit code, U+0000 to LastCode (U+FFFF).
 constexpr int MaxSymbolCount = 65536;
+constexpr unsigned LastCode = MaxSymbolCount - 1;
 
 // The 16 pixels of one glyph row: column k is bit 15 - k, the leftmost pixel the most
 // significant bit. Font files keep their rows in this order (a hex, BDF or PSF row read as a

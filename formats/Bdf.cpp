@@ -15,7 +15,7 @@ namespace velmo::formats {
 
 namespace {
 
-constexpr unsigned LastCode = 0xFFFF;
+using font::LastCode;
 // No real bitmap font has a box, offset or ascent beyond this, either way: refusing larger
 // magnitudes before any arithmetic keeps every sum far from overflow.
 constexpr int MaxMagnitude = 1024;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/UnifontHex.h"
 #include "glyphs/GlyphPlacement.h"
 #include "glyphs/GlyphTable.h"
 
@@ -19,7 +20,7 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                            const BdfReadOptions& options = {});
 
 // A 16 x 16 BDF of every defined glyph, with the given ascent (descent 16 - ascent).
-std::string WriteBdf(const glyphs::GlyphTable& table, int ascent = 14);
+std::string WriteBdf(const glyphs::GlyphTable& table, int ascent = UnifontBaseline);
 
 bool LooksLikeBdf(std::string_view text);
 

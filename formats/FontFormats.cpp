@@ -56,9 +56,8 @@ bool looksLikeHex(std::string_view bytes) {
            isHex(first.substr(0, colon));
 }
 
-// Hex fonts are Unifont's, whose baseline lies at row 14; PSF, PNG sheets and record files
-// keep no baseline.
-constexpr int HexBaseline = 14;
+// Hex fonts are Unifont's, with its baseline; PSF, PNG sheets and record files keep none.
+constexpr int HexBaseline = UnifontBaseline;
 
 // For the formats whose glyphs sit in the cell as they are: the baseline the user gives stands
 // for the font's own (for aligning a fallback to it), and --shift moves every glyph.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/UnifontHex.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -25,8 +26,8 @@ struct ReadOptions {
 };
 
 struct WriteOptions {
-    bool narrow = false;  // hex: 8-wide lines for glyphs whose right half is empty
-    int ascent = 14;      // BDF: rows above the baseline
+    bool narrow = false;           // hex: 8-wide lines for glyphs whose right half is empty
+    int ascent = UnifontBaseline;  // BDF: rows above the baseline
 };
 
 class FontInput;

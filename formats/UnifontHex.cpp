@@ -126,7 +126,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         // without scanning it; the decoding then proves that no line end came earlier.
         const char* lineEnd = nullptr;
         font::SymbolRecord record;
-        if (codeEnds && code <= 0xFFFF) {
+        if (codeEnds && code <= font::LastCode) {
             const char* const digits = p + 1;
             for (const std::ptrdiff_t count : {32, 64})
                 if (end - digits > count && isLineEnd(digits[count])) {
@@ -194,7 +194,7 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
     if (count != 32 && count != 64)
         fail("glyph " + codeText + " has " + std::to_string(count) +
              " hex digits; expected 32 (8 wide) or 64 (16 wide)");
-    if (code > 0xFFFF) {
+    if (code > font::LastCode) {
         ++table_.leftOut;
         return;
     }

@@ -8,6 +8,10 @@
 
 namespace velmo::formats {
 
+// The cell row of Unifont's baseline: where a hex font's glyphs stand, and the ascent a font
+// without a baseline of its own is written with.
+constexpr int UnifontBaseline = 14;
+
 // GNU Unifont's .hex: one "CODE:DIGITS" line per glyph, 32 hex digits for an 8-wide glyph (it
 // goes in the left half) or 64 for a 16-wide one, rows from the top, leftmost pixel in the most
 // significant bit. Codes beyond U+FFFF are counted in the table's leftOut.

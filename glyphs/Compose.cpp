@@ -8,8 +8,6 @@ namespace velmo::glyphs {
 
 namespace {
 
-constexpr std::size_t CodesReported = 8;
-
 // The glyph moved by rows, or nothing when its ink would leave the cell.
 std::optional<font::SymbolRecord> moved(const font::SymbolRecord& glyph, int rows) {
     if (rows == 0) return glyph;
@@ -46,7 +44,7 @@ ComposeReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOp
             const font::SymbolRecord& glyph = other.records[code];
             const auto placed = moved(glyph, options.move);
             if (!placed) {
-                if (report.firstNotMoved.size() < CodesReported)
+                if (report.firstNotMoved.size() < ReportedCodes)
                     report.firstNotMoved.push_back(code);
                 ++report.notMoved;
             }

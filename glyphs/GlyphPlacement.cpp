@@ -12,8 +12,8 @@ namespace velmo::glyphs {
 
 namespace {
 
-constexpr unsigned LastCode = 0xFFFF;
-constexpr int HalfCell = font::CellSize / 2;
+using font::HalfCell;
+using font::LastCode;
 constexpr font::RowMask RightHalf = 0x00FF;
 
 // The rows and columns of a bitmap that hold ink; empty for a blank glyph.

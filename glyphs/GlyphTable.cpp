@@ -11,18 +11,14 @@ font::SymbolRecord& GlyphTable::define(unsigned code) {
     return records[code];
 }
 
-namespace {
-constexpr std::size_t CodesReported = 8;
-}  // namespace
-
 void GlyphTable::noteNotFitting(unsigned code, bool clipped) {
-    if (firstNotFitting.size() < CodesReported) firstNotFitting.push_back(code);
+    if (firstNotFitting.size() < ReportedCodes) firstNotFitting.push_back(code);
     ++notFitting;
     notFittingClipped = clipped;
 }
 
 void GlyphTable::noteTooLarge(unsigned code) {
-    if (firstNotFitting.size() < CodesReported) firstNotFitting.push_back(code);
+    if (firstNotFitting.size() < ReportedCodes) firstNotFitting.push_back(code);
     ++notFitting;
     ++tooLargeToCut;
 }

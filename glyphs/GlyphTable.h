@@ -15,6 +15,9 @@ namespace velmo::glyphs {
 // A font as the converters hold it: one record per code from 0 up, and which codes the source
 // actually defined. A record file defines every code below its count; other formats may leave
 // gaps, which read as blank records.
+// How many codes a report names before it says "...".
+constexpr std::size_t ReportedCodes = 8;
+
 struct GlyphTable {
     std::vector<font::SymbolRecord, font::FreshPageAllocator<font::SymbolRecord>> records;
     std::vector<bool> defined;

@@ -51,7 +51,7 @@ std::u16string Utf16Of(const std::string& utf8) {
     for (std::size_t at = 0; at < utf8.size();) {
         const auto point = charsets::NextCodePoint(utf8, at);
         if (!point) throw glyphs::FormatError("the text is not valid UTF-8");
-        if (*point > 0xFFFF) {
+        if (*point > font::LastCode) {
             const char32_t above = *point - 0x10000;
             units += char16_t(0xD800 + (above >> 10));
             units += char16_t(0xDC00 + (above & 0x3FF));

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "font/AtlasGeometry.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::render {
 
 namespace {
 
-constexpr int Cell = 16;
-constexpr int HalfCell = 8;
+using font::HalfCell;
+constexpr int Cell = font::CellSize;
 constexpr std::uint8_t Ink = 0;
 constexpr std::uint8_t Ground = 255;
 

@@ -78,7 +78,7 @@ else
 fi
 
 if [[ $failures -gt 0 ]]; then
-  echo "check: $failures problems" >&2
+  echo "check: $failures problem$([[ $failures -eq 1 ]] || echo s)" >&2
   exit 1
 fi
 echo "check: layers and formatting hold"

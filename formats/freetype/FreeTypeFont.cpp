@@ -17,6 +17,7 @@
 
 #include "charsets/Charsets.h"
 #include "font/AtlasGeometry.h"
+#include "font/CodeText.h"
 #include "font/FreshPages.h"
 #include "formats/freetype/FreeTypeErrors.h"
 #include "glyphs/GlyphPlacement.h"
@@ -25,7 +26,7 @@ namespace velmo::formats {
 
 namespace {
 
-constexpr unsigned LastCode = 0xFFFF;
+using font::LastCode;
 // Below this many glyphs a second thread costs more than it saves.
 constexpr std::size_t GlyphsWorthAThread = 4096;
 // Glyphs a thread takes at a time, the threads taking turns: neighbouring codes cost alike.
@@ -36,12 +37,6 @@ constexpr int LargestDefaultSize = 64;
 // useful place in the cell, whatever the baseline or the cut: it is left out unrendered, so that
 // what a glyph costs stays bounded however large a font declares it.
 constexpr long LargestUsefulBox = 4 * font::CellSize;
-
-std::string codeText(unsigned code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", code);
-    return text;
-}
 
 std::string reason(FT_Error error) {
     std::string text = FreeTypeErrorText(error);
@@ -242,7 +237,7 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
             at[i] = {std::uint32_t(output.bytes.size()), std::uint8_t(thread), false};
             if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
                 !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
-                output.error = "the glyph of " + codeText(glyphs[i].code) +
+                output.error = "the glyph of " + font::FormatCode(glyphs[i].code) +
                                " gives no bitmap of a kind read here";
                 return;
             }
@@ -410,14 +405,13 @@ void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs, const 
               [](const CodeFailure& a, const CodeFailure& b) { return a.code < b.code; });
     const CodeFailure& first = failures.front();
     if (failures.size() == glyphs)
-        throw glyphs::FormatError(name + ": the glyph of " + codeText(first.code) +
+        throw glyphs::FormatError(name + ": the glyph of " + font::FormatCode(first.code) +
                                   " cannot be loaded: " + std::string(first.reason) +
                                   ", nor any other");
-    constexpr std::size_t CodesNamed = 8;
     std::string codes;
-    for (std::size_t i = 0; i < failures.size() && i < CodesNamed; ++i)
-        codes += " " + codeText(failures[i].code);
-    if (failures.size() > CodesNamed) codes += " ...";
+    for (std::size_t i = 0; i < failures.size() && i < glyphs::ReportedCodes; ++i)
+        codes += " " + font::FormatCode(failures[i].code);
+    if (failures.size() > glyphs::ReportedCodes) codes += " ...";
     table.notes.push_back(name + ": " + std::to_string(failures.size()) +
                           (failures.size() == 1 ? " glyph" : " glyphs") +
                           " left out that FreeType cannot load (" + std::string(first.reason) +
