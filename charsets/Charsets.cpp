@@ -292,9 +292,9 @@ void CodeMapper::report(glyphs::GlyphTable& table) const {
         text += "; " + count(duplicates, "code maps", "codes map") +
                 " to the Unicode code of a lower one, whose glyph is kept";
     table.source.details.emplace_back("character set", text + ")");
-    table.unmapped += unmapped;
-    table.unmappedFrom = charset_.name();
-    table.leftOut += beyond;
+    table.report.add(glyphs::ReadReport::Kind::Unmapped, unmapped);
+    table.report.unmappedFrom = charset_.name();
+    table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, beyond);
 }
 
 }  // namespace velmo::charsets

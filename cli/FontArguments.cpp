@@ -9,42 +9,12 @@
 #include "CodeArgument.h"
 #include "Messages.h"
 #include "cli/FontByName.h"
+#include "cli/ReportPrinter.h"
 #include "font/InOutError.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
 
 namespace velmo::cli {
-
-namespace {
-
-// How many glyphs reached outside the cell, what became of them, and the first of their codes.
-void ReportNotFitting(std::ostream& err, const std::string& path, const glyphs::GlyphTable& table) {
-    std::string codes;
-    for (unsigned code : table.firstNotFitting) codes += " " + FormatCode(code);
-    if (table.notFitting > table.firstNotFitting.size()) codes += " ...";
-    // Glyphs too large to render are left out whether or not the others are cut.
-    const std::size_t tooLarge = table.tooLargeToCut;
-    const std::string tooLargeText =
-        std::to_string(tooLarge) + " too large to cut (over 64 pixels across or down)";
-    std::string outcome;
-    if (tooLarge == table.notFitting)
-        outcome = "left out, too large to cut (over 64 pixels across or down)";
-    else if (table.notFittingClipped)
-        outcome =
-            "cut to it (--clip)" + (tooLarge ? ", but for " + tooLargeText + ", left out" : "");
-    else
-        outcome =
-            "left out (--clip cuts them" + (tooLarge ? ", but for " + tooLargeText : "") + ")";
-    PrintMessage(err, path + ": " + std::to_string(table.notFitting) +
-                          (table.notFitting == 1 ? " glyph reaches" : " glyphs reach") +
-                          " outside the 16 x 16 cell, " + outcome + ":" + codes +
-                          (table.baselineKeepingAll
-                               ? "; --baseline " + std::to_string(*table.baselineKeepingAll) +
-                                     " keeps them all"
-                               : ""));
-}
-
-}  // namespace
 
 Failure FailureOn(const std::string& path, const std::exception& error) {
     return Failure(path + ": " + error.what());
@@ -54,19 +24,7 @@ glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<forma
                                     std::ostream& err, const formats::ReadOptions& options) {
     try {
         glyphs::GlyphTable table = formats::ReadFont(path, format, options);
-        for (const std::string& note : table.notes) PrintMessage(err, note);
-        if (table.leftOut > 0)
-            PrintMessage(err, path + ": " + std::to_string(table.leftOut) +
-                                  (table.leftOut == 1 ? " glyph" : " glyphs") +
-                                  " beyond U+FFFF left out; a font holds U+0000 to U+FFFF");
-        if (table.unmapped > 0)
-            PrintMessage(err, path + ": " + std::to_string(table.unmapped) +
-                                  (table.unmapped == 1 ? " glyph" : " glyphs") + " left out: " +
-                                  (table.unmappedFrom.empty() ? std::string("its character set")
-                                                              : table.unmappedFrom) +
-                                  " gives " + (table.unmapped == 1 ? "its code" : "their codes") +
-                                  " no Unicode code");
-        if (table.notFitting > 0) ReportNotFitting(err, path, table);
+        PrintReport(err, path, table.report);
         return table;
     } catch (const font::EInOutError& error) {
         throw FailureOn(path, error);
@@ -82,10 +40,12 @@ std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
     const auto add = [&](std::size_t count, const std::string& what) {
         if (count > 0) why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + what;
     };
-    add(table.notFittingClipped ? table.tooLargeToCut : table.notFitting,
+    using Kind = glyphs::ReadReport::Kind;
+    const glyphs::ReadReport& report = table.report;
+    add(report.countOf(report.clipped ? Kind::TooLargeToCut : Kind::NotFitting),
         "left out for reaching outside the 16 x 16 cell");
-    add(table.leftOut, "beyond U+FFFF");
-    add(table.unmapped, "without a Unicode code");
+    add(report.countOf(Kind::BeyondLastCode), "beyond U+FFFF");
+    add(report.countOf(Kind::Unmapped), "without a Unicode code");
     return why.empty() ? "the font holds none" : why;
 }
 

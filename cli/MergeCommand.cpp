@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "FontArguments.h"
 #include "Messages.h"
+#include "cli/ReportPrinter.h"
 #include "font/AtlasGeometry.h"
 #include "glyphs/Compose.h"
 
@@ -50,18 +51,6 @@ int alignment(const Arguments& args, const glyphs::GlyphTable& base,
     return move;
 }
 
-void reportNotMoved(const glyphs::ComposeReport& report, const std::string& path,
-                    std::ostream& err) {
-    if (report.notMoved == 0) return;
-    std::string codes;
-    for (const unsigned code : report.firstNotMoved) codes += " " + FormatCode(code);
-    if (report.notMoved > report.firstNotMoved.size()) codes += " ...";
-    PrintMessage(err, path + ": " + std::to_string(report.notMoved) +
-                          (report.notMoved == 1 ? " glyph stays where it was"
-                                                : " glyphs stay where they were") +
-                          ", as the move would put ink outside the cell:" + codes);
-}
-
 int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
     glyphs::ComposeOptions composing;
@@ -81,7 +70,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     RequireGlyphs(found[0], base);
     RequireGlyphs(found[1], other);
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);
-    reportNotMoved(glyphs::Compose(base, other, composing), found[1], err);
+    PrintReport(err, found[1], glyphs::Compose(base, other, composing));
     if (records && !glyphs::PadRecords(base, std::size_t(*records)))
         throw Failure(args[2] + ": the result holds " + std::to_string(base.size()) +
                       " records, more than --records " + std::to_string(*records));

@@ -216,7 +216,8 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
                            std::to_string(height));
             // -1 marks a glyph without a code; one past U+FFFF is only counted.
             const bool kept = code >= 0 && code <= long(LastCode);
-            if (code > long(LastCode)) ++table.leftOut;
+            if (code > long(LastCode))
+                table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, 1);
             const std::size_t pitch = std::size_t(width + 7) / 8;
             const std::size_t offset = bits.size();
             if (kept) bits.resize(offset + pitch * std::size_t(height), 0);
@@ -267,9 +268,7 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
         images.push_back(glyph.image);
     }
     mapToUnicode(images, fontName, registry, encoding, fileName, table);
-    const std::size_t beyond = table.leftOut;
     glyphs::PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
-    table.leftOut = beyond;
     return table;
 }
 

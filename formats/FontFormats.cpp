@@ -186,8 +186,7 @@ void describe(glyphs::GlyphTable& table, const FormatRow& row) {
     if (table.source.glyphCount == 0)
         table.source.glyphCount =
             std::size_t(std::count(table.defined.begin(), table.defined.end(), true)) +
-            table.leftOut + table.unmapped +
-            (table.notFittingClipped ? table.tooLargeToCut : table.notFitting);
+            table.report.leftOut();
     table.source.format = std::string(firstName(row.names));
 }
 

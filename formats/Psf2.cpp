@@ -78,7 +78,7 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName,
     if (!(flags & HasUnicodeTable)) {
         const std::uint32_t kept = std::min<std::uint32_t>(count, CodeCount);
         for (std::uint32_t g = 0; g < kept; ++g) placer.place(g, bitmap(g), 0, 0);
-        table.leftOut = count - kept;
+        table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, count - kept);
         return table;
     }
     // The glyph of each code, the last entry naming a code winning.
@@ -107,7 +107,7 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName,
             if (*code < CodeCount)
                 glyphOf[*code] = g;
             else
-                ++table.leftOut;
+                table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, 1);
         }
     }
     // Each glyph is fitted once, however many codes share it.

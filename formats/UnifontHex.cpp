@@ -195,7 +195,7 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
         fail("glyph " + codeText + " has " + std::to_string(count) +
              " hex digits; expected 32 (8 wide) or 64 (16 wide)");
     if (code > font::LastCode) {
-        ++table_.leftOut;
+        table_.report.add(glyphs::ReadReport::Kind::BeyondLastCode, 1);
         return;
     }
     font::SymbolRecord record;

@@ -37,7 +37,8 @@ bool CellPlacer::FitRows(const MonoBitmap& glyph, int left, int top,
 
 void CellPlacer::place(unsigned code, const Fitted& glyph) {
     if (!glyph.fits) {
-        table_.noteNotFitting(code, clip_);
+        table_.report.count(ReadReport::Kind::NotFitting, code);
+        table_.report.clipped = clip_;
         if (!clip_) {
             leaveOut(code);
             return;
@@ -47,7 +48,8 @@ void CellPlacer::place(unsigned code, const Fitted& glyph) {
 }
 
 void CellPlacer::leaveOutTooLarge(unsigned code) {
-    table_.noteTooLarge(code);
+    table_.report.count(ReadReport::Kind::NotFitting, code);
+    table_.report.add(ReadReport::Kind::TooLargeToCut, 1);
     leaveOut(code);
 }
 

@@ -33,23 +33,19 @@ void growTo(GlyphTable& table, std::size_t size) {
 
 }  // namespace
 
-ComposeReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options) {
+ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options) {
     std::vector<CodeRange> ranges = options.ranges;
     if (ranges.empty() && other.size() > 0) ranges.push_back({0, unsigned(other.size() - 1)});
     const std::size_t oldSize = base.size();
-    ComposeReport report;
+    ReadReport report;
     for (const CodeRange& range : ranges) {
         for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
             if (!other.isDefined(code) || (options.fill && base.isDefined(code))) continue;
             const font::SymbolRecord& glyph = other.records[code];
             const auto placed = moved(glyph, options.move);
-            if (!placed) {
-                if (report.firstNotMoved.size() < ReportedCodes)
-                    report.firstNotMoved.push_back(code);
-                ++report.notMoved;
-            }
+            if (!placed) report.count(ReadReport::Kind::NotMoved, code);
             base.define(code) = placed.value_or(glyph);
-            ++report.taken;
+            report.add(ReadReport::Kind::Taken, 1);
         }
     }
     // The records that came between the old end and a glyph taken.

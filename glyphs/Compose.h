@@ -21,19 +21,13 @@ struct ComposeOptions {
     int move = 0;
 };
 
-// What composing did: how many glyphs were taken, and those that stayed where they were
-// because the move would have put their ink outside the cell.
-struct ComposeReport {
-    std::size_t taken = 0;
-    std::size_t notMoved = 0;
-    std::vector<unsigned> firstNotMoved;
-};
-
 // Copies the glyphs OTHER defines in the ranges into BASE. BASE grows with blank records to
 // cover the end of the furthest range given, or the last code taken when no range is; the blank
 // records count as glyphs only where BASE is a record file, which defines every code below its
 // count, so that a composed font in another format leaves them free for a later fallback.
-ComposeReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options);
+// Reports the glyphs taken, and those that stayed where they were because the move would have
+// put their ink outside the cell.
+ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options);
 
 // Pads the table with blank records to count; false when it already holds more.
 bool PadRecords(GlyphTable& table, std::size_t count);

@@ -134,7 +134,7 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
     bool acrossFails = false;
     for (const GlyphImage& glyph : glyphs) {
         if (glyph.code > LastCode) {
-            ++table.leftOut;
+            table.report.add(ReadReport::Kind::BeyondLastCode, 1);
             continue;
         }
         if (glyph.tooLarge) {
@@ -174,8 +174,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         table.records.pop_back();
         table.defined.pop_back();
     }
-    if (table.notFitting > 0 && !acrossFails && lowest <= highest)
-        table.baselineKeepingAll = std::clamp(baseline, lowest, highest);
+    if (table.report.countOf(ReadReport::Kind::NotFitting) > 0 && !acrossFails && lowest <= highest)
+        table.report.baselineKeepingAll = std::clamp(baseline, lowest, highest);
 }
 
 void ShiftGlyphs(GlyphTable& table, int shift, bool clip) {

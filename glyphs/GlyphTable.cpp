@@ -11,16 +11,4 @@ font::SymbolRecord& GlyphTable::define(unsigned code) {
     return records[code];
 }
 
-void GlyphTable::noteNotFitting(unsigned code, bool clipped) {
-    if (firstNotFitting.size() < ReportedCodes) firstNotFitting.push_back(code);
-    ++notFitting;
-    notFittingClipped = clipped;
-}
-
-void GlyphTable::noteTooLarge(unsigned code) {
-    if (firstNotFitting.size() < ReportedCodes) firstNotFitting.push_back(code);
-    ++notFitting;
-    ++tooLargeToCut;
-}
-
 }  // namespace velmo::glyphs

@@ -330,9 +330,10 @@ int chooseOutlineSize(FT_Face face, const std::string& name, const ReadOptions& 
     for (int pixels = LargestDefaultSize; pixels > 0; --pixels) {
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
         if (rowsOfSize(face) <= font::CellSize) {
-            table.notes.push_back(name + ": rendered at " + std::to_string(pixels) +
-                                  " px, the largest size whose ascent and descent fit 16 rows"
-                                  " (--size sets it)");
+            table.report.notes.push_back(
+                name + ": rendered at " + std::to_string(pixels) +
+                " px, the largest size whose ascent and descent fit 16 rows"
+                " (--size sets it)");
             return pixels;
         }
     }
@@ -380,7 +381,7 @@ CodesRead chooseCharmap(FT_Face face, const std::string& name, glyphs::GlyphTabl
     const bool windows = FT_Get_WinFNT_Header(face, &header) == 0;
     if (!windows && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return {{}, "Unicode"};
     if (face->num_charmaps <= 0) {
-        table.notes.push_back(name + ": glyphs read at glyph indices, no charmap");
+        table.report.notes.push_back(name + ": glyphs read at glyph indices, no charmap");
         return {{}, "glyph indices, no charmap"};
     }
     FT_Set_Charmap(face, face->charmaps[0]);
@@ -392,7 +393,7 @@ CodesRead chooseCharmap(FT_Face face, const std::string& name, glyphs::GlyphTabl
     std::string tag = tagOf(face->charmap->encoding);
     const std::string what =
         "the font's own codes (" + (tag.empty() ? "unnamed" : tag) + "), no Unicode charmap";
-    table.notes.push_back(name + ": glyphs read at " + what);
+    table.report.notes.push_back(name + ": glyphs read at " + what);
     return {{}, what};
 }
 
@@ -412,10 +413,10 @@ void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs, const 
     for (std::size_t i = 0; i < failures.size() && i < glyphs::ReportedCodes; ++i)
         codes += " " + font::FormatCode(failures[i].code);
     if (failures.size() > glyphs::ReportedCodes) codes += " ...";
-    table.notes.push_back(name + ": " + std::to_string(failures.size()) +
-                          (failures.size() == 1 ? " glyph" : " glyphs") +
-                          " left out that FreeType cannot load (" + std::string(first.reason) +
-                          "):" + codes);
+    table.report.notes.push_back(name + ": " + std::to_string(failures.size()) +
+                                 (failures.size() == 1 ? " glyph" : " glyphs") +
+                                 " left out that FreeType cannot load (" +
+                                 std::string(first.reason) + "):" + codes);
 }
 
 std::string renderingText(bool bitmap, const ReadOptions& options) {
@@ -626,7 +627,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
     glyphs::PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
-    table.leftOut += beyond;
+    table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, beyond);
     table.source.glyphCount = entries.size() + beyond +
                               (mapper ? mapper->unmapped + mapper->beyond + mapper->duplicates : 0);
     return table;

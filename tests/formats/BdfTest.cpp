@@ -43,13 +43,14 @@ TEST(Bdf, AGlyphOutsideTheCellIsLeftOutAndCountedUnlessClipped) {
     const GlyphTable left = ReadBdf(SmallBdf, "s.bdf", low);
     EXPECT_FALSE(left.isDefined(95)) << "left out, for a fallback to fill";
     EXPECT_TRUE(left.isDefined(65));
-    EXPECT_EQ(left.notFitting, 1u);
-    EXPECT_EQ(left.firstNotFitting, std::vector<unsigned>{95});
-    EXPECT_EQ(left.baselineKeepingAll, 14);
+    EXPECT_EQ(left.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u);
+    EXPECT_EQ(left.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes,
+              std::vector<unsigned>{95});
+    EXPECT_EQ(left.report.baselineKeepingAll, 14);
     low.clip = true;
     const GlyphTable cut = ReadBdf(SmallBdf, "s.bdf", low);
     EXPECT_EQ(cut.records[95], glyph(rowsFrom(14, {"###", "#.#"})));
-    EXPECT_TRUE(cut.notFittingClipped);
+    EXPECT_TRUE(cut.report.clipped);
 }
 
 TEST(Bdf, ALaterGlyphOfACodeReplacesTheEarlierOneEvenWhenItIsLeftOut) {

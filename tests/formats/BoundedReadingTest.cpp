@@ -54,7 +54,9 @@ TEST(BoundedHex, ALineLongerThanAnyGlyphIsRefusedAsSoonAsItIsSeen) {
         HexReader reader("t.hex");
         const std::size_t used = reader.read(std::string_view(text).substr(0, at), false);
         reader.read(std::string_view(text).substr(used), true);
-        EXPECT_EQ(reader.table().leftOut, 1u) << "split at " << at;
+        EXPECT_EQ(reader.table().report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
+                  1u)
+            << "split at " << at;
         EXPECT_TRUE(reader.table().isDefined(0x41)) << "split at " << at;
     }
 }
@@ -101,7 +103,9 @@ TEST(BoundedPsf2, MillionsOfTinyGlyphsCostOnlyTheCodesKept) {
                                  [&] {
                                      const GlyphTable table = ReadFont(plain, std::nullopt);
                                      return table.size() == 0x10000 &&
-                                            table.leftOut == Count - 0x10000 &&
+                                            table.report.countOf(
+                                                velmo::glyphs::ReadReport::Kind::BeyondLastCode) ==
+                                                Count - 0x10000 &&
                                             table.records[0xFFFF] == velmo::font::SymbolRecord{};
                                  }),
               "ok");
@@ -197,7 +201,8 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
     // Far outside the cell, by its box or by a baseline of any int, a glyph is only left out.
     const std::string far = withBox("BBX 1 1 1024 1024");
     EXPECT_FALSE(ReadBdf(far, "s.bdf").isDefined(0x41));
-    EXPECT_EQ(ReadBdf(far, "s.bdf").notFitting, 1u);
+    EXPECT_EQ(ReadBdf(far, "s.bdf").report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting),
+              1u);
     for (const int baseline : {INT_MIN, INT_MAX}) {
         BdfReadOptions extreme;
         extreme.baseline = baseline;

@@ -197,8 +197,8 @@ TEST(Oracles, TerminusLegacySetsLandWhereTheUnicodeFontHasTheirGlyphs) {
         const GlyphTable legacy = ReadFont(path, std::nullopt);
         EXPECT_EQ(detail(legacy, "character set"), c.charset + " (" + std::to_string(c.codes) +
                                                        " codes mapped to Unicode, 0 left out)");
-        EXPECT_EQ(legacy.unmapped, 0u) << c.file;
-        EXPECT_TRUE(legacy.notes.empty()) << c.file;
+        EXPECT_EQ(legacy.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 0u) << c.file;
+        EXPECT_TRUE(legacy.report.notes.empty()) << c.file;
         std::vector<unsigned> wrong;
         for (unsigned code = 0; code < legacy.size(); ++code)
             if (legacy.isDefined(code) &&
@@ -273,8 +273,9 @@ TEST(Oracles, CjkFontsLandAtTheCodesPythonsCodecsGiveThem) {
                   std::to_string(c.kept) + " " + std::to_string(c.unmapped));
         const GlyphTable oracle = ReadFont(dir.file("uni.pcf"), std::nullopt);
         const GlyphTable table = ReadFont(path, std::nullopt);
-        EXPECT_EQ(table.unmapped, c.unmapped) << c.file;
-        EXPECT_EQ(table.unmappedFrom, c.charset);
+        EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), c.unmapped)
+            << c.file;
+        EXPECT_EQ(table.report.unmappedFrom, c.charset);
         EXPECT_EQ(definedCount(table), c.kept) << c.file;
         EXPECT_EQ(table.size(), oracle.size()) << c.file;
         std::vector<unsigned> wrong;
@@ -306,7 +307,8 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     EXPECT_TRUE(western.isDefined(0x20AC));  // the euro sign at 0x80
     EXPECT_TRUE(western.isDefined(0xE9));
     for (unsigned code = 0x80; code <= 0x9F; ++code) EXPECT_FALSE(western.isDefined(code));
-    EXPECT_EQ(western.unmapped, 5u);  // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character
+    EXPECT_EQ(western.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped),
+              5u);  // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character
 
     // Wine's Hebrew System font has two glyphs FreeType cannot load, its marks of direction:
     // they are left out and said, and the rest of the font reads.
@@ -315,10 +317,11 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     const GlyphTable hebrew = ReadFont(hebrewPath, std::nullopt);
     for (unsigned code = 0x5D0; code <= 0x5EA; ++code) EXPECT_TRUE(hebrew.isDefined(code));
     EXPECT_FALSE(hebrew.isDefined(0x200E));
-    ASSERT_EQ(hebrew.notes.size(), 1u);
-    EXPECT_EQ(hebrew.notes[0], hebrewPath +
-                                   ": 2 glyphs left out that FreeType cannot load (broken file):"
-                                   " U+200E U+200F");
+    ASSERT_EQ(hebrew.report.notes.size(), 1u);
+    EXPECT_EQ(hebrew.report.notes[0],
+              hebrewPath +
+                  ": 2 glyphs left out that FreeType cannot load (broken file):"
+                  " U+200E U+200F");
 }
 
 // A BDF names its set by CHARSET_REGISTRY and CHARSET_ENCODING, else by its XLFD name: what
@@ -341,7 +344,7 @@ TEST(Oracles, TerminusLegacyBdfsLandWhereTheUnicodeFontHasTheirGlyphs) {
             if (line.rfind("CHARSET_", 0) != 0) byNameOnly += line + "\n";
         for (const std::string& font : {text, byNameOnly}) {
             const GlyphTable legacy = ReadFontBytes(font, Format::Bdf, bdf);
-            EXPECT_EQ(legacy.unmapped, 0u) << set;
+            EXPECT_EQ(legacy.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 0u) << set;
             EXPECT_GT(definedCount(legacy), 200u) << set;
             EXPECT_NE(detail(legacy, "character set").find("codes mapped to Unicode, 0 left out"),
                       std::string::npos)
@@ -369,7 +372,7 @@ TEST(Charsets, ABdfsCodesWithoutAUnicodeCodeAreLeftOutAndAnUnknownSetRefused) {
     };
     // ISO 8859-3 has no character at 0xA5; 0xA1 is U+0126.
     const GlyphTable table = ReadFontBytes(font("FONT_ASCENT 14"), Format::Bdf, "l.bdf");
-    EXPECT_EQ(table.unmapped, 1u);
+    EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 1u);
     EXPECT_TRUE(table.isDefined(0x126));
     EXPECT_FALSE(table.isDefined(0xA1));
     EXPECT_EQ(table.source.glyphCount, 2u);

@@ -47,7 +47,8 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     const std::string hex =
         "0041:0000183C4242427E4242000000000000\n"
         "1F600:0000183C4242427E4242000000000000\n";
-    EXPECT_EQ(ReadHex(hex, "t.hex").leftOut, 1u);
+    EXPECT_EQ(ReadHex(hex, "t.hex").report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
+              1u);
 
     GlyphTable one;
     one.define(0x41) = glyph(Narrow);
@@ -55,7 +56,7 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     ASSERT_EQ(psf.substr(32 + 32), "A\xFF");
     // The glyph stands for A and for U+1F600 (UTF-8 F0 9F 98 80).
     const GlyphTable twoCodes = ReadPsf2(psf.substr(0, 64) + "A\xF0\x9F\x98\x80\xFF", "t.psf");
-    EXPECT_EQ(twoCodes.leftOut, 1u);
+    EXPECT_EQ(twoCodes.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
     EXPECT_EQ(twoCodes.records[0x41], glyph(Narrow));
 
     const auto bdfWithSecondCode = [](const std::string& encoding) {
@@ -64,12 +65,15 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
         return ReadBdf(text, "t.bdf");
     };
     const GlyphTable beyond = bdfWithSecondCode("128512");
-    EXPECT_EQ(beyond.leftOut, 1u);
+    EXPECT_EQ(beyond.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
     EXPECT_EQ(beyond.size(), 0x42u);
     const GlyphTable unencoded = bdfWithSecondCode("-1");
-    EXPECT_EQ(unencoded.leftOut, 0u) << "a glyph without a code is not one beyond the font";
+    EXPECT_EQ(unencoded.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 0u)
+        << "a glyph without a code is not one beyond the font";
     EXPECT_EQ(unencoded.size(), 0x42u);
-    EXPECT_EQ(ReadBdf(SmallBdf, "t.bdf").leftOut, 0u);
+    EXPECT_EQ(
+        ReadBdf(SmallBdf, "t.bdf").report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
+        0u);
 }
 
 // Every reader takes --shift; the formats whose glyphs sit in the cell as they are move them
@@ -97,7 +101,8 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
         const GlyphTable shifted = ReadFont(path, std::nullopt, down);
         EXPECT_EQ(shifted.records.at(0x41), glyph({"", "", "#"})) << c.file;
         EXPECT_FALSE(shifted.isDefined(0x42)) << c.file << ": left out for a fallback";
-        EXPECT_EQ(shifted.notFitting, 1u) << c.file;
+        EXPECT_EQ(shifted.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u)
+            << c.file;
         EXPECT_EQ(shifted.source.baseline, c.baseline ? std::optional(15) : std::nullopt);
         down.clip = true;
         down.baseline = 9;

@@ -95,7 +95,7 @@ TEST(FreeType, APcfWhoseGlyphsReachAboveItsAscentSitsOnTheirTop) {
     EXPECT_EQ(cellOf(table.records['A']), cell({".##.", "#..#", "####", "#..#", "#..#"}));
     EXPECT_EQ(cellOf(table.records['g']), cell({"", "", "", "###.", "#.#.", "..#.", "##.."}));
     EXPECT_TRUE(table.isDefined(' '));
-    EXPECT_TRUE(table.notes.empty());
+    EXPECT_TRUE(table.report.notes.empty());
     // --baseline and --shift move the whole font.
     ReadOptions moved;
     moved.baseline = 8;
@@ -115,7 +115,7 @@ TEST(FreeType, APcfOfALegacySetIsMappedToUnicodeOrRefusedByTheSetsName) {
     const GlyphTable unicode = ReadFont(pcf("ISO10646-1"), std::nullopt);
     const GlyphTable koi8 = ReadFont(pcf("KOI8-R"), std::nullopt);
     EXPECT_EQ(differences(koi8, unicode), std::vector<unsigned>{});
-    EXPECT_TRUE(koi8.notes.empty());
+    EXPECT_TRUE(koi8.report.notes.empty());
     const auto& details = koi8.source.details;
     EXPECT_NE(
         std::find(details.begin(), details.end(),
@@ -274,7 +274,7 @@ TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
     gray.threshold = 128;
     unhinted.hinting = false;
     const GlyphTable a = ReadFont(DejaVuSans, std::nullopt, mono);
-    EXPECT_EQ(a.notes.front(),
+    EXPECT_EQ(a.report.notes.front(),
               DejaVuSans +
                   ": rendered at 12 px, the largest size whose ascent and descent fit 16 rows"
                   " (--size sets it)");
@@ -341,9 +341,10 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
         EXPECT_TRUE(table.isDefined('a'));
         EXPECT_NE(table.records['a'], shared);
         for (unsigned code = 'A'; code <= 'Z'; ++code) EXPECT_FALSE(table.isDefined(code));
-        EXPECT_EQ(table.notFitting, 26u);
-        EXPECT_EQ(table.tooLargeToCut, 26u);
-        EXPECT_EQ(table.firstNotFitting.front(), unsigned('A'));
-        EXPECT_FALSE(table.baselineKeepingAll);
+        EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 26u);
+        EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::TooLargeToCut), 26u);
+        EXPECT_EQ(table.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes.front(),
+                  unsigned('A'));
+        EXPECT_FALSE(table.report.baselineKeepingAll);
     }
 }

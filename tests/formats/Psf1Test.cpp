@@ -82,13 +82,13 @@ TEST(Psf1, TallGlyphsAreKeptWhenTheirInkFitsElseLeftOutOrCut) {
     const GlyphTable leftOut = ReadPsf1(bytes, "f.psf");
     EXPECT_TRUE(leftOut.isDefined(0x41));
     EXPECT_FALSE(leftOut.isDefined(0x42));
-    EXPECT_EQ(leftOut.notFitting, 255u);
-    EXPECT_EQ(leftOut.firstNotFitting.front(), 0u);
-    EXPECT_FALSE(leftOut.notFittingClipped);
+    EXPECT_EQ(leftOut.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 255u);
+    EXPECT_EQ(leftOut.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes.front(), 0u);
+    EXPECT_FALSE(leftOut.report.clipped);
 
     const GlyphTable cut = ReadPsf1(bytes, "f.psf", true);
-    EXPECT_EQ(cut.notFitting, 255u);
-    EXPECT_TRUE(cut.notFittingClipped);
+    EXPECT_EQ(cut.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 255u);
+    EXPECT_TRUE(cut.report.clipped);
     SymbolRecord top;  // glyph 0x42 without its 18th row
     top.setPixel(1, 0);
     top.setPixel(6, 0);

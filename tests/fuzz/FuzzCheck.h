@@ -52,7 +52,9 @@ inline void checkCuttingAgrees(const std::optional<velmo::glyphs::GlyphTable>& t
     check(table.has_value() == cut.has_value(), "cutting does not change what reads");
     if (!table) return;
     check(table->size() <= 0x10000, "no code beyond the font");
-    check(table->notFitting == cut->notFitting, "the same glyphs do not fit");
+    using Kind = velmo::glyphs::ReadReport::Kind;
+    check(table->report.countOf(Kind::NotFitting) == cut->report.countOf(Kind::NotFitting),
+          "the same glyphs do not fit");
     for (unsigned code = 0; code < table->size(); ++code)
         if (table->isDefined(code))
             check(cut->isDefined(code) && cut->records[code] == table->records[code],

@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(whole == pieces, "pieces refuse as a whole refuses");
     if (!atOnce) return 0;
     fuzz::check(fuzz::sameGlyphs(*atOnce, *inPieces), "pieces read the same glyphs");
-    fuzz::check(atOnce->leftOut == inPieces->leftOut, "pieces leave out the same glyphs");
+    using Kind = glyphs::ReadReport::Kind;
+    fuzz::check(atOnce->report.countOf(Kind::BeyondLastCode) ==
+                    inPieces->report.countOf(Kind::BeyondLastCode),
+                "pieces leave out the same glyphs");
     for (const bool narrow : {false, true}) {
         const auto back = fuzz::attempt(
             [&] { return formats::ReadHex(formats::WriteHex(*atOnce, narrow), "back.hex"); });

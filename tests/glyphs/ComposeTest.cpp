@@ -33,8 +33,8 @@ GlyphTable other() {
 
 TEST(Compose, ARangeTakesWhatOtherDefinesAndARecordFileGrowsWithBlankGlyphs) {
     GlyphTable base = dots(4, true);
-    const ComposeReport report = Compose(base, other(), {{{2, 7}}});
-    EXPECT_EQ(report.taken, 2u);
+    const ReadReport report = Compose(base, other(), {{{2, 7}}});
+    EXPECT_EQ(report.countOf(velmo::glyphs::ReadReport::Kind::Taken), 2u);
     ASSERT_EQ(base.size(), 8u) << "to the range's end";
     EXPECT_EQ(base.records[1], glyph(Dot));
     EXPECT_EQ(base.records[2], glyph(Wide));
@@ -54,19 +54,21 @@ TEST(Compose, ARangeTakesWhatOtherDefinesAndARecordFileGrowsWithBlankGlyphs) {
 
 TEST(Compose, WithoutARangeEveryCodeOfOtherAndSeveralRangesEach) {
     GlyphTable all = dots(4, true);
-    EXPECT_EQ(Compose(all, other(), {}).taken, 3u);
+    EXPECT_EQ(Compose(all, other(), {}).countOf(velmo::glyphs::ReadReport::Kind::Taken), 3u);
     ASSERT_EQ(all.size(), 10u) << "to the last code taken";
     EXPECT_EQ(all.records[9], glyph(Wide));
     EXPECT_TRUE(all.isDefined(7));
 
     GlyphTable two = dots(4, false);
-    EXPECT_EQ(Compose(two, other(), {{{0, 2}, {9, 9}}}).taken, 2u);
+    EXPECT_EQ(
+        Compose(two, other(), {{{0, 2}, {9, 9}}}).countOf(velmo::glyphs::ReadReport::Kind::Taken),
+        2u);
     EXPECT_EQ(two.records[2], glyph(Wide));
     EXPECT_EQ(two.records[9], glyph(Wide));
     EXPECT_FALSE(two.isDefined(6));
 
     GlyphTable none;
-    EXPECT_EQ(Compose(none, GlyphTable{}, {}).taken, 0u);
+    EXPECT_EQ(Compose(none, GlyphTable{}, {}).countOf(velmo::glyphs::ReadReport::Kind::Taken), 0u);
     EXPECT_EQ(none.size(), 0u);
 }
 
@@ -76,7 +78,7 @@ TEST(Compose, FillTakesOnlyTheCodesBaseDoesNotDefine) {
     base.define(7) = glyph(Dot);
     ComposeOptions fill;
     fill.fill = true;
-    EXPECT_EQ(Compose(base, other(), fill).taken, 2u);
+    EXPECT_EQ(Compose(base, other(), fill).countOf(velmo::glyphs::ReadReport::Kind::Taken), 2u);
     EXPECT_EQ(base.records[2], glyph(Dot)) << "BASE's own glyph stays";
     EXPECT_EQ(base.records[6], glyph(Narrow));
     EXPECT_EQ(base.records[9], glyph(Wide));
@@ -85,7 +87,7 @@ TEST(Compose, FillTakesOnlyTheCodesBaseDoesNotDefine) {
     // A record file defines every code below its count, blank ones too.
     GlyphTable records = dots(8, true);
     records.records[6] = SymbolRecord{};
-    EXPECT_EQ(Compose(records, other(), fill).taken, 1u);
+    EXPECT_EQ(Compose(records, other(), fill).countOf(velmo::glyphs::ReadReport::Kind::Taken), 1u);
     EXPECT_EQ(records.records[6], SymbolRecord{});
 }
 
@@ -98,18 +100,23 @@ TEST(Compose, AMoveLiftsEachGlyphWhoseInkStaysInTheCell) {
     GlyphTable base;
     ComposeOptions up;
     up.move = -2;
-    const ComposeReport report = Compose(base, fallback, up);
+    const ReadReport report = Compose(base, fallback, up);
     EXPECT_EQ(base.records[0x41], glyph({"", "..#", ".#.#"}));
     EXPECT_EQ(base.records[0x42], glyph({"", "#"})) << "stays where it is";
     EXPECT_EQ(base.records[0x43],
               glyph({"", "", "", "", "", "", "", "", "", "", "", "", "", "###"}));
-    EXPECT_EQ(report.notMoved, 1u);
-    EXPECT_EQ(report.firstNotMoved, std::vector<unsigned>{0x42});
+    EXPECT_EQ(report.countOf(velmo::glyphs::ReadReport::Kind::NotMoved), 1u);
+    EXPECT_EQ(report.operator[](velmo::glyphs::ReadReport::Kind::NotMoved).firstCodes,
+              std::vector<unsigned>{0x42});
 
     ComposeOptions down;
     down.move = 1;
     GlyphTable lowered;
-    EXPECT_EQ(Compose(lowered, fallback, down).firstNotMoved, std::vector<unsigned>{0x43});
+    EXPECT_EQ(Compose(lowered, fallback, down)
+                  .
+                  operator[](velmo::glyphs::ReadReport::Kind::NotMoved)
+                  .firstCodes,
+              std::vector<unsigned>{0x43});
     EXPECT_EQ(lowered.records[0x42], glyph({"", "", "#"}));
 }
 

@@ -69,7 +69,7 @@ TEST(GlyphPlacement, TheBaselineIsTheAscentOrTheGlyphsTopWhereTheyReachAbove) {
     PlaceGlyphs(small, 4, {}, lowered);
     EXPECT_EQ(lowered.source.baseline, 5);
     EXPECT_EQ(cellOf(lowered.records['A']), expectedCell(0, 0, Tall));
-    EXPECT_EQ(lowered.notFitting, 0u);
+    EXPECT_EQ(lowered.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 0u);
 
     // --baseline sets it whatever the glyphs; --shift moves every glyph down (or up).
     struct Case {
@@ -94,8 +94,9 @@ TEST(GlyphPlacement, AUnionTallerThanTheCellKeepsTheAscent) {
     EXPECT_EQ(table.source.baseline, 12);
     EXPECT_FALSE(table.isDefined('^'));  // would start at row -3
     EXPECT_FALSE(table.isDefined('_'));  // would reach row 17
-    EXPECT_EQ(table.notFitting, 2u);     // '_' reaches row 17
-    EXPECT_FALSE(table.baselineKeepingAll);
+    EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting),
+              2u);  // '_' reaches row 17
+    EXPECT_FALSE(table.report.baselineKeepingAll);
 }
 
 TEST(GlyphPlacement, NarrowGlyphsKeepToTheLeftHalfAndMarksMovePastThePen) {
@@ -117,16 +118,17 @@ TEST(GlyphPlacement, NarrowGlyphsKeepToTheLeftHalfAndMarksMovePastThePen) {
     EXPECT_EQ(cellOf(table.records[0x301]), expectedCell(0, 11, Box));
     EXPECT_EQ(cellOf(table.records[0x302]), expectedCell(3, 11, Box));
     EXPECT_EQ(cellOf(table.records[0x303]), expectedCell(0, 11, {"###"}));
-    EXPECT_EQ(table.notFitting, 1u);
-    EXPECT_EQ(table.firstNotFitting, std::vector<unsigned>{'n'});
-    EXPECT_FALSE(table.baselineKeepingAll);  // no baseline narrows a glyph
+    EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u);
+    EXPECT_EQ(table.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes,
+              std::vector<unsigned>{'n'});
+    EXPECT_FALSE(table.report.baselineKeepingAll);  // no baseline narrows a glyph
 
     PlacementOptions clip;
     clip.clip = true;
     GlyphTable cut;
     PlaceGlyphs(glyphs, 12, clip, cut);
     EXPECT_EQ(cellOf(cut.records['n']), expectedCell(0, 11, {"########"}));
-    EXPECT_TRUE(cut.notFittingClipped);
+    EXPECT_TRUE(cut.report.clipped);
 }
 
 TEST(GlyphPlacement, GlyphsThatDoNotFitNameTheBaselineThatKeepsThemAll) {
@@ -138,12 +140,12 @@ TEST(GlyphPlacement, GlyphsThatDoNotFitNameTheBaselineThatKeepsThemAll) {
     low.baseline = 15;
     GlyphTable table;
     PlaceGlyphs(glyphs, 12, low, table);
-    EXPECT_EQ(table.notFitting, 1u);
-    EXPECT_EQ(table.baselineKeepingAll, 13);
+    EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u);
+    EXPECT_EQ(table.report.baselineKeepingAll, 13);
     // Codes past U+FFFF are counted, not placed.
     const std::vector<GlyphImage> beyond = {{0x10000, art.bitmap(Box), 0, 3, 8}};
     GlyphTable counted;
     PlaceGlyphs(beyond, 12, {}, counted);
-    EXPECT_EQ(counted.leftOut, 1u);
+    EXPECT_EQ(counted.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
     EXPECT_EQ(counted.size(), 0u);
 }

@@ -106,7 +106,8 @@ TEST(ConsoleFonts, Psf1UnicodeTablesAgreeWithKbdsListing) {
 
         std::size_t defined = 0;
         for (unsigned code = 0; code < font.size(); ++code) defined += font.isDefined(code);
-        EXPECT_EQ(defined, listed.size() - font.notFitting);
+        EXPECT_EQ(defined,
+                  listed.size() - font.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting));
         for (const auto& [code, glyph] : listed) {
             if (!font.isDefined(code)) continue;  // a glyph that does not fit the cell
             EXPECT_EQ(font.records[code], byIndex.records[glyph]) << std::hex << code;

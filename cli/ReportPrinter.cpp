@@ -1,0 +1,69 @@
+#include "cli/ReportPrinter.h"
+
+#include "cli/CodeArgument.h"
+#include "cli/Messages.h"
+
+namespace velmo::cli {
+
+namespace {
+
+using Kind = glyphs::ReadReport::Kind;
+
+// " U+0041 U+0042 ...": the first codes of the kind, and "..." where more were counted.
+std::string codesOf(const glyphs::ReadReport::Tally& tally) {
+    std::string codes;
+    for (unsigned code : tally.firstCodes) codes += " " + FormatCode(code);
+    if (tally.count > tally.firstCodes.size()) codes += " ...";
+    return codes;
+}
+
+std::string glyphs(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " glyph" : " glyphs");
+}
+
+// How many glyphs reached outside the cell, what became of them, and the first of their codes.
+std::string notFitting(const glyphs::ReadReport& report) {
+    const auto& tally = report[Kind::NotFitting];
+    // Glyphs too large to render are left out whether or not the others are cut.
+    const std::size_t tooLarge = report.countOf(Kind::TooLargeToCut);
+    const std::string tooLargeText =
+        std::to_string(tooLarge) + " too large to cut (over 64 pixels across or down)";
+    std::string outcome;
+    if (tooLarge == tally.count)
+        outcome = "left out, too large to cut (over 64 pixels across or down)";
+    else if (report.clipped)
+        outcome =
+            "cut to it (--clip)" + (tooLarge ? ", but for " + tooLargeText + ", left out" : "");
+    else
+        outcome =
+            "left out (--clip cuts them" + (tooLarge ? ", but for " + tooLargeText : "") + ")";
+    return std::to_string(tally.count) + (tally.count == 1 ? " glyph reaches" : " glyphs reach") +
+           " outside the 16 x 16 cell, " + outcome + ":" + codesOf(tally) +
+           (report.baselineKeepingAll
+                ? "; --baseline " + std::to_string(*report.baselineKeepingAll) + " keeps them all"
+                : "");
+}
+
+}  // namespace
+
+void PrintReport(std::ostream& err, const std::string& path, const glyphs::ReadReport& report) {
+    for (const std::string& note : report.notes) PrintMessage(err, note);
+    if (const std::size_t beyond = report.countOf(Kind::BeyondLastCode))
+        PrintMessage(err, path + ": " + glyphs(beyond) +
+                              " beyond U+FFFF left out; a font holds U+0000 to U+FFFF");
+    if (const std::size_t unmapped = report.countOf(Kind::Unmapped))
+        PrintMessage(err, path + ": " + glyphs(unmapped) + " left out: " +
+                              (report.unmappedFrom.empty() ? std::string("its character set")
+                                                           : report.unmappedFrom) +
+                              " gives " + (unmapped == 1 ? "its code" : "their codes") +
+                              " no Unicode code");
+    if (report.countOf(Kind::NotFitting) > 0) PrintMessage(err, path + ": " + notFitting(report));
+    if (const std::size_t notMoved = report.countOf(Kind::NotMoved))
+        PrintMessage(
+            err,
+            path + ": " + std::to_string(notMoved) +
+                (notMoved == 1 ? " glyph stays where it was" : " glyphs stay where they were") +
+                ", as the move would put ink outside the cell:" + codesOf(report[Kind::NotMoved]));
+}
+
+}  // namespace velmo::cli

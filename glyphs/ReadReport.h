@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmo::glyphs {
+
+// How many codes a report names before it says "...".
+constexpr std::size_t ReportedCodes = 8;
+
+// What happened to a font's glyphs while it was read or composed, for the user to be told:
+// glyphs of each kind counted with their first codes, and what the reader chose for the user.
+// The command line prints it in one place; a new kind is one enumerator and one sentence there.
+class ReadReport {
+  public:
+    enum class Kind {
+        BeyondLastCode,  // a code past U+FFFF, which no font of ours holds: left out
+        Unmapped,        // no Unicode code in the font's character set: left out
+        NotFitting,      // ink outside the cell: left out, or cut where clipped
+        TooLargeToCut,   // of NotFitting, too large to render at all: left out even when cutting
+        NotMoved,        // merge --align: kept where it was, as the move would put ink outside
+        Taken,           // merge: taken into the base font
+    };
+    struct Tally {
+        std::size_t count = 0;
+        std::vector<unsigned> firstCodes;  // at most ReportedCodes, in the order counted
+    };
+
+    // One glyph of the kind, naming its code.
+    void count(Kind kind, unsigned code);
+    // Glyphs of the kind that have no code worth naming.
+    void add(Kind kind, std::size_t glyphs) { tally(kind).count += glyphs; }
+    const Tally& operator[](Kind kind) const { return tallies_[std::size_t(kind)]; }
+    std::size_t countOf(Kind kind) const { return (*this)[kind].count; }
+    // Glyphs of the source that did not become glyphs of the table.
+    std::size_t leftOut() const;
+
+    // Glyphs that did not fit were cut to the cell (except those too large to cut).
+    bool clipped = false;
+    // The character set that gave codes no Unicode code, for the message.
+    std::string unmappedFrom;
+    // Where glyphs were placed by a baseline: one that would keep every glyph inside the cell,
+    // when the one taken did not and such a baseline exists.
+    std::optional<int> baselineKeepingAll;
+    // What the reader chose for the user (the size it rendered at, codes taken as the font's
+    // own), each a whole sentence.
+    std::vector<std::string> notes;
+
+  private:
+    Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
+    std::array<Tally, 6> tallies_;
+};
+
+}  // namespace velmo::glyphs
