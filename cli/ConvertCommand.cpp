@@ -9,9 +9,7 @@ int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(given, "--from");
     const formats::Format to = OutputFormat(given, "--to", given[1]);
     const formats::ReadOptions reading = ReadingFrom(given);
-    formats::WriteOptions writing;
-    writing.narrow = given.flag("--narrow");
-    writing.ascent = IntegerOption(given, "--ascent", 0, 16).value_or(writing.ascent);
+    const formats::WriteOptions writing = WritingFrom(given);
     const Arguments args = FindNamedFonts(given, err);
     ShowStep(err, "reading " + args[0]);
     const glyphs::GlyphTable table = ReadFontArgument(args, 0, from, err, reading);
@@ -55,10 +53,8 @@ extern const Command ConvertCommand = {
             {"--from", "FORMAT", formats::FormatNameList()},
             FontByNameOption(0, "IN"),
             {"--to", "FORMAT", formats::FormatNameList(true)},
-            {"--narrow", nullptr, "hex: write a glyph whose right half is empty 8 pixels wide"},
-            {"--ascent", "ROWS",
-             "BDF out: rows above the baseline (default 14, descent 16 - ROWS)"},
         };
+        for (Option& option : WritingOptions()) options.push_back(std::move(option));
         for (Option& option : ReadingOptions()) options.push_back(std::move(option));
         return options;
     }(),

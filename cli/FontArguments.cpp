@@ -11,6 +11,7 @@
 #include "cli/FontByName.h"
 #include "cli/ReportPrinter.h"
 #include "font/InOutError.h"
+#include "formats/RecordFiles.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
 
@@ -58,7 +59,7 @@ glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
                                     std::optional<formats::Format> format, std::ostream& err,
                                     formats::ReadOptions options) {
     if (const auto found = args.foundFaces.find(at); found != args.foundFaces.end())
-        options.face = found->second;
+        options.own.set("--face", found->second);
     return ReadFontArgument(args[at], format, err, options);
 }
 
@@ -118,13 +119,16 @@ std::optional<formats::Format> FormatToInspect(const std::string& path,
     try {
         formats::FontInput input(path, true);
         const auto found = formats::FormatOfContent(input.text());
-        return found ? found : formats::Format::Records;
+        return found ? found : &formats::RecordsFormat;
     } catch (const std::exception&) {
         return std::nullopt;  // reading it again reports what is wrong
     }
 }
 
-std::vector<Option> ReadingOptions() {
+namespace {
+
+// What every reader takes.
+std::vector<Option> commonReadingOptions() {
     return {
         {"--baseline", "ROW",
          "the cell row of the baseline: where BDF, TrueType/OpenType, PCF and\n"
@@ -134,15 +138,48 @@ std::vector<Option> ReadingOptions() {
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
          "columns 0 to 7) instead of leaving them out"},
-        {"--face", "N", "the face of a collection (.ttc, .otc, a .fon of several), from 0"},
-        {"--size", "PX",
-         "outline fonts: pixels per em (default: the largest whose ascent and\n"
-         "descent fit 16 rows); bitmap fonts: the strike (default: the tallest that fits)"},
-        {"--threshold", "N",
-         "outline fonts: render anti-aliased and keep pixels of coverage N of\n"
-         "255 or more (1 to 255; default: FreeType's monochrome rendering)"},
-        {"--no-hinting", nullptr, "outline fonts: render without hinting"},
     };
+}
+
+// The formats' own options as the command line takes them.
+std::vector<Option> optionsOf(const std::vector<formats::FormatOption>& declared) {
+    std::vector<Option> options;
+    for (const formats::FormatOption& option : declared)
+        options.push_back({option.name.data(), option.value.empty() ? nullptr : option.value.data(),
+                           std::string(option.help)});
+    return options;
+}
+
+// The values given to them, each number checked against the range its row declares.
+formats::FormatOptionValues valuesOf(const Arguments& args,
+                                     const std::vector<formats::FormatOption>& declared) {
+    formats::FormatOptionValues values;
+    for (const formats::FormatOption& option : declared) {
+        const std::string name(option.name);
+        if (option.value.empty()) {
+            if (args.flag(name)) values.setFlag(name);
+        } else if (const auto value = IntegerOption(args, name, option.least, option.most)) {
+            values.set(name, *value);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+std::vector<Option> ReadingOptions() {
+    std::vector<Option> options = commonReadingOptions();
+    for (Option& option : optionsOf(formats::ReadOptionsOfFormats()))
+        options.push_back(std::move(option));
+    return options;
+}
+
+std::vector<Option> WritingOptions() {
+    return optionsOf(formats::WriteOptionsOfFormats());
+}
+
+formats::WriteOptions WritingFrom(const Arguments& args) {
+    return {valuesOf(args, formats::WriteOptionsOfFormats())};
 }
 
 formats::ReadOptions ReadingFrom(const Arguments& args) {
@@ -150,10 +187,7 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
     reading.clip = args.flag("--clip");
     reading.baseline = IntegerOption(args, "--baseline", 0, 32);
     reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
-    reading.face = IntegerOption(args, "--face", 0, 65535).value_or(0);
-    reading.size = IntegerOption(args, "--size", 1, 256);
-    reading.threshold = IntegerOption(args, "--threshold", 1, 255);
-    reading.hinting = !args.flag("--no-hinting");
+    reading.own = valuesOf(args, formats::ReadOptionsOfFormats());
     return reading;
 }
 
@@ -169,21 +203,31 @@ void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
 }
 
 namespace {
+
+// "a, b, c" of the words.
+std::string joined(std::span<const std::string_view> words, const std::string& between) {
+    std::string text;
+    for (const std::string_view word : words)
+        text += (text.empty() ? "" : between) + std::string(word);
+    return text;
+}
+
 std::string textFormats() {
     std::string names;
-    for (const formats::FormatRow& row : formats::FormatTable())
-        if (row.text) names += (names.empty() ? "" : ", ") + std::string(row.names);
+    for (const formats::Format row : formats::FormatTable())
+        if (row->text) names += (names.empty() ? "" : ", ") + joined(row->names, " ");
     return names;
 }
+
 }  // namespace
 
 formats::Format OutputFormat(const Arguments& args, const std::string& option,
                              const std::string& path) {
     const auto format = FormatOption(args, option);
-    if (format && !formats::RowOf(*format).write)
+    if (format && !(*format)->write)
         throw UsageError(*args.value(option) + " is only read; " + option + " takes (" +
                          formats::FormatNameList(true) + ")");
-    if (format && formats::FontOutput::IsStandardOutput(path) && !formats::RowOf(*format).text)
+    if (format && formats::FontOutput::IsStandardOutput(path) && !(*format)->text)
         throw UsageError("standard output takes only a text format (" + textFormats() + "), not " +
                          *args.value(option));
     if (format) return *format;
@@ -196,25 +240,18 @@ std::string FormatsHelp() {
     std::string text = "Formats (--from and --to take the names; the extensions name them too):\n";
     std::vector<std::string> names;
     std::size_t width = 0;
-    for (const formats::FormatRow& row : formats::FormatTable()) {
-        std::string name(row.names);
-        std::replace(name.begin(), name.end(), ' ', '/');
+    for (const formats::Format row : formats::FormatTable()) {
+        const std::string name = joined(row->names, "/");
         width = std::max(width, name.size());
         names.push_back(name);
     }
     std::size_t i = 0;
-    for (const formats::FormatRow& row : formats::FormatTable()) {
-        std::string extensions;
-        for (std::size_t at = 0; at < row.extensions.size();) {
-            const std::size_t end = std::min(row.extensions.find(' ', at), row.extensions.size());
-            extensions += (extensions.empty() ? "." : ", .") +
-                          std::string(row.extensions.substr(at, end - at));
-            at = end + 1;
-        }
+    for (const formats::Format row : formats::FormatTable()) {
+        const std::string extensions = "." + joined(row->extensions, ", .");
         const std::string& name = names[i++];
         text += "  " + name + std::string(width + 2 - name.size(), ' ') +
-                std::string(row.description) + " (" + extensions +
-                (row.write ? "" : "; read only") + ")\n";
+                std::string(row->description) + " (" + extensions +
+                (row->write ? "" : "; read only") + ")\n";
     }
     return text +
            "Any font read may be gzip-compressed, whatever its name, and may come from a pipe or\n"

@@ -48,6 +48,9 @@ bool IsRegularFile(const std::string& path);
 // for the commands that take them, and what they were given as.
 std::vector<Option> ReadingOptions();
 formats::ReadOptions ReadingFrom(const Arguments& args);
+// The options of the formats written (hex's --narrow, BDF's --ascent), as their rows declare.
+std::vector<Option> WritingOptions();
+formats::WriteOptions WritingFrom(const Arguments& args);
 
 // Writes a font through a temporary file that replaces path only when complete; throws Failure.
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,

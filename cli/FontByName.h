@@ -9,7 +9,7 @@ namespace velmo::cli {
 // An installed font that fontconfig found for a pattern.
 struct InstalledFont {
     std::string file;
-    int face = 0;        // the face in the file, for ReadOptions::face
+    int face = 0;        // the face in the file, for --face
     std::string family;  // the family of the match, as the font names it
 };
 

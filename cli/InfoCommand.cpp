@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "formats/RecordFiles.h"
 
 namespace velmo::cli {
 
@@ -62,7 +63,7 @@ int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
     const auto from = FormatOption(given, "--from");
     const Arguments args = FindNamedFonts(given, err);
     const auto format = FormatToInspect(args[0], from);
-    if (format == formats::Format::Records && IsRegularFile(args[0])) {
+    if (format == &formats::RecordsFormat && IsRegularFile(args[0])) {
         out << "file: " << TerminalSafe(args[0]) << "\n";
         printRecordFile(args[0], out);
         return ExitOk;

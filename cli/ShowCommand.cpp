@@ -5,6 +5,7 @@
 #include "FontArguments.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "formats/RecordFiles.h"
 
 namespace velmo::cli {
 
@@ -29,7 +30,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     // A font of another format (such as one --font found) is read as convert reads it; a record
     // file as the editor loads it.
     const auto format = FormatToInspect(args[0], std::nullopt);
-    if (format && *format != formats::Format::Records) {
+    if (format && *format != &formats::RecordsFormat) {
         const glyphs::GlyphTable table = ReadFontArgument(args, 0, format, err);
         RequireGlyphs(args[0], table);
         if (!table.isDefined(*code))

@@ -10,6 +10,8 @@
 #include "charsets/Charsets.h"
 #include "charsets/TextCodes.h"
 #include "font/AtlasGeometry.h"
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
 
 namespace velmo::formats {
 
@@ -309,5 +311,35 @@ std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
     add("ENDFONT\n");
     return out;
 }
+
+namespace {
+
+glyphs::GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
+    return ReadBdf(input.whole(), input.name(), {options.baseline, options.shift, options.clip});
+}
+
+void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
+    const std::string text =
+        WriteBdf(table, options.own.integer("--ascent").value_or(UnifontBaseline));
+    output.write(text.data(), text.size());
+}
+
+constexpr std::string_view Names[] = {"bdf"};
+constexpr FormatOption WriteOwn[] = {
+    {"--ascent", "ROWS", "BDF out: rows above the baseline (default 14, descent 16 - ROWS)", 0, 16},
+};
+
+}  // namespace
+
+extern const FormatRow BdfFormat = {
+    .names = Names,
+    .extensions = Names,
+    .description = "X11 BDF 2.1",
+    .looksLike = LooksLikeBdf,
+    .read = readBdf,
+    .write = writeBdf,
+    .writeOptions = WriteOwn,
+    .text = true,
+};
 
 }  // namespace velmo::formats

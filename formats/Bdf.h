@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/FontFormats.h"
 #include "formats/UnifontHex.h"
 #include "glyphs/GlyphPlacement.h"
 #include "glyphs/GlyphTable.h"
@@ -23,5 +24,8 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
 std::string WriteBdf(const glyphs::GlyphTable& table, int ascent = UnifontBaseline);
 
 bool LooksLikeBdf(std::string_view text);
+
+// The format's row of the table.
+extern const FormatRow BdfFormat;
 
 }  // namespace velmo::formats

@@ -1,62 +1,97 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "formats/UnifontHex.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
 
-enum class Format { Records, Hex, Psf1, Psf2, Bdf, Png, Sfnt, Pcf, WinFnt };
+// A format's own option on the command line, declared by the format's row: its name, the name
+// of its value (none for a flag), its help (lines apart by '\n') and, for a number, its range.
+struct FormatOption {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    int least = 0, most = 0;
+};
 
+// The values given to the formats' own options, by name; the command line has checked them
+// against the ranges their rows declare.
+class FormatOptionValues {
+  public:
+    void set(std::string_view name, int value) { values_[std::string(name)] = value; }
+    void setFlag(std::string_view name) { set(name, 1); }
+    std::optional<int> integer(std::string_view name) const;
+    bool flag(std::string_view name) const { return integer(name).has_value(); }
+
+  private:
+    std::map<std::string, int, std::less<>> values_;
+};
+
+// What every reader takes, and the values of the formats' own options.
 struct ReadOptions {
-    // The cell row of the baseline: where BDF and FreeType's fonts are placed; for the formats
-    // whose glyphs sit in the cell as they are, the row their baseline is taken to be on.
+    // The cell row of the baseline: where the formats placed by a baseline put their glyphs; for
+    // the formats whose glyphs sit in the cell as they are, the row their baseline is taken to be
+    // on.
     std::optional<int> baseline;
     bool clip = false;  // cut glyphs whose ink leaves the cell instead of leaving them out
-    // FreeType's fonts:
-    int face = 0;                  // the face of a collection (.ttc, .otc, a .fon of several)
-    std::optional<int> size;       // pixels per em of an outline face, the strike of a bitmap one
-    std::optional<int> threshold;  // render anti-aliased, keep coverage of this (of 255) or more
-    bool hinting = true;
-    int shift = 0;  // rows every glyph moves down (negative: up)
+    int shift = 0;      // rows every glyph moves down (negative: up)
+    FormatOptionValues own;
 };
 
 struct WriteOptions {
-    bool narrow = false;           // hex: 8-wide lines for glyphs whose right half is empty
-    int ascent = UnifontBaseline;  // BDF: rows above the baseline
+    FormatOptionValues own;
 };
 
 class FontInput;
 class FontOutput;
 
-// One format the command line reads or writes. Detection, --from and --to, the help texts and
-// the error messages all come from the table of these rows, so a format is added in one place.
+// One format the command line reads or writes, provided by its codec. Detection, --from and
+// --to, the formats' own options, the help texts and the error messages all come from the table
+// of these rows, so that a format is added with its files and one row.
 struct FormatRow {
-    Format format;
-    std::string_view names;       // for --from and --to, space-separated; all of them listed
-    std::string_view aliases;     // further names accepted but not listed
-    std::string_view extensions;  // without the dot, space-separated, matched in any case
-    std::string_view description;
+    std::span<const std::string_view> names = {};       // for --from and --to; all of them listed
+    std::span<const std::string_view> aliases = {};     // further names taken but not listed
+    std::span<const std::string_view> extensions = {};  // without the dot, in any case
+    std::string_view description = {};
     // The signature test on the first bytes; none for record files, which have no signature.
-    bool (*looksLike)(std::string_view start);
-    glyphs::GlyphTable (*read)(std::string_view bytes, const std::string& name,
-                               const ReadOptions& options);
-    // For a format that may be large, a reader that takes the input piece by piece; else null.
-    glyphs::GlyphTable (*readInPieces)(FontInput& input, const ReadOptions& options);
+    bool (*looksLike)(std::string_view start) = nullptr;
+    // Reads the whole input, or (a format that may be large) piece by piece.
+    glyphs::GlyphTable (*read)(FontInput& input, const ReadOptions& options) = nullptr;
     // Null for a format that is only read.
-    void (*write)(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options);
-    bool text;  // may be written to standard output
+    void (*write)(FontOutput& output, const glyphs::GlyphTable& table,
+                  const WriteOptions& options) = nullptr;
+    std::span<const FormatOption> readOptions = {};
+    std::span<const FormatOption> writeOptions = {};
+    bool text = false;  // may be written to standard output
 };
 
-std::span<const FormatRow> FormatTable();
-const FormatRow& RowOf(Format format);
+// A format is its row.
+using Format = const FormatRow*;
+
+// For the formats whose glyphs sit in the cell as they are (record files, hex, PSF, PNG sheets):
+// the baseline the user gives stands for the font's own (for aligning a fallback to it), and
+// --shift moves every glyph.
+glyphs::GlyphTable AsTheyAre(glyphs::GlyphTable table, const ReadOptions& options,
+                             std::optional<int> ownBaseline = std::nullopt);
+
+std::span<const Format> FormatTable();
 
 // Every listed name, "fot, tcc, hex, ..." (only the written formats with forWriting).
 std::string FormatNameList(bool forWriting = false);
+
+// The first name of a format, which info and messages give.
+std::string_view NameOf(Format format);
+
+// The formats' own options, each once, in the order of the table.
+std::vector<FormatOption> ReadOptionsOfFormats();
+std::vector<FormatOption> WriteOptionsOfFormats();
 
 // By a name given to --from or --to, in any case; nothing for an unknown name. "psf" names the
 // PSF2 writer; reading takes whichever PSF the file is.

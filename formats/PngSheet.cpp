@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "font/AtlasGeometry.h"
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
 
 namespace velmo::formats {
 
@@ -164,5 +166,29 @@ std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int
         throw glyphs::FormatError("writing the PNG: " + message);
     return out;
 }
+
+namespace {
+
+glyphs::GlyphTable readPng(FontInput& input, const ReadOptions& options) {
+    return AsTheyAre(ReadPngSheet(input.whole(), input.name()), options);
+}
+
+void writePng(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
+    const std::string bytes = WritePngSheet(table);
+    output.write(bytes.data(), bytes.size());
+}
+
+constexpr std::string_view Names[] = {"png"};
+
+}  // namespace
+
+extern const FormatRow PngFormat = {
+    .names = Names,
+    .extensions = Names,
+    .description = "PNG glyph sheets: 16 cells across, white on black",
+    .looksLike = LooksLikePng,
+    .read = readPng,
+    .write = writePng,
+};
 
 }  // namespace velmo::formats

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/FontFormats.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -19,5 +20,8 @@ bool LooksLikePng(std::string_view bytes);
 
 // An 8-bit greyscale PNG of the given pixels, row by row.
 std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int height);
+
+// The format's row of the table.
+extern const FormatRow PngFormat;
 
 }  // namespace velmo::formats

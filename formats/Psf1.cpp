@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
@@ -95,5 +96,24 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName,
     }
     return table;
 }
+
+namespace {
+
+glyphs::GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
+    return AsTheyAre(ReadPsf1(input.whole(), input.name(), options.clip), options);
+}
+
+constexpr std::string_view Names[] = {"psf1"};
+constexpr std::string_view Extensions[] = {"psf", "psfu"};
+
+}  // namespace
+
+extern const FormatRow Psf1Format = {
+    .names = Names,
+    .extensions = Extensions,
+    .description = "PSF1 console fonts",
+    .looksLike = LooksLikePsf1,
+    .read = readPsf1,
+};
 
 }  // namespace velmo::formats

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/FontFormats.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -14,5 +15,8 @@ namespace velmo::formats {
 glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip = false);
 
 bool LooksLikePsf1(std::string_view bytes);
+
+// The format's row of the table.
+extern const FormatRow Psf1Format;
 
 }  // namespace velmo::formats

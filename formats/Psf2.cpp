@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "charsets/TextCodes.h"
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
 #include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
@@ -151,5 +153,32 @@ std::string WritePsf2(const glyphs::GlyphTable& table) {
     }
     return out;
 }
+
+namespace {
+
+glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
+    return AsTheyAre(ReadPsf2(input.whole(), input.name(), options.clip), options);
+}
+
+void writePsf2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
+    const std::string bytes = WritePsf2(table);
+    output.write(bytes.data(), bytes.size());
+}
+
+constexpr std::string_view Names[] = {"psf2"};
+constexpr std::string_view Aliases[] = {"psf"};
+constexpr std::string_view Extensions[] = {"psf", "psfu"};
+
+}  // namespace
+
+extern const FormatRow Psf2Format = {
+    .names = Names,
+    .aliases = Aliases,
+    .extensions = Extensions,
+    .description = "PSF2 console fonts",
+    .looksLike = LooksLikePsf2,
+    .read = readPsf2,
+    .write = writePsf2,
+};
 
 }  // namespace velmo::formats

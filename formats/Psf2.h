@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/FontFormats.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -15,5 +16,8 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName,
 std::string WritePsf2(const glyphs::GlyphTable& table);
 
 bool LooksLikePsf2(std::string_view bytes);
+
+// The format's row of the table.
+extern const FormatRow Psf2Format;
 
 }  // namespace velmo::formats

@@ -10,6 +10,8 @@
 #include "charsets/TextCodes.h"
 #include "font/SymbolRecord.h"
 #include "font/VectorPaths.h"
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
 
 #if VELMO_USE_SSE2
 #include <emmintrin.h>
@@ -237,5 +239,57 @@ std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
     }
     return out;
 }
+
+namespace {
+
+// The first line is "CODE:DIGITS" with 32 or 64 hex digits.
+bool looksLikeHex(std::string_view bytes) {
+    const std::string_view first = bytes.substr(0, std::min(bytes.find('\n'), bytes.size()));
+    const std::size_t colon = first.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 8) return false;
+    std::string_view digits = first.substr(colon + 1);
+    if (!digits.empty() && digits.back() == '\r') digits.remove_suffix(1);
+    const auto isHex = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) { return charsets::HexDigitValue(c) >= 0; });
+    };
+    return (digits.size() == 32 || digits.size() == 64) && isHex(digits) &&
+           isHex(first.substr(0, colon));
+}
+
+// Hex, the one format of several megabytes, goes piece by piece, each piece appended to what
+// the last one left over. Hex fonts are Unifont's, with its baseline.
+glyphs::GlyphTable readHex(FontInput& input, const ReadOptions& options) {
+    HexReader reader(input.name());
+    for (;;) {
+        const std::size_t used = reader.read(input.text(), input.atEnd());
+        if (input.atEnd()) return AsTheyAre(std::move(reader.table()), options, UnifontBaseline);
+        // The reader keeps back at most one valid line's length, so a piece is never outgrown.
+        input.nextPiece(used);
+    }
+}
+
+void writeHex(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
+    const std::string text = WriteHex(table, options.own.flag("--narrow"));
+    output.write(text.data(), text.size());
+}
+
+constexpr std::string_view Names[] = {"hex"};
+constexpr FormatOption WriteOwn[] = {
+    {"--narrow", "", "hex: write a glyph whose right half is empty 8 pixels wide"},
+};
+
+}  // namespace
+
+extern const FormatRow HexFormat = {
+    .names = Names,
+    .extensions = Names,
+    .description = "GNU Unifont .hex",
+    .looksLike = looksLikeHex,
+    .read = readHex,
+    .write = writeHex,
+    .writeOptions = WriteOwn,
+    .text = true,
+};
 
 }  // namespace velmo::formats

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/FontFormats.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -47,5 +48,8 @@ class HexReader {
 
 // Every defined glyph, 16 wide; with narrow, a glyph whose right half is empty is written 8 wide.
 std::string WriteHex(const glyphs::GlyphTable& table, bool narrow);
+
+// The format's row of the table.
+extern const FormatRow HexFormat;
 
 }  // namespace velmo::formats

@@ -20,6 +20,7 @@
 #include "font/CodeText.h"
 #include "font/FreshPages.h"
 #include "formats/freetype/FreeTypeErrors.h"
+#include "formats/io/FontInput.h"
 #include "glyphs/GlyphPlacement.h"
 
 namespace velmo::formats {
@@ -79,6 +80,19 @@ FT_Error openFace(FT_Library library, std::string_view bytes, long index, Face& 
                            FT_Long(bytes.size()), index, &opened);
     face.reset(error ? nullptr : opened);
     return error;
+}
+
+// FreeType's own options, as its rows declare them.
+struct FreeTypeOptions {
+    int face = 0;                  // the face of a collection (.ttc, .otc, a .fon of several)
+    std::optional<int> size;       // pixels per em of an outline face, the strike of a bitmap one
+    std::optional<int> threshold;  // render anti-aliased, keep coverage of this (of 255) or more
+    bool hinting = true;
+};
+
+FreeTypeOptions ownOptions(const ReadOptions& options) {
+    return {options.own.integer("--face").value_or(0), options.own.integer("--size"),
+            options.own.integer("--threshold"), !options.own.flag("--no-hinting")};
 }
 
 // How every glyph is loaded, the same in each thread's own face.
@@ -289,7 +303,7 @@ int ppemOf(const FT_Bitmap_Size& size) {
 }
 
 // The strike of a bitmap face: the one of options.size pixels, else the tallest that fits.
-int chooseStrike(FT_Face face, const std::string& name, const ReadOptions& options) {
+int chooseStrike(FT_Face face, const std::string& name, const FreeTypeOptions& options) {
     if (face->num_fixed_sizes <= 0)
         throw glyphs::FormatError(name + ": a bitmap font without strikes");
     int chosen = -1;
@@ -319,7 +333,7 @@ int ascentOf(FT_Face face) {
 }
 
 // The outline's size: options.size, else the largest whose ascender-to-descender height fits.
-int chooseOutlineSize(FT_Face face, const std::string& name, const ReadOptions& options,
+int chooseOutlineSize(FT_Face face, const std::string& name, const FreeTypeOptions& options,
                       glyphs::GlyphTable& table) {
     if (options.size) {
         if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(*options.size)))
@@ -419,7 +433,7 @@ void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs, const 
                                  std::string(first.reason) + "):" + codes);
 }
 
-std::string renderingText(bool bitmap, const ReadOptions& options) {
+std::string renderingText(bool bitmap, const FreeTypeOptions& options) {
     if (bitmap) return "the strike's pixels as they are";
     std::string text = options.threshold
                            ? "anti-aliased, coverage " + std::to_string(*options.threshold) +
@@ -447,19 +461,20 @@ bool LooksLikeWinFnt(std::string_view start) {
 
 glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                                 const ReadOptions& options) {
+    const FreeTypeOptions own = ownOptions(options);
     const Library library = newLibrary();
     Face face;
     if (const FT_Error error = openFace(library.get(), bytes, 0, face))
         throw glyphs::FormatError(name + ": not a font FreeType can read: " + reason(error));
     const long faces = face->num_faces;
-    if (options.face < 0 || options.face >= faces)
+    if (own.face < 0 || own.face >= faces)
         throw glyphs::FormatError(
-            name + ": no face " + std::to_string(options.face) + "; the file holds " +
+            name + ": no face " + std::to_string(own.face) + "; the file holds " +
             std::to_string(faces) +
             (faces == 1 ? " face (0)" : " faces (0 to " + std::to_string(faces - 1) + ")"));
-    if (options.face > 0)
-        if (const FT_Error error = openFace(library.get(), bytes, options.face, face))
-            throw glyphs::FormatError(name + ": face " + std::to_string(options.face) +
+    if (own.face > 0)
+        if (const FT_Error error = openFace(library.get(), bytes, own.face, face))
+            throw glyphs::FormatError(name + ": face " + std::to_string(own.face) +
                                       " cannot be read: " + reason(error));
 
     glyphs::GlyphTable table;
@@ -467,36 +482,36 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
     details.emplace_back(
         "faces",
         std::to_string(faces) +
-            (faces > 1 ? " (reading " + std::to_string(options.face) + "; --face picks)" : ""));
+            (faces > 1 ? " (reading " + std::to_string(own.face) + "; --face picks)" : ""));
     details.emplace_back("family",
                          std::string(face->family_name ? face->family_name : "?") +
                              (face->style_name ? " " + std::string(face->style_name) : ""));
     Rendering rendering;
-    rendering.face = options.face;
+    rendering.face = own.face;
     const bool bitmap = !FT_IS_SCALABLE(face.get());
     if (bitmap) {
-        rendering.strike = chooseStrike(face.get(), name, options);
+        rendering.strike = chooseStrike(face.get(), name, own);
         if (const FT_Error error = FT_Select_Size(face.get(), rendering.strike))
             throw glyphs::FormatError(name + ": its strike cannot be read: " + reason(error));
         rendering.loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
-        rendering.threshold = options.threshold.value_or(128);
+        rendering.threshold = own.threshold.value_or(128);
         details.emplace_back(
             "strikes", sizesOf(face.get()) + " (taking " +
                            std::to_string(face->available_sizes[rendering.strike].height) + " px)");
     } else {
-        rendering.pixels = chooseOutlineSize(face.get(), name, options, table);
+        rendering.pixels = chooseOutlineSize(face.get(), name, own, table);
         FT_Int32 flags = FT_LOAD_RENDER;
-        if (!options.hinting) flags |= FT_LOAD_NO_HINTING;
-        if (options.threshold)
+        if (!own.hinting) flags |= FT_LOAD_NO_HINTING;
+        if (own.threshold)
             flags |= FT_LOAD_TARGET_NORMAL;
         else
-            flags |= options.hinting ? FT_LOAD_TARGET_MONO : FT_LOAD_MONOCHROME;
+            flags |= own.hinting ? FT_LOAD_TARGET_MONO : FT_LOAD_MONOCHROME;
         rendering.loadFlags = flags;
-        rendering.threshold = options.threshold.value_or(128);
+        rendering.threshold = own.threshold.value_or(128);
         details.emplace_back("size", std::to_string(rendering.pixels) + " px per em" +
-                                         (options.size ? "" : " (the largest that fits)"));
+                                         (own.size ? "" : " (the largest that fits)"));
     }
-    details.emplace_back("rendering", renderingText(bitmap, options));
+    details.emplace_back("rendering", renderingText(bitmap, own));
     const CodesRead codes = chooseCharmap(face.get(), name, table);
     std::optional<charsets::CodeMapper> mapper;
     if (codes.mapping) mapper.emplace(*codes.mapping);
@@ -632,5 +647,60 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                               (mapper ? mapper->unmapped + mapper->beyond + mapper->duplicates : 0);
     return table;
 }
+
+namespace {
+
+glyphs::GlyphTable readFreeType(FontInput& input, const ReadOptions& options) {
+    return ReadFreeType(input.whole(), input.name(), options);
+}
+
+constexpr FormatOption ReadOwn[] = {
+    {"--face", "N", "the face of a collection (.ttc, .otc, a .fon of several), from 0", 0, 65535},
+    {"--size", "PX",
+     "outline fonts: pixels per em (default: the largest whose ascent and\n"
+     "descent fit 16 rows); bitmap fonts: the strike (default: the tallest that fits)",
+     1, 256},
+    {"--threshold", "N",
+     "outline fonts: render anti-aliased and keep pixels of coverage N of\n"
+     "255 or more (1 to 255; default: FreeType's monochrome rendering)",
+     1, 255},
+    {"--no-hinting", "", "outline fonts: render without hinting"},
+};
+
+constexpr std::string_view SfntNames[] = {"ttf", "otf"};
+constexpr std::string_view SfntAliases[] = {"ttc",   "otc",      "otb",     "woff",
+                                            "woff2", "truetype", "opentype"};
+constexpr std::string_view SfntExtensions[] = {"ttf", "otf", "ttc", "otc", "otb", "woff", "woff2"};
+constexpr std::string_view PcfNames[] = {"pcf"};
+constexpr std::string_view WinFntNames[] = {"fon", "fnt"};
+
+}  // namespace
+
+// Read through FreeType: outlines rendered, bitmap strikes taken as they are.
+extern const FormatRow SfntFormat = {
+    .names = SfntNames,
+    .aliases = SfntAliases,
+    .extensions = SfntExtensions,
+    .description = "TrueType/OpenType, outline or bitmap (.otb), collections (--face), WOFF/WOFF2",
+    .looksLike = LooksLikeSfnt,
+    .read = readFreeType,
+    .readOptions = ReadOwn,
+};
+extern const FormatRow PcfFormat = {
+    .names = PcfNames,
+    .extensions = PcfNames,
+    .description = "X11 PCF bitmap fonts",
+    .looksLike = LooksLikePcf,
+    .read = readFreeType,
+    .readOptions = ReadOwn,
+};
+extern const FormatRow WinFntFormat = {
+    .names = WinFntNames,
+    .extensions = WinFntNames,
+    .description = "Windows FON and FNT bitmap fonts",
+    .looksLike = LooksLikeWinFnt,
+    .read = readFreeType,
+    .readOptions = ReadOwn,
+};
 
 }  // namespace velmo::formats

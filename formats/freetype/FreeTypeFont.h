@@ -8,10 +8,10 @@
 
 namespace velmo::formats {
 
-// Every font FreeType opens: TrueType and OpenType outlines and their collections (options.face),
+// Every font FreeType opens: TrueType and OpenType outlines and their collections (--face),
 // WOFF and WOFF2, bitmap-only sfnt (.otb, EBDT), PCF, Windows FNT and FON. A bitmap face gives
-// the strike that fits the cell's 16 rows (the tallest, or options.size); an outline face is
-// rendered at options.size pixels per em, by default the largest size whose ascender-to-descender
+// the strike that fits the cell's 16 rows (the tallest, or --size); an outline face is
+// rendered at --size pixels per em, by default the largest size whose ascender-to-descender
 // height fits 16 rows. Codes come from the Unicode charmap; a face without one is read at its own
 // codes, and says so in the table's notes. Glyphs are placed by PlaceGlyphs.
 glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
@@ -22,5 +22,10 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
 bool LooksLikeSfnt(std::string_view start);
 bool LooksLikePcf(std::string_view start);
 bool LooksLikeWinFnt(std::string_view start);
+
+// The rows of the formats read through FreeType, which share its own options.
+extern const FormatRow SfntFormat;
+extern const FormatRow PcfFormat;
+extern const FormatRow WinFntFormat;
 
 }  // namespace velmo::formats

@@ -44,6 +44,9 @@ FontInput::FontInput(const std::string& path, bool gzipAllowed)
     readMore(PieceBytes);
 }
 
+FontInput::FontInput(std::string_view bytes, std::string name)
+    : name_(std::move(name)), filled_(bytes.size()), atEnd_(true), memory_(bytes) {}
+
 FontInput::~FontInput() {
     if (ownsFd_) ::close(fd_);
 }
@@ -55,6 +58,7 @@ std::string_view FontInput::whole() {
 
 void FontInput::nextPiece(std::size_t used) {
     start_ += used;
+    if (memory_.data()) return;  // all of it is there already
     const std::size_t left = filled_ - start_;
     std::memmove(base(), base() + start_, left);
     start_ = 0;

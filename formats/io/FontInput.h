@@ -26,6 +26,8 @@ class FontInput {
     // that starts with the gzip signature is inflated. Throws font::EInOutError for what cannot
     // be opened or read, FormatError for damaged gzip data or more than MaxBytes.
     FontInput(const std::string& path, bool gzipAllowed);
+    // Bytes already in memory, which must outlive the input, under the name messages give.
+    FontInput(std::string_view bytes, std::string name);
     ~FontInput();
     FontInput(const FontInput&) = delete;
     FontInput& operator=(const FontInput&) = delete;
@@ -35,7 +37,7 @@ class FontInput {
     bool compressed() const { return gzip_ != nullptr; }
 
     // What has been read and not yet used.
-    std::string_view text() const { return {base() + start_, filled_ - start_}; }
+    std::string_view text() const { return {start() + start_, filled_ - start_}; }
     // True once everything has been read.
     bool atEnd() const { return atEnd_; }
 
@@ -48,6 +50,7 @@ class FontInput {
 
   private:
     char* base() const { return static_cast<char*>(pages_.data()); }
+    const char* start() const { return memory_.data() ? memory_.data() : base(); }
     std::size_t readFile(char* into, std::size_t most);
     std::size_t readRaw(char* into, std::size_t most);
     std::size_t readSome(char* into, std::size_t most);
@@ -63,6 +66,7 @@ class FontInput {
     std::size_t capacity_ = 0;  // bytes of pages_ that may be filled
     std::size_t start_ = 0, filled_ = 0;
     bool atEnd_ = false;
+    std::string_view memory_;  // the bytes, for an input held in memory
 };
 
 }  // namespace velmo::formats

@@ -422,8 +422,10 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
     writeBytes(font, fontWithLetterA());
     const std::string glyph = "0041:" + std::string(32, '0') + "\n";
     writeBytes(hex, {glyph.begin(), glyph.end()});
-    const std::string formats = " (fot, tcc, hex, psf1, psf2, bdf, png, ttf, otf, pcf, fon, fnt)";
-    const std::string written = " (fot, tcc, hex, psf2, bdf, png)";
+    // The lists come from the table of formats, as the messages do.
+    const std::string formats = " (" + velmo::formats::FormatNameList() + ")";
+    const std::string written = " (" + velmo::formats::FormatNameList(true) + ")";
+    ASSERT_EQ(written, " (fot, tcc, hex, psf2, bdf, png)");
     const struct {
         std::vector<std::string> arguments;
         std::string firstLine;

@@ -15,7 +15,7 @@ using namespace velmo::testing;
 
 namespace {
 
-const std::string Hostile = VELMO_SOURCE_DIR "/tests/fuzz/crashes/freetype/";
+const std::string Hostile = VELMO_SOURCE_DIR "/tests/fuzz/costly/freetype/";
 constexpr long Gigabyte = 1000000;        // kilobytes, as ulimit -v takes them
 constexpr long PeakAllowed = 256 * 1024;  // kilobytes
 
@@ -43,7 +43,7 @@ std::string lastLine(const std::string& text) {
 
 // A glyph tens of thousands of pixels large, given to every code, is left out unrendered
 // (clip or not, mono or anti-aliased); the font is then refused, as nothing of it remains, and
-// info says why. A glyph of 32,000 points given to 63,488 codes is rendered once, and refused
+// info says why. A glyph of 8,000 points given to 63,488 codes is rendered once, and refused
 // for the reason FreeType gives.
 TEST(HostileFonts, EndWithAMessageWithinAGigabyte) {
     TempDir dir;

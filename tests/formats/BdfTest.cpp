@@ -131,7 +131,7 @@ TEST(Bdf, BdftopcfAcceptsOurExport) {
     GlyphTable table;
     table.define(0x41) = glyph(Wide);
     table.define(0x044F) = glyph(Narrow);
-    WriteFont(dir.file("T.bdf"), table, Format::Bdf, {});
+    WriteFont(dir.file("T.bdf"), table, &BdfFormat, {});
     const std::string command =
         "/usr/bin/bdftopcf -o " + dir.file("T.pcf") + " " + dir.file("T.bdf");
     EXPECT_EQ(std::system(command.c_str()), 0);

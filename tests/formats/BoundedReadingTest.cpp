@@ -166,7 +166,7 @@ TEST(BoundedBdf, LongLinesAndNonFontsCostNoMoreThanTheFile) {
             << path;
     EXPECT_EQ(withinMemoryBudget(64 * MiB,
                                  [&] {
-                                     return refusal([&] { ReadFont(zeros, Format::Bdf); }) ==
+                                     return refusal([&] { ReadFont(zeros, &BdfFormat); }) ==
                                             zeros + ":1: expected STARTFONT: not a BDF font";
                                  }),
               "ok");

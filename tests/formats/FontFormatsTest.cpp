@@ -3,7 +3,9 @@
 #include "font/InOutError.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
+#include "formats/PngSheet.h"
 #include "formats/Psf2.h"
+#include "formats/RecordFiles.h"
 #include "formats/UnifontHex.h"
 #include "support/FormatFixtures.h"
 #include "support/TestFiles.h"
@@ -13,32 +15,32 @@ using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 TEST(Formats, AreKnownByNameExtensionOrContent) {
-    EXPECT_EQ(FormatOfName("x/FONT.FOT"), Format::Records);
-    EXPECT_EQ(FormatOfName("font.tcc"), Format::Records);
-    EXPECT_EQ(FormatOfName("u.HEX"), Format::Hex);
-    EXPECT_EQ(FormatOfName("c.psfu"), Format::Psf2);
+    EXPECT_EQ(FormatOfName("x/FONT.FOT"), &RecordsFormat);
+    EXPECT_EQ(FormatOfName("font.tcc"), &RecordsFormat);
+    EXPECT_EQ(FormatOfName("u.HEX"), &HexFormat);
+    EXPECT_EQ(FormatOfName("c.psfu"), &Psf2Format);
     EXPECT_FALSE(FormatOfName("a.dir/FONT"));
-    EXPECT_EQ(FormatOfContent("0041:0000183C4242427E4242000000000000\n"), Format::Hex);
-    EXPECT_EQ(FormatOfContent(std::string("\x72\xB5\x4A\x86", 4)), Format::Psf2);
+    EXPECT_EQ(FormatOfContent("0041:0000183C4242427E4242000000000000\n"), &HexFormat);
+    EXPECT_EQ(FormatOfContent(std::string("\x72\xB5\x4A\x86", 4)), &Psf2Format);
     EXPECT_FALSE(FormatOfContent(std::string(64, '\0'))) << "record files have no signature";
-    EXPECT_EQ(FormatNamed("TCC"), Format::Records);
+    EXPECT_EQ(FormatNamed("TCC"), &RecordsFormat);
     EXPECT_FALSE(FormatNamed("bmp"));
 
     TempDir dir;
     writeBytes(dir.file("FONT"), patternedFont(3));
     EXPECT_THROW(ReadFont(dir.file("FONT"), std::nullopt), FormatError);
-    EXPECT_EQ(ReadFont(dir.file("FONT"), Format::Records).size(), 3u);
+    EXPECT_EQ(ReadFont(dir.file("FONT"), &RecordsFormat).size(), 3u);
 }
 
 TEST(Formats, WritingGoesThroughTheSafeSave) {
     TempDir dir;
     GlyphTable table;
     table.define(5) = glyph(Wide);
-    WriteFont(dir.file("OUT.FOT"), table, Format::Records, {});
+    WriteFont(dir.file("OUT.FOT"), table, &RecordsFormat, {});
     const auto bytes = readBytes(dir.file("OUT.FOT"));
     ASSERT_EQ(bytes.size(), 6u * 32);
     EXPECT_EQ(ReadFont(dir.file("OUT.FOT"), std::nullopt).records[5], glyph(Wide));
-    EXPECT_THROW(WriteFont(dir.file("none/OUT.FOT"), table, Format::Records, {}),
+    EXPECT_THROW(WriteFont(dir.file("none/OUT.FOT"), table, &RecordsFormat, {}),
                  velmo::font::EInOutError);
     EXPECT_EQ(dir.names().size(), 1u);
 }
@@ -84,10 +86,10 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
     font.define(0x41) = glyph({"", "#"});
     font.define(0x42) = glyph({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "##"});
     TempDir dir;
-    WriteFont(dir.file("F.hex"), font, Format::Hex, {});
-    WriteFont(dir.file("F.FOT"), font, Format::Records, {});
-    WriteFont(dir.file("F.psf"), font, Format::Psf2, {});
-    WriteFont(dir.file("F.png"), font, Format::Png, {});
+    WriteFont(dir.file("F.hex"), font, &HexFormat, {});
+    WriteFont(dir.file("F.FOT"), font, &RecordsFormat, {});
+    WriteFont(dir.file("F.psf"), font, &Psf2Format, {});
+    WriteFont(dir.file("F.png"), font, &PngFormat, {});
     const struct {
         std::string file;
         std::optional<int> baseline;
@@ -111,4 +113,35 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
         EXPECT_TRUE(cut.isDefined(0x42)) << c.file;
         EXPECT_EQ(cut.source.baseline, 10) << c.file << ": the baseline given, moved";
     }
+}
+
+// Every format the table writes reads back what it wrote: the same glyphs at the same codes,
+// and ink nowhere else.
+TEST(Formats, EveryWrittenFormatReadsBackWhatItWrote) {
+    GlyphTable table;
+    table.define('A') = glyph(Narrow);
+    table.define(0x42F) = glyph(Wide);
+    table.define(0x20);  // blank, defined
+    TempDir dir;
+    std::size_t written = 0;
+    for (const Format format : FormatTable()) {
+        if (!format->write) continue;
+        ++written;
+        const std::string name(NameOf(format));
+        const std::string path = dir.file("font." + std::string(format->extensions.front()));
+        WriteFont(path, table, format, {});
+        const GlyphTable back = ReadFont(path, format);
+        EXPECT_EQ(back.source.format, name);
+        for (const unsigned code : {0x20u, 0x41u, 0x42Fu}) {
+            EXPECT_TRUE(back.isDefined(code)) << name << " " << code;
+            if (back.isDefined(code)) {
+                EXPECT_EQ(back.records[code], table.records[code]) << name;
+            }
+        }
+        for (unsigned code = 0; code < back.size(); ++code) {
+            if (code == 'A' || code == 0x42F) continue;
+            EXPECT_EQ(back.records[code], velmo::font::SymbolRecord{}) << name << " " << code;
+        }
+    }
+    EXPECT_EQ(written, 5u);
 }

@@ -144,8 +144,8 @@ TEST(FreeType, RefusalsNameTheFileAndTheReason) {
         std::string expected;
     };
     ReadOptions face1, size15, none;
-    face1.face = 1;
-    size15.size = 15;
+    face1.own.set("--face", 1);
+    size15.own.set("--size", 15);
     const std::vector<Case> cases = {
         {"cut.pcf", pcfBytes.substr(0, pcfBytes.size() / 2), none,
          "cut.pcf: not a font FreeType can read: "},
@@ -248,11 +248,11 @@ TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
     ASSERT_TRUE(run("/usr/bin/python3 " + dir.file("make.py") + " " + DejaVuMono + " " +
                     DejaVuSans + " " + dir.path().string()));
     ReadOptions at14;
-    at14.size = 14;
+    at14.own.set("--size", 14);
     const GlyphTable plain = ReadFont(DejaVuMono, std::nullopt, at14);
     EXPECT_GT(plain.size(), 0x2000u);
     ReadOptions second = at14;
-    second.face = 1;
+    second.own.set("--face", 1);
     const GlyphTable inCollection = ReadFont(dir.file("both.ttc"), std::nullopt, second);
     EXPECT_EQ(differences(inCollection, plain), std::vector<unsigned>{});
     EXPECT_EQ(inCollection.source.details[0].second, "2 (reading 1; --face picks)");
@@ -263,7 +263,7 @@ TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
                   std::vector<unsigned>{})
             << flavor;
     ReadOptions collectionEnd = at14;
-    collectionEnd.face = 2;
+    collectionEnd.own.set("--face", 2);
     EXPECT_EQ(refusal([&] { ReadFont(dir.file("both.ttc"), std::nullopt, collectionEnd); }),
               dir.file("both.ttc") + ": no face 2; the file holds 2 faces (0 to 1)");
 }
@@ -271,8 +271,8 @@ TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
 TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
     requireFiles({DejaVuSans});
     ReadOptions mono, gray, unhinted;
-    gray.threshold = 128;
-    unhinted.hinting = false;
+    gray.own.set("--threshold", 128);
+    unhinted.own.setFlag("--no-hinting");
     const GlyphTable a = ReadFont(DejaVuSans, std::nullopt, mono);
     EXPECT_EQ(a.report.notes.front(),
               DejaVuSans +
@@ -282,7 +282,7 @@ TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
     EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, std::nullopt, unhinted)).empty());
     // A higher threshold keeps fewer pixels, never more.
     ReadOptions strict = gray;
-    strict.threshold = 250;
+    strict.own.set("--threshold", 250);
     const GlyphTable loose = ReadFont(DejaVuSans, std::nullopt, gray);
     const GlyphTable tight = ReadFont(DejaVuSans, std::nullopt, strict);
     for (unsigned code : {unsigned('A'), unsigned('o'), 0x416u})
@@ -327,7 +327,8 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
     ASSERT_TRUE(run("/usr/bin/python3 " + dir.file("make.py") + " " + dir.file("shared.ttf")));
     const std::string bytes = slurp(dir.file("shared.ttf"));
     ReadOptions at16, cutting;
-    at16.size = cutting.size = 16;
+    at16.own.set("--size", 16);
+    cutting.own.set("--size", 16);
     cutting.clip = true;
     for (const ReadOptions& options : {at16, cutting}) {
         const GlyphTable table = ReadFreeType(bytes, "shared.ttf", options);

@@ -6,6 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "formats/FontFormats.h"
+#include "formats/RecordFiles.h"
 #include "formats/io/GzipStream.h"
 
 using namespace velmo;
@@ -13,7 +14,7 @@ using namespace velmo;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::bytesOf(data, size);
     const std::optional<formats::Format> format = formats::FormatOfContent(bytes);
-    fuzz::check(format != formats::Format::Records, "record files have no signature");
+    fuzz::check(format != &formats::RecordsFormat, "record files have no signature");
     (void)formats::FormatOfName(std::string(bytes));
     // A file of its own in memory, with no name to tell its format.
     static const int file = memfd_create("fuzz", 0);

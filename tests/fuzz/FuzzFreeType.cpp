@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::checkCuttingAgrees(table, cut);
     if (!table) return 0;
     formats::ReadOptions other;
-    other.size = 5;
-    other.threshold = 100;
-    other.hinting = false;
-    other.face = 1;
+    other.own.set("--size", 5);
+    other.own.set("--threshold", 100);
+    other.own.setFlag("--no-hinting");
+    other.own.set("--face", 1);
     fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf", other); });
     return 0;
 }

@@ -8,12 +8,13 @@
 #include "font/Bitmap32.h"
 #include "font/SymbolCodec.h"
 #include "formats/FontFormats.h"
+#include "formats/RecordFiles.h"
 
 using namespace velmo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto table = fuzz::attempt([&] {
-        return formats::ReadFontBytes(fuzz::bytesOf(data, size), formats::Format::Records,
+        return formats::ReadFontBytes(fuzz::bytesOf(data, size), &formats::RecordsFormat,
                                       "fuzz.fot");
     });
     if (!table) return 0;

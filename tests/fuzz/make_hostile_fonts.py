@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the hostile TrueType fonts kept in crashes/freetype/: tiny files whose cmap (format 13,
+"""Writes the hostile TrueType fonts kept in costly/freetype/: tiny files whose cmap (format 13,
 many codes to one glyph) gives every code from U+0020 (or U+0800) up to U+FFFF the same glyph,
 which once cost a rendering per code and a bitmap kept whole per code:
   huge-glyph-every-code.ttf     a square 32,000 units wide at 1,000 units per em (about 512 px)
   huge-glyph-16-units.ttf       the same square at 16 units per em (about 32,000 px)
-  many-points-every-code.ttf    a glyph of 32,000 points inside one cell
+  many-points-every-code.ttf    a glyph of 8,000 points inside one cell
 Run it again after changing it, with Debian's Python (python3-fonttools):
   /usr/bin/python3 tests/fuzz/make_hostile_fonts.py"""
 
@@ -46,7 +46,7 @@ def square(pen, size=32000):
     pen.closePath()
 
 
-def star(pen, points=32000):
+def star(pen, points=8000):
     """A zigzag of many points within a few units, at 16 units per em inside one cell."""
     for i in range(points):
         angle = 2 * math.pi * i / points
@@ -56,7 +56,7 @@ def star(pen, points=32000):
     pen.closePath()
 
 
-here = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'crashes', 'freetype')
+here = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'costly', 'freetype')
 os.makedirs(here, exist_ok=True)
 build(os.path.join(here, 'huge-glyph-every-code.ttf'), 1000, square, 0x20)
 build(os.path.join(here, 'huge-glyph-16-units.ttf'), 16, square, 0x20)

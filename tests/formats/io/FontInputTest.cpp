@@ -5,6 +5,8 @@
 
 #include "font/InOutError.h"
 #include "formats/FontFormats.h"
+#include "formats/Psf2.h"
+#include "formats/RecordFiles.h"
 #include "formats/UnifontHex.h"
 #include "formats/io/FontInput.h"
 #include "support/Gzip.h"
@@ -96,7 +98,7 @@ TEST(FontInput, ARecordFileIsTakenForGzipOnlyWhenItsNameEndsInGz) {
         return std::string(reinterpret_cast<const char*>(table.records.data()), table.size() * 32);
     };
     EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT"), std::nullopt)), records);
-    EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT"), Format::Records)), records);
+    EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT"), &RecordsFormat)), records);
     EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT.gz"), std::nullopt)), records);
 }
 
@@ -106,7 +108,7 @@ TEST(FontInput, PipesAndStandardInputGiveWhatTheFileGives) {
     const GlyphTable file = ReadFont(dir.file("u.hex"), std::nullopt);
     for (const std::string& bytes : {HexText, gzipOf(HexText)}) {
         EXPECT_EQ(readingStandardInput(bytes, "-").records, file.records);
-        EXPECT_EQ(readingStandardInput(bytes, "/dev/stdin", Format::Hex).records, file.records);
+        EXPECT_EQ(readingStandardInput(bytes, "/dev/stdin", &HexFormat).records, file.records);
     }
     // Larger than a pipe's buffer and than a piece, so that reading goes on after the first.
     std::string many;
@@ -129,7 +131,7 @@ TEST(FontInput, InflatedOrPipedInputStopsAtTheLimit) {
     put(dir.file("bomb.fot.gz"), bomb);
     EXPECT_EQ(refusal([&] { ReadFont(dir.file("bomb.fot.gz"), std::nullopt); }),
               dir.file("bomb.fot.gz") + ": more than 256 MiB once inflated, too large for a font");
-    EXPECT_EQ(refusal([] { ReadFont("/dev/zero", Format::Records); }),
+    EXPECT_EQ(refusal([] { ReadFont("/dev/zero", &RecordsFormat); }),
               "/dev/zero: more than 256 MiB, too large for a font");
 }
 
@@ -145,7 +147,7 @@ TEST(FontInput, ErrorsNameTheFileAndTheReason) {
     EXPECT_EQ(refusal([&] { ReadFont(dir.file("cut.hex.gz"), std::nullopt); }),
               dir.file("cut.hex.gz") + ": truncated gzip data (the stream ends inside it)");
     EXPECT_THROW(ReadFont(dir.file("missing.hex"), std::nullopt), velmo::font::EInOutError);
-    EXPECT_THROW(ReadFont(dir.path().string(), Format::Hex), velmo::font::EInOutError);
+    EXPECT_THROW(ReadFont(dir.path().string(), &HexFormat), velmo::font::EInOutError);
 }
 
 TEST(FontInput, APsfNameReadsWhicheverPsfTheFileIs) {
@@ -154,6 +156,6 @@ TEST(FontInput, APsfNameReadsWhicheverPsfTheFileIs) {
     psf1 += std::string(256 * 16, '\0');
     put(dir.file("one.psf"), psf1);
     EXPECT_EQ(ReadFont(dir.file("one.psf"), std::nullopt).source.format, "psf1");
-    EXPECT_EQ(ReadFont(dir.file("one.psf"), Format::Psf2).source.format, "psf1");
-    EXPECT_EQ(FormatOfName("out.psf"), Format::Psf2) << "the PSF that is written";
+    EXPECT_EQ(ReadFont(dir.file("one.psf"), &Psf2Format).source.format, "psf1");
+    EXPECT_EQ(FormatOfName("out.psf"), &Psf2Format) << "the PSF that is written";
 }

@@ -1,0 +1,49 @@
+#include "formats/RecordFiles.h"
+
+#include <algorithm>
+
+#include "formats/io/FontInput.h"
+#include "formats/io/FontOutput.h"
+
+namespace velmo::formats {
+
+namespace {
+
+glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions& options) {
+    const std::string_view bytes = input.whole();
+    const std::size_t count = bytes.size() / font::RecordSize;
+    if (count > std::size_t(font::MaxSymbolCount))
+        throw glyphs::FormatError(input.name() + ": " + std::to_string(count) +
+                                  " records, more than the " +
+                                  std::to_string(font::MaxSymbolCount) + " a font can hold");
+    glyphs::GlyphTable table;
+    table.records.resize(count);
+    table.defined.assign(count, true);
+    table.source.everyCodeBelowCount = true;
+    for (std::size_t i = 0; i < count; ++i)
+        std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
+                    table.records[i].bytes.begin());
+    return AsTheyAre(std::move(table), options);
+}
+
+void writeRecords(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
+    // The records are 32-byte structures, one after another: written as they lie.
+    output.writeRecords(table.records.data(), table.size() * font::RecordSize);
+}
+
+constexpr std::string_view Names[] = {"fot", "tcc"};
+constexpr std::string_view Aliases[] = {"records"};
+
+}  // namespace
+
+extern const FormatRow RecordsFormat = {
+    .names = Names,
+    .aliases = Aliases,
+    .extensions = Names,
+    .description = "the players' record files; no signature, so name them",
+    .looksLike = nullptr,
+    .read = readRecords,
+    .write = writeRecords,
+};
+
+}  // namespace velmo::formats
