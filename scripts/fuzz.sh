@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(records hex bdf psf1 psf2 png gzip detect freetype)
+# Every target the build made, so that a new one needs no line here.
+if [[ ${#targets[@]} -eq 0 ]]; then
+  for program in build-fuzz/tests/fuzz/fuzz_*; do targets+=("${program##*/fuzz_}"); done
+fi
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 
 run_one() {
