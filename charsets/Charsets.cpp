@@ -255,9 +255,9 @@ Charset CharsetOfWindows(int dfCharSet) {
     return Charset::Unknown("Windows " + std::to_string(dfCharSet));
 }
 
-void RequireMappable(const Charset& charset, const std::string& fileName) {
+void RequireMappable(const Charset& charset) {
     if (!charset.mappable())
-        throw glyphs::FormatError(fileName + ": character set " + charset.name() +
+        throw glyphs::FormatError("character set " + charset.name() +
                                   " cannot be mapped to Unicode");
 }
 

@@ -62,8 +62,8 @@ std::optional<Charset> CharsetOfXlfd(std::string_view fontName);
 // an unknown one is named "Windows 2".
 Charset CharsetOfWindows(int dfCharSet);
 
-// Throws FormatError "FILE: character set NAME cannot be mapped to Unicode" for an unknown set.
-void RequireMappable(const Charset& charset, const std::string& fileName);
+// Throws FormatError "character set NAME cannot be mapped to Unicode" for an unknown set.
+void RequireMappable(const Charset& charset);
 
 // Takes a font's codes in a legacy set to Unicode ones, the font's codes given in rising order:
 // where two map to one Unicode code, the lower one's glyph is kept. Counts what it leaves out.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Messages.h"
+#include "glyphs/FormatError.h"
 
 namespace velmo::cli {
 
@@ -59,6 +60,9 @@ int runCommand(const Command& command, const std::vector<std::string>& words, Ou
         return ExitUsage;
     } catch (const Failure& error) {
         PrintMessage(err, error.what());
+        return command.failureStatus;
+    } catch (const glyphs::FormatError& error) {
+        PrintMessage(err, error.what());  // it names the file, and the line where it helps
         return command.failureStatus;
     }
 }

@@ -11,16 +11,8 @@ namespace {
 
 int runCopy(const Arguments& args, std::ostream&, std::ostream&) {
     auto atlas = std::make_unique<font::SymbolAtlas>();
-    try {
-        font::LoadFontFile(args[0], *atlas);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(args[0], error);
-    }
-    try {
-        font::SaveFontFile(args[1], *atlas);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(args[1], error);
-    }
+    OnFile(args[0], [&] { font::LoadFontFile(args[0], *atlas); });
+    OnFile(args[1], [&] { font::SaveFontFile(args[1], *atlas); });
     return ExitOk;
 }
 

@@ -23,15 +23,10 @@ Failure FailureOn(const std::string& path, const std::exception& error) {
 
 glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
                                     std::ostream& err, const formats::ReadOptions& options) {
-    try {
-        glyphs::GlyphTable table = formats::ReadFont(path, format, options);
-        PrintReport(err, path, table.report);
-        return table;
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(path, error);
-    } catch (const glyphs::FormatError& error) {
-        throw Failure(error.what());  // it names the file, and the line where it helps
-    }
+    glyphs::GlyphTable table =
+        OnFile(path, [&] { return formats::ReadFont(path, format, options); });
+    PrintReport(err, path, table.report);
+    return table;
 }
 
 std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
@@ -193,13 +188,7 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
 
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
                        formats::Format format, const formats::WriteOptions& options) {
-    try {
-        formats::WriteFont(path, table, format, options);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(path, error);
-    } catch (const glyphs::FormatError& error) {
-        throw Failure(error.what());
-    }
+    OnFile(path, [&] { formats::WriteFont(path, table, format, options); });
 }
 
 namespace {

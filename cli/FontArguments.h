@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "font/InOutError.h"
 #include "formats/FontFormats.h"
 
 namespace velmo::cli {
@@ -68,5 +69,18 @@ void ShowStep(std::ostream& err, const std::string& text);
 
 // The message of a failure on path: "PATH: what".
 Failure FailureOn(const std::string& path, const std::exception& error);
+
+// Runs a step on the file at path. A failure of the file itself (font::EInOutError, which the
+// editor shows without a path) becomes a Failure that names it, as every message of the
+// program names its file; a bad font (FormatError) names its file already and goes on to the
+// dispatcher.
+template <class Step>
+decltype(auto) OnFile(const std::string& path, Step&& step) {
+    try {
+        return step();
+    } catch (const font::EInOutError& error) {
+        throw FailureOn(path, error);
+    }
+}
 
 }  // namespace velmo::cli

@@ -14,12 +14,7 @@ namespace {
 
 // The record file as the editor's loader sees it, trailing bytes and all.
 void printRecordFile(const std::string& path, std::ostream& out) {
-    font::FontFileInfo info;
-    try {
-        info = font::InspectFontFile(path);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(path, error);
-    }
+    const font::FontFileInfo info = OnFile(path, [&] { return font::InspectFontFile(path); });
     out << "format: fot, tcc (records)\n";
     out << "records: " << info.recordCount << "\n";
     out << "trailing bytes: " << info.trailingBytes << (info.trailingBytes ? " (ignored)" : "")
@@ -68,7 +63,8 @@ int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
         printRecordFile(args[0], out);
         return ExitOk;
     }
-    const glyphs::GlyphTable table = ReadFontArgument(args, 0, format, err, reading);
+    // Read as convert reads it, so that a name that promises a format wrongly is said so.
+    const glyphs::GlyphTable table = ReadFontArgument(args, 0, from, err, reading);
     out << "file: " << TerminalSafe(args[0]) << "\n";
     printFont(table, out);
     if (const auto why = WhyNoGlyphRemains(table))

@@ -36,20 +36,13 @@ int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
     const Arguments found = FindNamedFonts(args, err);
     const glyphs::GlyphTable table = ReadFontArgument(found, 0, from, err);
     RequireGlyphs(found[0], table);
-    std::string png;
-    try {
-        const auto image = render::RenderTestString(table, units, advance, scale);
-        png = formats::WriteGrayPng(image.pixels, image.width, image.height);
-    } catch (const glyphs::FormatError& error) {
-        throw Failure(error.what());
-    }
-    try {
+    const auto image = render::RenderTestString(table, units, advance, scale);
+    const std::string png = formats::WriteGrayPng(image.pixels, image.width, image.height);
+    OnFile(args[2], [&] {
         font::SafeSaveFile file(args[2]);
         file.write(png.data(), png.size());
         file.commit();
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(args[2], error);
-    }
+    });
     return ExitOk;
 }
 

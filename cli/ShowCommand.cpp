@@ -31,7 +31,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     // file as the editor loads it.
     const auto format = FormatToInspect(args[0], std::nullopt);
     if (format && *format != &formats::RecordsFormat) {
-        const glyphs::GlyphTable table = ReadFontArgument(args, 0, format, err);
+        const glyphs::GlyphTable table = ReadFontArgument(args, 0, std::nullopt, err);
         RequireGlyphs(args[0], table);
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
@@ -40,11 +40,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
         return ExitOk;
     }
     auto atlas = std::make_unique<font::SymbolAtlas>();
-    try {
-        font::LoadFontFile(args[0], *atlas);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(args[0], error);
-    }
+    OnFile(args[0], [&] { font::LoadFontFile(args[0], *atlas); });
     if (!atlas->isLoaded(*code))
         throw Failure(args[0] + ": " + FormatCode(*code) + " is beyond the font, which has " +
                       std::to_string(atlas->SymbolCount) + " records");

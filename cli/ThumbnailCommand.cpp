@@ -98,22 +98,14 @@ int runThumbnail(const Arguments& args, std::ostream&, std::ostream&) {
     const int size = sizeArgument(args[0]);
     const std::string& fontPath = args[1];
     const std::string& outPath = args[2];
-    std::vector<font::SymbolRecord> records;
-    try {
-        records = readFirstRecords(fontPath);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(fontPath, error);
-    }
+    const std::vector<font::SymbolRecord> records =
+        OnFile(fontPath, [&] { return readFirstRecords(fontPath); });
     const render::GrayPicture picture = render::DrawThumbnail(records, size);
     if (picture.width == 0)
         throw Failure(fontPath + ": no glyph has ink in its first " +
                       std::to_string(records.size()) + " records");
     const std::string png = formats::WriteGrayPng(picture.pixels, picture.width, picture.height);
-    try {
-        writeThumbnail(outPath, png);
-    } catch (const font::EInOutError& error) {
-        throw FailureOn(outPath, error);
-    }
+    OnFile(outPath, [&] { writeThumbnail(outPath, png); });
     return ExitOk;
 }
 

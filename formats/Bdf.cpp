@@ -53,7 +53,7 @@ std::string_view unquoted(std::string_view value) {
 
 class Lines {
   public:
-    Lines(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+    explicit Lines(std::string_view text) : text_(text) {}
 
     // The next line; false at the end of the text.
     bool next(std::string_view& line) {
@@ -87,12 +87,11 @@ class Lines {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw glyphs::FormatError(fileName_ + ":" + std::to_string(number_) + ": " + what);
+        throw glyphs::FormatError::AtLine(number_, what);
     }
 
   private:
     std::string_view text_;
-    const std::string& fileName_;
     std::size_t at_ = 0;
     std::size_t number_ = 0;
 };
@@ -124,11 +123,11 @@ int number(const Lines& lines, const Words& words, std::size_t i, bool limit = t
 // fields of its XLFD name. Its codes become Unicode ones, and those without are counted.
 void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fontName,
                   const std::string& registry, const std::string& encoding,
-                  const std::string& fileName, glyphs::GlyphTable& table) {
+                  glyphs::GlyphTable& table) {
     std::optional<charsets::Charset> charset = charsets::CharsetOfRegistry(registry, encoding);
     if (!charset) charset = charsets::CharsetOfXlfd(fontName);
     if (!charset || charset->isUnicode()) return;
-    charsets::RequireMappable(*charset, fileName);
+    charsets::RequireMappable(*charset);
     // The lower code keeps a Unicode code two share, whatever the order of the file.
     std::stable_sort(
         images.begin(), images.end(),
@@ -150,9 +149,8 @@ bool LooksLikeBdf(std::string_view text) {
     return text.rfind("STARTFONT", 0) == 0;
 }
 
-glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
-                           const BdfReadOptions& options) {
-    Lines lines(text, fileName);
+glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options) {
+    Lines lines(text);
     Words words;
     if (!lines.next(words) || words.key() != "STARTFONT")
         lines.fail("expected STARTFONT: not a BDF font");
@@ -269,7 +267,7 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
         glyph.image.bitmap.rows = bits.data() + glyph.offset;
         images.push_back(glyph.image);
     }
-    mapToUnicode(images, fontName, registry, encoding, fileName, table);
+    mapToUnicode(images, fontName, registry, encoding, table);
     glyphs::PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
     return table;
 }
@@ -315,7 +313,7 @@ std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
 namespace {
 
 glyphs::GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
-    return ReadBdf(input.whole(), input.name(), {options.baseline, options.shift, options.clip});
+    return ReadBdf(input.whole(), {options.baseline, options.shift, options.clip});
 }
 
 void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {

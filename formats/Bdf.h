@@ -17,8 +17,7 @@ using BdfReadOptions = glyphs::PlacementOptions;
 // X11 BDF 2.1: glyphs are placed by PlaceGlyphs, each by its bounding box and advance, on one
 // baseline at FONT_ASCENT (else the top of FONTBOUNDINGBOX) as that rule lowers it. Glyphs with
 // codes beyond U+FFFF are counted and left out; those without an encoding (-1) are skipped.
-glyphs::GlyphTable ReadBdf(std::string_view text, const std::string& fileName,
-                           const BdfReadOptions& options = {});
+glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options = {});
 
 // A 16 x 16 BDF of every defined glyph, with the given ascent (descent 16 - ascent).
 std::string WriteBdf(const glyphs::GlyphTable& table, int ascent = UnifontBaseline);

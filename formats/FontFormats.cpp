@@ -32,6 +32,14 @@ bool endsWithGz(const std::string& path) {
     return path.size() > 3 && lower(path.substr(path.size() - 3)) == ".gz";
 }
 
+// The extension of the file's name in lower case, a trailing .gz set aside; empty for none.
+std::string extensionOf(const std::string& path) {
+    std::string name = lower(path.substr(path.find_last_of('/') + 1));
+    if (endsWithGz(name)) name.resize(name.size() - 3);
+    const auto dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
 const Format Rows[] = {
     &RecordsFormat, &HexFormat,  &Psf1Format, &Psf2Format,   &BdfFormat,
     &PngFormat,     &SfntFormat, &PcfFormat,  &WinFntFormat,
@@ -82,6 +90,15 @@ std::string namesWhere(const std::function<bool(const FormatRow&)>& wanted) {
     return list;
 }
 
+void writeThrough(const std::string& path, const glyphs::GlyphTable& table, Format format,
+                  const WriteOptions& options) {
+    if (table.size() > std::size_t(font::MaxSymbolCount))
+        throw glyphs::FormatError("more than " + std::to_string(font::MaxSymbolCount) + " glyphs");
+    FontOutput output(path);
+    format->write(output, table, options);
+    output.commit();
+}
+
 }  // namespace
 
 std::optional<int> FormatOptionValues::integer(std::string_view name) const {
@@ -124,11 +141,8 @@ std::optional<Format> FormatNamed(const std::string& name) {
 }
 
 std::optional<Format> FormatOfName(const std::string& path) {
-    std::string name = lower(path.substr(path.find_last_of('/') + 1));
-    if (endsWithGz(name)) name.resize(name.size() - 3);
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string::npos) return std::nullopt;
-    const std::string extension = name.substr(dot + 1);
+    const std::string extension = extensionOf(path);
+    if (extension.empty()) return std::nullopt;
     // Of a family that shares an extension, the one that is written: reading goes by the
     // signature among them anyway.
     std::optional<Format> found;
@@ -146,44 +160,70 @@ std::optional<Format> FormatOfContent(std::string_view bytes) {
 
 glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                             const ReadOptions& options) {
+    const bool given = format.has_value();
     if (!format) format = FormatOfName(path);
-    // A record file has no signature, so its first bytes may be anything, a gzip header too.
-    FontInput input(path, format != &RecordsFormat || endsWithGz(path));
-    // The first piece is enough to recognise a format by its content.
-    if (!format) format = FormatOfContent(input.text());
-    if (!format)
-        throw glyphs::FormatError(input.name() + ": not a font of a format read here (" +
-                                  FormatNameList() + ", each also gzipped); name it with --from");
-    const Format row = bySignature(*format, input.text());
-    glyphs::GlyphTable table = row->read(input, options);
-    describe(table, row);
-    table.source.compressed = input.compressed();
-    return table;
+    const bool byName = !given && format.has_value();
+    try {
+        // A record file has no signature, so its first bytes may be anything, a gzip header too.
+        FontInput input(path, format != &RecordsFormat || endsWithGz(path));
+        // The first piece is enough to recognise a format by its content.
+        if (!format) format = FormatOfContent(input.text());
+        if (!format)
+            throw glyphs::FormatError("not a font of a format read here (" + FormatNameList() +
+                                      ", each also gzipped); name it with --from");
+        const Format row = bySignature(*format, input.text());
+        glyphs::GlyphTable table;
+        try {
+            table = row->read(input, options);
+        } catch (const glyphs::FormatError& error) {
+            if (!byName || !error.unknownFormat()) throw;
+            throw glyphs::FormatError(
+                "not a font of a format read here, though its name ends in ." + extensionOf(path) +
+                " (" + FormatNameList() + ", each also gzipped); name it with --from");
+        }
+        describe(table, row);
+        table.source.compressed = input.compressed();
+        // What the reader chose for the user, said of this file.
+        for (std::string& note : table.report.notes) note = input.name() + ": " + note;
+        return table;
+    } catch (glyphs::FormatError& error) {
+        throw error.inFile(FontInput::NameOf(path));
+    }
 }
 
 glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
                                  const ReadOptions& options) {
-    FontInput input(bytes, name);
-    glyphs::GlyphTable table = format->read(input, options);
-    describe(table, format);
-    return table;
+    try {
+        FontInput input(bytes, name);
+        glyphs::GlyphTable table = format->read(input, options);
+        describe(table, format);
+        for (std::string& note : table.report.notes) note = name + ": " + note;
+        return table;
+    } catch (glyphs::FormatError& error) {
+        throw error.inFile(name);
+    }
 }
 
 void WriteFont(const std::string& path, const glyphs::GlyphTable& table, Format format,
                const WriteOptions& options) {
     if (!format->write)
-        throw glyphs::FormatError(path + ": " + std::string(NameOf(format)) +
-                                  " is only read; the formats written are " + FormatNameList(true));
-    if (FontOutput::IsStandardOutput(path) && !format->text)
-        throw glyphs::FormatError("standard output takes only text formats (" +
-                                  namesWhere([](const FormatRow& r) { return r.text; }) +
-                                  "), not " + std::string(NameOf(format)));
-    if (table.size() > std::size_t(font::MaxSymbolCount))
-        throw glyphs::FormatError(path + ": more than " + std::to_string(font::MaxSymbolCount) +
-                                  " glyphs");
-    FontOutput output(path);
-    format->write(output, table, options);
-    output.commit();
+        throw glyphs::FormatError(std::string(NameOf(format)) +
+                                  " is only read; the formats written are " + FormatNameList(true))
+            .inFile(path);
+    if (FontOutput::IsStandardOutput(path)) {
+        // Standard output is no file to name.
+        if (!format->text)
+            throw glyphs::FormatError("standard output takes only text formats (" +
+                                      namesWhere([](const FormatRow& r) { return r.text; }) +
+                                      "), not " + std::string(NameOf(format)));
+        writeThrough(path, table, format, options);
+        return;
+    }
+    try {
+        writeThrough(path, table, format, options);
+    } catch (glyphs::FormatError& error) {
+        throw error.inFile(path);
+    }
 }
 
 }  // namespace velmo::formats

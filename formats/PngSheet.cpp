@@ -115,13 +115,12 @@ bool LooksLikePng(std::string_view bytes) {
            png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-glyphs::GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName) {
-    if (!LooksLikePng(bytes)) throw glyphs::FormatError(fileName + ": not a PNG file");
+glyphs::GlyphTable ReadPngSheet(std::string_view bytes) {
+    if (!LooksLikePng(bytes)) throw glyphs::FormatError("not a PNG file");
     std::vector<std::uint8_t> pixels;
     png_uint_32 width = 0, height = 0;
     std::string message;
-    if (!decode(bytes, pixels, width, height, message))
-        throw glyphs::FormatError(fileName + ": " + message);
+    if (!decode(bytes, pixels, width, height, message)) throw glyphs::FormatError(message);
     glyphs::GlyphTable table;
     const unsigned count = height / CellSize * CellsPerRow;
     table.records.resize(count);
@@ -132,8 +131,7 @@ glyphs::GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileN
             const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
             const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255;
             if (!white && !black)
-                throw glyphs::FormatError(fileName + ": pixel (" + std::to_string(x) + ", " +
-                                          std::to_string(y) +
+                throw glyphs::FormatError("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                                           ") is neither opaque black nor opaque white");
             if (white) {
                 const font::CellPosition cell{int(x) / CellSize, int(y) / CellSize};
@@ -170,7 +168,7 @@ std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int
 namespace {
 
 glyphs::GlyphTable readPng(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadPngSheet(input.whole(), input.name()), options);
+    return AsTheyAre(ReadPngSheet(input.whole()), options);
 }
 
 void writePng(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {

@@ -13,7 +13,7 @@ namespace velmo::formats {
 // A PNG glyph sheet in the atlas layout: 16 cells of 16 x 16 across (256 pixels), one row of
 // cells per 16 codes, set pixels white on black. Reading refuses a sheet of another width, a
 // height that is not whole rows of cells, or a pixel that is neither opaque black nor white.
-glyphs::GlyphTable ReadPngSheet(std::string_view bytes, const std::string& fileName);
+glyphs::GlyphTable ReadPngSheet(std::string_view bytes);
 std::string WritePngSheet(const glyphs::GlyphTable& table);
 
 bool LooksLikePng(std::string_view bytes);

@@ -21,8 +21,8 @@ constexpr unsigned MaxMode = 0x05;
 constexpr std::uint16_t TableSeparator = 0xFFFF;
 constexpr std::uint16_t SequenceStart = 0xFFFE;
 
-[[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw glyphs::FormatError(fileName + ": " + what);
+[[noreturn]] void fail(const std::string& what) {
+    throw glyphs::FormatError(what);
 }
 
 std::uint16_t entryAt(std::string_view bytes, std::size_t at) {
@@ -37,20 +37,20 @@ bool LooksLikePsf1(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == Magic[1];
 }
 
-glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip) {
-    if (!LooksLikePsf1(bytes)) fail(fileName, "not a PSF1 font (no PSF1 signature)");
-    if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF1 header");
+glyphs::GlyphTable ReadPsf1(std::string_view bytes, bool clip) {
+    if (!LooksLikePsf1(bytes)) fail("not a PSF1 font (no PSF1 signature)");
+    if (bytes.size() < HeaderSize) fail("truncated PSF1 header");
     const unsigned mode = static_cast<unsigned char>(bytes[2]);
     const std::size_t height = static_cast<unsigned char>(bytes[3]);
     if (mode > MaxMode)
-        fail(fileName, "bad PSF1 mode byte " + std::to_string(mode) + " (0 to 5 are defined)");
-    if (height == 0) fail(fileName, "glyphs of no rows (a height of 0 in the header)");
+        fail("bad PSF1 mode byte " + std::to_string(mode) + " (0 to 5 are defined)");
+    if (height == 0) fail("glyphs of no rows (a height of 0 in the header)");
     const std::size_t count = (mode & Mode512) ? 512 : 256;
     const std::size_t glyphsEnd = HeaderSize + count * height;
     if (bytes.size() < glyphsEnd)
-        fail(fileName, "truncated: " + std::to_string(count) + " glyphs of " +
-                           std::to_string(height) + " bytes need " + std::to_string(glyphsEnd) +
-                           " bytes, the file has " + std::to_string(bytes.size()));
+        fail("truncated: " + std::to_string(count) + " glyphs of " + std::to_string(height) +
+             " bytes need " + std::to_string(glyphsEnd) + " bytes, the file has " +
+             std::to_string(bytes.size()));
 
     const auto glyph = [&](std::size_t g) {
         return glyphs::MonoBitmap{
@@ -75,7 +75,7 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName,
         bool inSequence = false;
         for (;;) {
             if (at + 2 > bytes.size())
-                fail(fileName, "truncated Unicode table at glyph " + std::to_string(g));
+                fail("truncated Unicode table at glyph " + std::to_string(g));
             const std::uint16_t entry = entryAt(bytes, at);
             at += 2;
             if (entry == TableSeparator) break;
@@ -100,7 +100,7 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName,
 namespace {
 
 glyphs::GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadPsf1(input.whole(), input.name(), options.clip), options);
+    return AsTheyAre(ReadPsf1(input.whole(), options.clip), options);
 }
 
 constexpr std::string_view Names[] = {"psf1"};

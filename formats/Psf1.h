@@ -12,7 +12,7 @@ namespace velmo::formats {
 // of more than 16 rows fits when its ink does; see CellPlacer). Codes come from the Unicode
 // table when the font has one (sequences give no single code and are skipped), else glyph i
 // is code i.
-glyphs::GlyphTable ReadPsf1(std::string_view bytes, const std::string& fileName, bool clip = false);
+glyphs::GlyphTable ReadPsf1(std::string_view bytes, bool clip = false);
 
 bool LooksLikePsf1(std::string_view bytes);
 

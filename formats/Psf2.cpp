@@ -31,8 +31,8 @@ void putWord(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
 }
 
-[[noreturn]] void fail(const std::string& fileName, const std::string& what) {
-    throw glyphs::FormatError(fileName + ": " + what);
+[[noreturn]] void fail(const std::string& what) {
+    throw glyphs::FormatError(what);
 }
 
 }  // namespace
@@ -43,9 +43,9 @@ bool LooksLikePsf2(std::string_view bytes) {
                       [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
 }
 
-glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip) {
-    if (!LooksLikePsf2(bytes)) fail(fileName, "not a PSF2 font (no PSF2 signature)");
-    if (bytes.size() < HeaderSize) fail(fileName, "truncated PSF2 header");
+glyphs::GlyphTable ReadPsf2(std::string_view bytes, bool clip) {
+    if (!LooksLikePsf2(bytes)) fail("not a PSF2 font (no PSF2 signature)");
+    if (bytes.size() < HeaderSize) fail("truncated PSF2 header");
     const std::uint32_t headerSize = word(bytes, 8);
     const std::uint32_t flags = word(bytes, 12);
     const std::uint32_t count = word(bytes, 16);
@@ -54,16 +54,16 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName,
     const std::uint32_t width = word(bytes, 28);
     // Larger glyphs are read (their ink may fit the cell), but not beyond any real font's size.
     if (width == 0 || height == 0 || width > MaxGlyphSide || height > MaxGlyphSide)
-        fail(fileName, "glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels; a font's glyphs have 1 to " + std::to_string(MaxGlyphSide) +
-                           " rows and columns");
+        fail("glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels; a font's glyphs have 1 to " + std::to_string(MaxGlyphSide) +
+             " rows and columns");
     const std::uint32_t rowBytes = (width + 7) / 8;
     if (glyphBytes != rowBytes * height)
-        fail(fileName, "glyph size " + std::to_string(glyphBytes) + " does not fit " +
-                           std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        fail("glyph size " + std::to_string(glyphBytes) + " does not fit " + std::to_string(width) +
+             " x " + std::to_string(height) + " pixels");
     const std::uint64_t glyphsEnd = std::uint64_t(headerSize) + std::uint64_t(count) * glyphBytes;
     if (headerSize < HeaderSize || glyphsEnd > bytes.size())
-        fail(fileName, "truncated: " + std::to_string(count) + " glyphs do not fit the file");
+        fail("truncated: " + std::to_string(count) + " glyphs do not fit the file");
 
     // Glyphs are decoded only for the codes that keep them: a font may hold millions of tiny
     // glyphs, and at most 65536 codes are kept.
@@ -90,8 +90,7 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName,
     for (std::uint32_t g = 0; g < count; ++g) {
         bool inSequence = false;
         while (true) {
-            if (at >= bytes.size())
-                fail(fileName, "truncated Unicode table at glyph " + std::to_string(g));
+            if (at >= bytes.size()) fail("truncated Unicode table at glyph " + std::to_string(g));
             const auto lead = static_cast<unsigned char>(bytes[at]);
             if (lead == 0xFF) {
                 ++at;
@@ -103,8 +102,7 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName,
                 continue;
             }
             const auto code = charsets::NextCodePoint(bytes, at);
-            if (!code)
-                fail(fileName, "bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
+            if (!code) fail("bad UTF-8 in the Unicode table at glyph " + std::to_string(g));
             if (inSequence) continue;
             if (*code < CodeCount)
                 glyphOf[*code] = g;
@@ -157,7 +155,7 @@ std::string WritePsf2(const glyphs::GlyphTable& table) {
 namespace {
 
 glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadPsf2(input.whole(), input.name(), options.clip), options);
+    return AsTheyAre(ReadPsf2(input.whole(), options.clip), options);
 }
 
 void writePsf2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {

@@ -12,7 +12,7 @@ namespace velmo::formats {
 // ink does; see CellPlacer) and takes their codes from the Unicode table, or glyph i for code i
 // without one. Writing makes 16 x 16 glyphs of every defined code, each with its code in the
 // Unicode table.
-glyphs::GlyphTable ReadPsf2(std::string_view bytes, const std::string& fileName, bool clip = false);
+glyphs::GlyphTable ReadPsf2(std::string_view bytes, bool clip = false);
 std::string WritePsf2(const glyphs::GlyphTable& table);
 
 bool LooksLikePsf2(std::string_view bytes);

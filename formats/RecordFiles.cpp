@@ -13,8 +13,7 @@ glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions& options) {
     const std::string_view bytes = input.whole();
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
-        throw glyphs::FormatError(input.name() + ": " + std::to_string(count) +
-                                  " records, more than the " +
+        throw glyphs::FormatError(std::to_string(count) + " records, more than the " +
                                   std::to_string(font::MaxSymbolCount) + " a font can hold");
     glyphs::GlyphTable table;
     table.records.resize(count);

@@ -101,13 +101,13 @@ bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& rec
 
 }  // namespace
 
-HexReader::HexReader(std::string fileName) : fileName_(std::move(fileName)) {
+HexReader::HexReader() {
     table_.records.reserve(std::size_t(font::MaxSymbolCount));
     table_.defined.reserve(std::size_t(font::MaxSymbolCount));
 }
 
 void HexReader::fail(const std::string& what) const {
-    throw glyphs::FormatError(fileName_ + ":" + std::to_string(lineNumber_) + ": " + what);
+    throw glyphs::FormatError::AtLine(lineNumber_, what);
 }
 
 std::size_t HexReader::read(std::string_view text, bool last) {
@@ -209,8 +209,8 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
     table_.define(code) = record;
 }
 
-glyphs::GlyphTable ReadHex(std::string_view text, const std::string& fileName) {
-    HexReader reader(fileName);
+glyphs::GlyphTable ReadHex(std::string_view text) {
+    HexReader reader;
     reader.read(text, true);
     return std::move(reader.table());
 }
@@ -260,7 +260,7 @@ bool looksLikeHex(std::string_view bytes) {
 // Hex, the one format of several megabytes, goes piece by piece, each piece appended to what
 // the last one left over. Hex fonts are Unifont's, with its baseline.
 glyphs::GlyphTable readHex(FontInput& input, const ReadOptions& options) {
-    HexReader reader(input.name());
+    HexReader reader;
     for (;;) {
         const std::size_t used = reader.read(input.text(), input.atEnd());
         if (input.atEnd()) return AsTheyAre(std::move(reader.table()), options, UnifontBaseline);

@@ -16,13 +16,13 @@ constexpr int UnifontBaseline = 14;
 // GNU Unifont's .hex: one "CODE:DIGITS" line per glyph, 32 hex digits for an 8-wide glyph (it
 // goes in the left half) or 64 for a 16-wide one, rows from the top, leftmost pixel in the most
 // significant bit. Codes beyond U+FFFF are counted in the table's leftOut.
-glyphs::GlyphTable ReadHex(std::string_view text, const std::string& fileName);
+glyphs::GlyphTable ReadHex(std::string_view text);
 
 // The same reading, fed piece by piece, so that a large file can pass through a small buffer
 // that stays in the processor's cache.
 class HexReader {
   public:
-    explicit HexReader(std::string fileName);
+    HexReader();
 
     // Reads the whole lines at the start of text and returns how many bytes they took; the rest
     // (a line not yet complete, at most 73 characters: a longer one is refused at once) is to be
@@ -41,7 +41,6 @@ class HexReader {
     [[noreturn]] void tooLong(const char* line, const char* colon) const;
     [[noreturn]] void fail(const std::string& what) const;
 
-    std::string fileName_;
     glyphs::GlyphTable table_;
     std::size_t lineNumber_ = 0;
 };

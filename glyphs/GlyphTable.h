@@ -9,6 +9,7 @@
 
 #include "font/FreshPages.h"
 #include "font/SymbolRecord.h"
+#include "glyphs/FormatError.h"
 #include "glyphs/ReadReport.h"
 
 namespace velmo::glyphs {
@@ -44,13 +45,6 @@ struct GlyphTable {
     // Makes the table hold at least code + 1 records and marks the code defined.
     font::SymbolRecord& define(unsigned code);
     bool isDefined(unsigned code) const { return code < defined.size() && defined[code]; }
-};
-
-// A reading or writing failure, with a message naming the file and, where it helps, the line or
-// glyph and what was expected.
-class FormatError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 }  // namespace velmo::glyphs

@@ -303,9 +303,8 @@ int ppemOf(const FT_Bitmap_Size& size) {
 }
 
 // The strike of a bitmap face: the one of options.size pixels, else the tallest that fits.
-int chooseStrike(FT_Face face, const std::string& name, const FreeTypeOptions& options) {
-    if (face->num_fixed_sizes <= 0)
-        throw glyphs::FormatError(name + ": a bitmap font without strikes");
+int chooseStrike(FT_Face face, const FreeTypeOptions& options) {
+    if (face->num_fixed_sizes <= 0) throw glyphs::FormatError("a bitmap font without strikes");
     int chosen = -1;
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
         const FT_Bitmap_Size& size = face->available_sizes[i];
@@ -317,9 +316,9 @@ int chooseStrike(FT_Face face, const std::string& name, const FreeTypeOptions& o
     }
     if (chosen >= 0) return chosen;
     if (options.size)
-        throw glyphs::FormatError(name + ": no strike of " + std::to_string(*options.size) +
+        throw glyphs::FormatError("no strike of " + std::to_string(*options.size) +
                                   " px; the font has " + sizesOf(face));
-    throw glyphs::FormatError(name + ": no strike fits the 16 rows of a cell; the font has " +
+    throw glyphs::FormatError("no strike fits the 16 rows of a cell; the font has " +
                               sizesOf(face));
 }
 
@@ -333,11 +332,10 @@ int ascentOf(FT_Face face) {
 }
 
 // The outline's size: options.size, else the largest whose ascender-to-descender height fits.
-int chooseOutlineSize(FT_Face face, const std::string& name, const FreeTypeOptions& options,
-                      glyphs::GlyphTable& table) {
+int chooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::GlyphTable& table) {
     if (options.size) {
         if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(*options.size)))
-            throw glyphs::FormatError(name + ": cannot be set to " + std::to_string(*options.size) +
+            throw glyphs::FormatError("cannot be set to " + std::to_string(*options.size) +
                                       " px: " + reason(error));
         return *options.size;
     }
@@ -345,14 +343,13 @@ int chooseOutlineSize(FT_Face face, const std::string& name, const FreeTypeOptio
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
         if (rowsOfSize(face) <= font::CellSize) {
             table.report.notes.push_back(
-                name + ": rendered at " + std::to_string(pixels) +
+                "rendered at " + std::to_string(pixels) +
                 " px, the largest size whose ascent and descent fit 16 rows"
                 " (--size sets it)");
             return pixels;
         }
     }
-    throw glyphs::FormatError(name +
-                              ": no size fits its ascent and descent into 16 rows; give --size");
+    throw glyphs::FormatError("no size fits its ascent and descent into 16 rows; give --size");
 }
 
 std::string tagOf(FT_Encoding encoding) {
@@ -390,47 +387,46 @@ struct CodesRead {
 // Takes the Unicode charmap, else the face's own one with the character set it names, which
 // must map to Unicode; says which codes are read when the face names none. A Windows font's
 // header goes first: a "Unicode" charmap of one is only its bytes taken as Latin-1.
-CodesRead chooseCharmap(FT_Face face, const std::string& name, glyphs::GlyphTable& table) {
+CodesRead chooseCharmap(FT_Face face, glyphs::GlyphTable& table) {
     FT_WinFNT_HeaderRec header{};
     const bool windows = FT_Get_WinFNT_Header(face, &header) == 0;
     if (!windows && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return {{}, "Unicode"};
     if (face->num_charmaps <= 0) {
-        table.report.notes.push_back(name + ": glyphs read at glyph indices, no charmap");
+        table.report.notes.push_back("glyphs read at glyph indices, no charmap");
         return {{}, "glyph indices, no charmap"};
     }
     FT_Set_Charmap(face, face->charmaps[0]);
     if (std::optional<charsets::Charset> charset = charsetOf(face)) {
-        charsets::RequireMappable(*charset, name);
+        charsets::RequireMappable(*charset);
         if (charset->isUnicode()) return {{}, "Unicode"};
         return {std::move(charset), ""};
     }
     std::string tag = tagOf(face->charmap->encoding);
     const std::string what =
         "the font's own codes (" + (tag.empty() ? "unnamed" : tag) + "), no Unicode charmap";
-    table.report.notes.push_back(name + ": glyphs read at " + what);
+    table.report.notes.push_back("glyphs read at " + what);
     return {{}, what};
 }
 
 // Glyphs that cannot be loaded are left out and said, with their first codes; a font none of
 // whose glyphs load is refused.
-void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs, const std::string& name,
+void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs,
                   glyphs::GlyphTable& table) {
     if (failures.empty()) return;
     std::sort(failures.begin(), failures.end(),
               [](const CodeFailure& a, const CodeFailure& b) { return a.code < b.code; });
     const CodeFailure& first = failures.front();
     if (failures.size() == glyphs)
-        throw glyphs::FormatError(name + ": the glyph of " + font::FormatCode(first.code) +
+        throw glyphs::FormatError("the glyph of " + font::FormatCode(first.code) +
                                   " cannot be loaded: " + std::string(first.reason) +
                                   ", nor any other");
     std::string codes;
     for (std::size_t i = 0; i < failures.size() && i < glyphs::ReportedCodes; ++i)
         codes += " " + font::FormatCode(failures[i].code);
     if (failures.size() > glyphs::ReportedCodes) codes += " ...";
-    table.report.notes.push_back(name + ": " + std::to_string(failures.size()) +
-                                 (failures.size() == 1 ? " glyph" : " glyphs") +
-                                 " left out that FreeType cannot load (" +
-                                 std::string(first.reason) + "):" + codes);
+    table.report.notes.push_back(
+        std::to_string(failures.size()) + (failures.size() == 1 ? " glyph" : " glyphs") +
+        " left out that FreeType cannot load (" + std::string(first.reason) + "):" + codes);
 }
 
 std::string renderingText(bool bitmap, const FreeTypeOptions& options) {
@@ -459,22 +455,21 @@ bool LooksLikeWinFnt(std::string_view start) {
     return start.substr(0, 2) == "MZ";
 }
 
-glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
-                                const ReadOptions& options) {
+glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& options) {
     const FreeTypeOptions own = ownOptions(options);
     const Library library = newLibrary();
     Face face;
     if (const FT_Error error = openFace(library.get(), bytes, 0, face))
-        throw glyphs::FormatError(name + ": not a font FreeType can read: " + reason(error));
+        throw std::move(glyphs::FormatError("not a font FreeType can read: " + reason(error))
+                            .asUnknownFormat(error == FT_Err_Unknown_File_Format));
     const long faces = face->num_faces;
     if (own.face < 0 || own.face >= faces)
         throw glyphs::FormatError(
-            name + ": no face " + std::to_string(own.face) + "; the file holds " +
-            std::to_string(faces) +
+            "no face " + std::to_string(own.face) + "; the file holds " + std::to_string(faces) +
             (faces == 1 ? " face (0)" : " faces (0 to " + std::to_string(faces - 1) + ")"));
     if (own.face > 0)
         if (const FT_Error error = openFace(library.get(), bytes, own.face, face))
-            throw glyphs::FormatError(name + ": face " + std::to_string(own.face) +
+            throw glyphs::FormatError("face " + std::to_string(own.face) +
                                       " cannot be read: " + reason(error));
 
     glyphs::GlyphTable table;
@@ -490,16 +485,16 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
     rendering.face = own.face;
     const bool bitmap = !FT_IS_SCALABLE(face.get());
     if (bitmap) {
-        rendering.strike = chooseStrike(face.get(), name, own);
+        rendering.strike = chooseStrike(face.get(), own);
         if (const FT_Error error = FT_Select_Size(face.get(), rendering.strike))
-            throw glyphs::FormatError(name + ": its strike cannot be read: " + reason(error));
+            throw glyphs::FormatError("its strike cannot be read: " + reason(error));
         rendering.loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
         rendering.threshold = own.threshold.value_or(128);
         details.emplace_back(
             "strikes", sizesOf(face.get()) + " (taking " +
                            std::to_string(face->available_sizes[rendering.strike].height) + " px)");
     } else {
-        rendering.pixels = chooseOutlineSize(face.get(), name, own, table);
+        rendering.pixels = chooseOutlineSize(face.get(), own, table);
         FT_Int32 flags = FT_LOAD_RENDER;
         if (!own.hinting) flags |= FT_LOAD_NO_HINTING;
         if (own.threshold)
@@ -512,7 +507,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                                          (own.size ? "" : " (the largest that fits)"));
     }
     details.emplace_back("rendering", renderingText(bitmap, own));
-    const CodesRead codes = chooseCharmap(face.get(), name, table);
+    const CodesRead codes = chooseCharmap(face.get(), table);
     std::optional<charsets::CodeMapper> mapper;
     if (codes.mapping) mapper.emplace(*codes.mapping);
     std::size_t beyond = 0;
@@ -525,10 +520,10 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
     details.emplace_back("ascent", std::to_string(ascent));
 
     if (entries.empty() && beyond == 0 && !(mapper && mapper->beyond > 0))
-        throw glyphs::FormatError(
-            name + (mapper && mapper->unmapped > 0
-                        ? ": no glyph's code in " + codes.mapping->name() + " has a Unicode code"
-                        : std::string(": holds no glyph with a code")));
+        throw glyphs::FormatError(mapper && mapper->unmapped > 0
+                                      ? "no glyph's code in " + codes.mapping->name() +
+                                            " has a Unicode code"
+                                      : std::string("holds no glyph with a code"));
 
     // Each glyph once, however many codes share it: a font may map every code to one glyph.
     std::vector<Entry> glyphs = entries;
@@ -600,7 +595,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
         if (output.thrown) std::rethrow_exception(output.thrown);
     std::vector<std::string_view> failedBecause(glyphs.size());
     for (const ThreadOutput& output : outputs) {
-        if (!output.error.empty()) throw glyphs::FormatError(name + ": " + output.error);
+        if (!output.error.empty()) throw glyphs::FormatError(output.error);
         for (const Failure& failure : output.failures)
             failedBecause[failure.glyph] = failure.reason;
     }
@@ -630,10 +625,10 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
                                        [](std::uint8_t b) { return b != 0; });
     }
     images.resize(kept);
-    noteFailures(codesFailed, entries.size(), name, table);
+    noteFailures(codesFailed, entries.size(), table);
     if (anyRendered && !anyInk)
         throw glyphs::FormatError(
-            name + ": no glyph has any ink at " +
+            "no glyph has any ink at " +
             (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
             "; try a larger --size");
     table.source.glyphWidth = table.source.glyphHeight = 0;
@@ -651,7 +646,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
 namespace {
 
 glyphs::GlyphTable readFreeType(FontInput& input, const ReadOptions& options) {
-    return ReadFreeType(input.whole(), input.name(), options);
+    return ReadFreeType(input.whole(), options);
 }
 
 constexpr FormatOption ReadOwn[] = {

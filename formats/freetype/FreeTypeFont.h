@@ -13,9 +13,9 @@ namespace velmo::formats {
 // the strike that fits the cell's 16 rows (the tallest, or --size); an outline face is
 // rendered at --size pixels per em, by default the largest size whose ascender-to-descender
 // height fits 16 rows. Codes come from the Unicode charmap; a face without one is read at its own
-// codes, and says so in the table's notes. Glyphs are placed by PlaceGlyphs.
-glyphs::GlyphTable ReadFreeType(std::string_view bytes, const std::string& name,
-                                const ReadOptions& options = {});
+// codes, and says so in the report's notes. Refusals give the reason; the caller names the file.
+// Glyphs are placed by PlaceGlyphs.
+glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& options = {});
 
 // Signatures: an sfnt or a collection of them, plain or WOFF/WOFF2; PCF; a Windows FON (an
 // executable; a bare .fnt is known by its name).

@@ -14,8 +14,11 @@
 
 namespace velmo::formats {
 
-FontInput::FontInput(const std::string& path, bool gzipAllowed)
-    : name_(path == "-" ? "standard input" : path) {
+std::string FontInput::NameOf(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+FontInput::FontInput(const std::string& path, bool gzipAllowed) : name_(NameOf(path)) {
     if (path == "-") {
         fd_ = STDIN_FILENO;
     } else {
@@ -29,14 +32,13 @@ FontInput::FontInput(const std::string& path, bool gzipAllowed)
     if (S_ISDIR(info.st_mode)) font::ThrowForErrno(EISDIR, path);
     const bool sizeKnown = S_ISREG(info.st_mode);
     if (sizeKnown && std::uint64_t(info.st_size) > MaxBytes)
-        throw glyphs::FormatError(name_ + ": " + std::to_string(info.st_size) +
-                                  " bytes is too large for a font");
+        throw glyphs::FormatError(std::to_string(info.st_size) + " bytes is too large for a font");
 
     head_.resize(2);
     head_.resize(readFile(head_.data(), head_.size()));
     if (gzipAllowed && LooksLikeGzip(head_))
         gzip_ = std::make_unique<GzipStream>(
-            [this](char* into, std::size_t most) { return readRaw(into, most); }, name_);
+            [this](char* into, std::size_t most) { return readRaw(into, most); });
     // A plain file needs no more than its size; anything else may fill up to the limit, and
     // pages that are never filled cost nothing.
     capacity_ = sizeKnown && !gzip_ ? std::size_t(info.st_size) : MaxBytes + 1;
@@ -98,7 +100,7 @@ void FontInput::readMore(std::size_t wanted) {
     // A file that shrank while read ends where its reading ended.
     if (got < bytes || filled_ == capacity_) atEnd_ = true;
     if (filled_ > MaxBytes)
-        throw glyphs::FormatError(name_ + ": more than " + std::to_string(MaxBytes >> 20) + " MiB" +
+        throw glyphs::FormatError("more than " + std::to_string(MaxBytes >> 20) + " MiB" +
                                   (gzip_ ? " once inflated" : "") + ", too large for a font");
 }
 

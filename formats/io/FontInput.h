@@ -34,6 +34,7 @@ class FontInput {
 
     // The name messages give: the path, or "standard input".
     const std::string& name() const { return name_; }
+    static std::string NameOf(const std::string& path);
     bool compressed() const { return gzip_ != nullptr; }
 
     // What has been read and not yet used.

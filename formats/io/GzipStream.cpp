@@ -24,21 +24,18 @@ bool LooksLikeGzip(std::string_view bytes) {
 
 struct GzipStream::State {
     Source source;
-    std::string fileName;
     z_stream zlib{};
     std::vector<char> input = std::vector<char>(InputPieceBytes);
     bool inputEnded = false;
     bool inMember = true;  // between a member's first byte and its trailer
     bool finished = false;
 
-    State(Source s, std::string name) : source(std::move(s)), fileName(std::move(name)) {
+    explicit State(Source s) : source(std::move(s)) {
         if (inflateInit2(&zlib, GzipOnly) != Z_OK) throw std::bad_alloc();
     }
     ~State() { inflateEnd(&zlib); }
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw glyphs::FormatError(fileName + ": " + what);
-    }
+    [[noreturn]] void fail(const std::string& what) const { throw glyphs::FormatError(what); }
 
     // Moves what is left to the front and reads more behind it, until `wanted` bytes are held or
     // the input ends.
@@ -67,8 +64,7 @@ struct GzipStream::State {
     }
 };
 
-GzipStream::GzipStream(Source source, std::string fileName)
-    : state_(std::make_unique<State>(std::move(source), std::move(fileName))) {
+GzipStream::GzipStream(Source source) : state_(std::make_unique<State>(std::move(source))) {
     state_->zlib.next_in = reinterpret_cast<Bytef*>(state_->input.data());
 }
 

@@ -18,7 +18,7 @@ class GzipStream {
     // Gives up to `most` compressed bytes into `into`; 0 at the end of the input.
     using Source = std::function<std::size_t(char* into, std::size_t most)>;
 
-    GzipStream(Source source, std::string fileName);
+    explicit GzipStream(Source source);
     ~GzipStream();
     GzipStream(const GzipStream&) = delete;
     GzipStream& operator=(const GzipStream&) = delete;

@@ -24,7 +24,7 @@ std::vector<std::string> rowsFrom(int first, std::vector<std::string> art) {
 }  // namespace
 
 TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
-    const GlyphTable table = ReadBdf(SmallBdf, "s.bdf");
+    const GlyphTable table = named("s.bdf", [&] { return ReadBdf(SmallBdf); });
     // BBX 5 7 1 0 under ascent 14: rows 7 to 13, one column in.
     EXPECT_EQ(
         table.records[65],
@@ -33,14 +33,14 @@ TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
     // The baseline two rows higher lifts every glyph by two.
     BdfReadOptions lifted;
     lifted.baseline = 12;
-    EXPECT_EQ(ReadBdf(SmallBdf, "s.bdf", lifted).records[95],
+    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(SmallBdf, lifted); }).records[95],
               glyph(rowsFrom(11, {"###", "#.#", "###"})));
 }
 
 TEST(Bdf, AGlyphOutsideTheCellIsLeftOutAndCountedUnlessClipped) {
     BdfReadOptions low;
     low.baseline = 15;  // the hanging glyph would reach row 17
-    const GlyphTable left = ReadBdf(SmallBdf, "s.bdf", low);
+    const GlyphTable left = named("s.bdf", [&] { return ReadBdf(SmallBdf, low); });
     EXPECT_FALSE(left.isDefined(95)) << "left out, for a fallback to fill";
     EXPECT_TRUE(left.isDefined(65));
     EXPECT_EQ(left.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u);
@@ -48,7 +48,7 @@ TEST(Bdf, AGlyphOutsideTheCellIsLeftOutAndCountedUnlessClipped) {
               std::vector<unsigned>{95});
     EXPECT_EQ(left.report.baselineKeepingAll, 14);
     low.clip = true;
-    const GlyphTable cut = ReadBdf(SmallBdf, "s.bdf", low);
+    const GlyphTable cut = named("s.bdf", [&] { return ReadBdf(SmallBdf, low); });
     EXPECT_EQ(cut.records[95], glyph(rowsFrom(14, {"###", "#.#"})));
     EXPECT_TRUE(cut.report.clipped);
 }
@@ -58,11 +58,13 @@ TEST(Bdf, ALaterGlyphOfACodeReplacesTheEarlierOneEvenWhenItIsLeftOut) {
     twice.replace(twice.find("ENCODING 95"), 11, "ENCODING 65");
     BdfReadOptions low;
     low.baseline = 15;  // the second glyph would reach row 17
-    const GlyphTable left = ReadBdf(twice, "t.bdf", low);
+    const GlyphTable left = named("t.bdf", [&] { return ReadBdf(twice, low); });
     EXPECT_FALSE(left.isDefined(65)) << "not the earlier glyph in its place";
     low.clip = true;
-    EXPECT_EQ(ReadBdf(twice, "t.bdf", low).records[65], glyph(rowsFrom(14, {"###", "#.#"})));
-    EXPECT_EQ(ReadBdf(twice, "t.bdf").records[65], glyph(rowsFrom(13, {"###", "#.#", "###"})));
+    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(twice, low); }).records[65],
+              glyph(rowsFrom(14, {"###", "#.#"})));
+    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(twice); }).records[65],
+              glyph(rowsFrom(13, {"###", "#.#", "###"})));
 }
 
 TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
@@ -77,14 +79,14 @@ TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
         "STARTCHAR wide\nENCODING 66\nDWIDTH 6 0\nBBX 8 1 1 0\nBITMAP\nFF\nENDCHAR\n"
         "STARTCHAR acute\nENCODING 769\nDWIDTH 0 0\nBBX 2 1 -4 3\nBITMAP\nC0\nENDCHAR\n"
         "ENDFONT\n";
-    const GlyphTable table = ReadBdf(font, "p.bdf");
+    const GlyphTable table = named("p.bdf", [&] { return ReadBdf(font); });
     EXPECT_EQ(table.source.baseline, 5);
     EXPECT_EQ(table.records[65], glyph({"..#", ".#.#", ".###", ".#.#", ".#.#"}));
     EXPECT_FALSE(table.isDefined(66)) << "advances 6, so its ink must end at column 7";
     EXPECT_EQ(table.records[769], glyph({"", "....##"}));
     BdfReadOptions down;
     down.shift = 2;
-    const GlyphTable shifted = ReadBdf(font, "p.bdf", down);
+    const GlyphTable shifted = named("p.bdf", [&] { return ReadBdf(font, down); });
     EXPECT_EQ(shifted.source.baseline, 7);
     EXPECT_EQ(shifted.records[65], glyph({"", "", "..#", ".#.#", ".###", ".#.#", ".#.#"}));
     EXPECT_EQ(shifted.records[769], glyph({"", "", "", "....##"}));
@@ -107,7 +109,7 @@ TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
         {"STARTCHAR\n", "expected STARTFONT"},
     };
     for (const auto& [text, message] : cases) {
-        const std::string refused = refusal([&] { ReadBdf(text, "s.bdf"); });
+        const std::string refused = refusal([&] { named("s.bdf", [&] { return ReadBdf(text); }); });
         EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
 }
@@ -121,8 +123,9 @@ TEST(Bdf, WritesA16By16FontThatReadsBack) {
     EXPECT_NE(text.find("CHARS 1\nSTARTCHAR uni0041\nENCODING 65\nSWIDTH 960 0\nDWIDTH 16 0\n"
                         "BBX 16 16 0 -2\nBITMAP\n8001\n4002\n3FFC\n0000\n"),
               std::string::npos);
-    EXPECT_EQ(ReadBdf(text, "w.bdf").records[0x41], glyph(Wide));
-    EXPECT_EQ(ReadBdf(WriteBdf(table, 12), "w.bdf").records[0x41], glyph(Wide));
+    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(text); }).records[0x41], glyph(Wide));
+    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(WriteBdf(table, 12)); }).records[0x41],
+              glyph(Wide));
 }
 
 TEST(Bdf, BdftopcfAcceptsOurExport) {

@@ -42,16 +42,17 @@ TEST(BoundedHex, ALineLongerThanAnyGlyphIsRefusedAsSoonAsItIsSeen) {
                                                       "' in a line longer than 73 characters"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(refusal([&] { HexReader("t.hex").read(text, false); }), message);
+        EXPECT_EQ(refusal([&] { named("t.hex", [&] { return HexReader().read(text, false); }); }),
+                  message);
 
     // The longest valid line, 8 code digits and 64 glyph digits, still waits for its end, and
     // reads with a CR LF wherever the text is split.
     const std::string longest = "0001F600:" + std::string(64, 'F');
-    HexReader waiting("t.hex");
+    HexReader waiting;
     EXPECT_EQ(waiting.read(HexA + longest, false), HexA.size());
     const std::string text = HexA + longest + "\r\n" + HexA;
     for (std::size_t at = 0; at <= text.size(); ++at) {
-        HexReader reader("t.hex");
+        HexReader reader;
         const std::size_t used = reader.read(std::string_view(text).substr(0, at), false);
         reader.read(std::string_view(text).substr(used), true);
         EXPECT_EQ(reader.table().report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
@@ -196,19 +197,21 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
         {withBox("BBX 1 1 0"), "s.bdf:9: BBX needs 4 numbers"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(refusal([&] { ReadBdf(text, "s.bdf"); }), message);
+        EXPECT_EQ(refusal([&] { named("s.bdf", [&] { return ReadBdf(text); }); }), message);
 
     // Far outside the cell, by its box or by a baseline of any int, a glyph is only left out.
     const std::string far = withBox("BBX 1 1 1024 1024");
-    EXPECT_FALSE(ReadBdf(far, "s.bdf").isDefined(0x41));
-    EXPECT_EQ(ReadBdf(far, "s.bdf").report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting),
+    EXPECT_FALSE(named("s.bdf", [&] { return ReadBdf(far); }).isDefined(0x41));
+    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(far); })
+                  .report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting),
               1u);
     for (const int baseline : {INT_MIN, INT_MAX}) {
         BdfReadOptions extreme;
         extreme.baseline = baseline;
-        EXPECT_FALSE(ReadBdf(far, "s.bdf", extreme).isDefined(0x41));
+        EXPECT_FALSE(named("s.bdf", [&] { return ReadBdf(far, extreme); }).isDefined(0x41));
         extreme.clip = true;
-        EXPECT_EQ(ReadBdf(far, "s.bdf", extreme).records.at(0x41), velmo::font::SymbolRecord{});
+        EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(far, extreme); }).records.at(0x41),
+                  velmo::font::SymbolRecord{});
     }
 
     // A box taller than the cell, as many real fonts declare, is the placement rule's to judge:
@@ -217,5 +220,5 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
     for (int row = 3; row < 20; ++row) rows += "00\n";
     std::string tall = withBox("BBX 8 20 0 -4");
     tall.replace(tall.find("80\n"), 3, rows);
-    EXPECT_EQ(ReadBdf(tall, "s.bdf").records.at(0x41), dotAt(0, 0));
+    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(tall); }).records.at(0x41), dotAt(0, 0));
 }

@@ -128,11 +128,14 @@ TEST(Charsets, UnicodeMapsNothingAndAnUnknownSetIsRefusedByName) {
     EXPECT_FALSE(lao->mappable());
     EXPECT_EQ(lao->name(), "MuleLao-1");
     EXPECT_EQ(lao->toUnicode('A'), std::nullopt);
-    EXPECT_EQ(refusal([&] { RequireMappable(*lao, "lao.pcf"); }),
+    EXPECT_EQ(refusal([&] { named("lao.pcf", [&] { return RequireMappable(*lao); }); }),
               "lao.pcf: character set MuleLao-1 cannot be mapped to Unicode");
-    EXPECT_EQ(refusal([&] { RequireMappable(CharsetOfWindows(2), "symbol.fon"); }),
-              "symbol.fon: character set Windows 2 cannot be mapped to Unicode");
-    EXPECT_EQ(refusal([&] { RequireMappable(*CharsetOfRegistry("KOI8", "R"), "k.pcf"); }),
+    EXPECT_EQ(
+        refusal([&] { named("symbol.fon", [&] { return RequireMappable(CharsetOfWindows(2)); }); }),
+        "symbol.fon: character set Windows 2 cannot be mapped to Unicode");
+    EXPECT_EQ(refusal([&] {
+                  named("k.pcf", [&] { return RequireMappable(*CharsetOfRegistry("KOI8", "R")); });
+              }),
               "(accepted)");
     // Names that look like a known one but are not.
     for (const auto& [registry, encoding] :

@@ -8,6 +8,7 @@
 #include "formats/RecordFiles.h"
 #include "formats/UnifontHex.h"
 #include "support/FormatFixtures.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
@@ -49,7 +50,8 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     const std::string hex =
         "0041:0000183C4242427E4242000000000000\n"
         "1F600:0000183C4242427E4242000000000000\n";
-    EXPECT_EQ(ReadHex(hex, "t.hex").report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
+    EXPECT_EQ(named("t.hex", [&] { return ReadHex(hex); })
+                  .report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
               1u);
 
     GlyphTable one;
@@ -57,14 +59,15 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     const std::string psf = WritePsf2(one);
     ASSERT_EQ(psf.substr(32 + 32), "A\xFF");
     // The glyph stands for A and for U+1F600 (UTF-8 F0 9F 98 80).
-    const GlyphTable twoCodes = ReadPsf2(psf.substr(0, 64) + "A\xF0\x9F\x98\x80\xFF", "t.psf");
+    const GlyphTable twoCodes =
+        named("t.psf", [&] { return ReadPsf2(psf.substr(0, 64) + "A\xF0\x9F\x98\x80\xFF"); });
     EXPECT_EQ(twoCodes.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
     EXPECT_EQ(twoCodes.records[0x41], glyph(Narrow));
 
     const auto bdfWithSecondCode = [](const std::string& encoding) {
         std::string text = SmallBdf;
         text.replace(text.find("ENCODING 95"), 11, "ENCODING " + encoding);
-        return ReadBdf(text, "t.bdf");
+        return named("t.bdf", [&] { return ReadBdf(text); });
     };
     const GlyphTable beyond = bdfWithSecondCode("128512");
     EXPECT_EQ(beyond.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
@@ -73,9 +76,9 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     EXPECT_EQ(unencoded.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 0u)
         << "a glyph without a code is not one beyond the font";
     EXPECT_EQ(unencoded.size(), 0x42u);
-    EXPECT_EQ(
-        ReadBdf(SmallBdf, "t.bdf").report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
-        0u);
+    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(SmallBdf); })
+                  .report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
+              0u);
 }
 
 // Every reader takes --shift; the formats whose glyphs sit in the cell as they are move them

@@ -156,7 +156,8 @@ TEST(FreeType, RefusalsNameTheFileAndTheReason) {
          "t.otb: no strike of 15 px; the font has 12, 14, 16, 18, 20, 22, 24, 28, 32 px"},
     };
     for (const Case& c : cases) {
-        const std::string refused = refusal([&] { ReadFreeType(c.bytes, c.name, c.options); });
+        const std::string refused =
+            refusal([&] { named(c.name, [&] { return ReadFreeType(c.bytes, c.options); }); });
         EXPECT_EQ(refused.rfind(c.expected, 0), 0u) << c.name << ": " << refused;
     }
     const std::string big = refusal([&] { ReadFont(TerminusPcf32, std::nullopt); });
@@ -331,7 +332,7 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
     cutting.own.set("--size", 16);
     cutting.clip = true;
     for (const ReadOptions& options : {at16, cutting}) {
-        const GlyphTable table = ReadFreeType(bytes, "shared.ttf", options);
+        const GlyphTable table = named("shared.ttf", [&] { return ReadFreeType(bytes, options); });
         ASSERT_EQ(table.size(), 0x10000u);
         const auto shared = table.records[0x100];
         EXPECT_NE(shared, velmo::font::SymbolRecord{});

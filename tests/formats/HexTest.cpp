@@ -22,7 +22,7 @@ TEST(Hex, ReadsEightAndSixteenWideLinesIntoTheRecordLayout) {
     const std::string text =
         "0041:0000183C4242427E4242000000000000\n"  // unused rows below
         "0042:800140023FFC0000000000000000000000000000000000000000000000000000\n";
-    const GlyphTable table = ReadHex(text, "t.hex");
+    const GlyphTable table = named("t.hex", [&] { return ReadHex(text); });
     ASSERT_EQ(table.size(), 0x43u);
     EXPECT_TRUE(table.isDefined(0x41));
     EXPECT_FALSE(table.isDefined(0x40));
@@ -43,7 +43,8 @@ TEST(Hex, WritesSixteenWideOrNarrowLines) {
     EXPECT_EQ(WriteHex(table, true),
               "0041:0000182442427E424200000000000000\n"
               "263A:800140023FFC0000000000000000000000000000000000000000000000000000\n");
-    EXPECT_EQ(ReadHex(WriteHex(table, true), "n.hex").records[0x41], glyph(Narrow));
+    EXPECT_EQ(named("n.hex", [&] { return ReadHex(WriteHex(table, true)); }).records[0x41],
+              glyph(Narrow));
 }
 
 TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
@@ -54,21 +55,23 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
         {"00Z1:0000183C4242427E4242000000000000\n", "t.hex:1: bad hex digit in the code"},
     };
     for (auto [text, message] : cases) {
-        const std::string refused = refusal([&] { ReadHex(text, "t.hex"); });
+        const std::string refused = refusal([&] { named("t.hex", [&] { return ReadHex(text); }); });
         EXPECT_EQ(refused.rfind(message, 0), 0u) << refused;
     }
     // Digits are checked many at a time: a stray character is found wherever it stands, in
     // either width, the letters of both cases being digits.
     const std::string wide = "0042:800140023FFC" + std::string(40, '0') + "abcdefABCDEF\n";
-    EXPECT_EQ(ReadHex(wide, "t.hex").records[0x42],
-              ReadHex("0042:800140023FFC" + std::string(40, '0') + "ABCDEFabcdef", "t.hex")
-                  .records[0x42]);
+    EXPECT_EQ(named("t.hex", [&] { return ReadHex(wide); }).records[0x42],
+              named("t.hex", [&] {
+                  return ReadHex("0042:800140023FFC" + std::string(40, '0') + "ABCDEFabcdef");
+              }).records[0x42]);
     for (const std::string& good : {wide, std::string("0041:0000183C4242427E4242000000000000\n")})
         for (std::size_t at = 5; at + 1 < good.size(); ++at)
             for (const char stray : {'g', '/', ':', '@', '`', '\xC3', ' '}) {
                 std::string text = good;
                 text[at] = stray;
-                const std::string refused = refusal([&] { ReadHex(text, "t.hex"); });
+                const std::string refused =
+                    refusal([&] { named("t.hex", [&] { return ReadHex(text); }); });
                 EXPECT_EQ(refused.rfind(std::string("t.hex:1: bad hex digit '") + stray + "'", 0),
                           0u)
                     << refused;
@@ -80,11 +83,13 @@ namespace {
 // The table, or the refusal, of a reading in two pieces split at `at`.
 std::string readSplit(std::string_view text, std::size_t at, GlyphTable& table) {
     return refusal([&] {
-        HexReader reader("t.hex");
-        const std::size_t used = reader.read(text.substr(0, at), false);
-        ASSERT_LE(used, at);
-        reader.read(text.substr(used), true);
-        table = std::move(reader.table());
+        named("t.hex", [&] {
+            HexReader reader;
+            const std::size_t used = reader.read(text.substr(0, at), false);
+            ASSERT_LE(used, at);
+            reader.read(text.substr(used), true);
+            table = std::move(reader.table());
+        });
     });
 }
 
@@ -100,7 +105,7 @@ TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
         "0042:800140023FFC0000000000000000000000000000000000000000000000000000\r"
         "\r\n"
         "0043:800140023FFC0000000000000000000000000000000000000000000000000001";
-    const GlyphTable whole = ReadHex(good, "t.hex");
+    const GlyphTable whole = named("t.hex", [&] { return ReadHex(good); });
     ASSERT_EQ(whole.size(), 0x44u);
     for (std::size_t at = 0; at <= good.size(); ++at) {
         GlyphTable table;
@@ -112,7 +117,7 @@ TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
     const std::string bad =
         "0041:0000183C4242427E4242000000000000\r\n\r\n"
         "0042:0000183C4242427E42420000000000\r\n";
-    const std::string expected = refusal([&] { ReadHex(bad, "t.hex"); });
+    const std::string expected = refusal([&] { named("t.hex", [&] { return ReadHex(bad); }); });
     EXPECT_EQ(expected.rfind("t.hex:3: glyph 0042 has 30 hex digits", 0), 0u) << expected;
     for (std::size_t at = 0; at <= bad.size(); ++at) {
         GlyphTable table;
@@ -134,7 +139,7 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
     };
     ASSERT_GT(text.size(), std::size_t(4) << 16) << "more than a few pieces of reading";
     const GlyphTable table = ReadFont(write("a.hex", text), std::nullopt);
-    EXPECT_EQ(table.records, ReadHex(text, "a.hex").records);
+    EXPECT_EQ(table.records, named("a.hex", [&] { return ReadHex(text); }).records);
 
     std::string flawed = text;
     flawed[3000 * 70 + 20] = 'x';
@@ -150,7 +155,8 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
 TEST(Hex, UnifontComesBackLineForLine) {
     ASSERT_TRUE(std::filesystem::exists(UnifontHexPath)) << "run scripts/setup.sh";
     const std::string original = slurp(UnifontHexPath);
-    const std::string exported = WriteHex(ReadHex(original, UnifontHexPath), false);
+    const std::string exported =
+        WriteHex(named(UnifontHexPath, [&] { return ReadHex(original); }), false);
     std::set<std::string> ours;
     std::istringstream lines(exported);
     for (std::string line; std::getline(lines, line);) ours.insert(line);

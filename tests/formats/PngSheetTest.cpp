@@ -56,7 +56,7 @@ TEST(PngSheet, LaysGlyphsOutSixteenAcrossWhiteOnBlack) {
     table.define(0x11) = glyph(Wide);  // cell column 1, row 1
     const std::string bytes = WritePngSheet(table);
     ASSERT_TRUE(LooksLikePng(bytes));
-    const GlyphTable back = ReadPngSheet(bytes, "s.png");
+    const GlyphTable back = named("s.png", [&] { return ReadPngSheet(bytes); });
     ASSERT_EQ(back.size(), 32u) << "two rows of cells";
     EXPECT_EQ(back.records[0x11], glyph(Wide));
     EXPECT_EQ(back.records[0x10], SymbolRecord{});
@@ -65,7 +65,7 @@ TEST(PngSheet, LaysGlyphsOutSixteenAcrossWhiteOnBlack) {
     const std::string rgba = rgbaPng(256, 32, [](int x, int y) -> std::uint32_t {
         return x == 16 && y == 16 ? 0xFFFFFFFF : 0x000000FF;
     });
-    EXPECT_EQ(ReadPngSheet(rgba, "r.png").records[0x11], glyph({"#"}));
+    EXPECT_EQ(named("r.png", [&] { return ReadPngSheet(rgba); }).records[0x11], glyph({"#"}));
 }
 
 TEST(PngSheet, RefusesSheetsThatDoNotFitTheLayout) {
@@ -84,7 +84,8 @@ TEST(PngSheet, RefusesSheetsThatDoNotFitTheLayout) {
         {"GIF89a", "not a PNG file"},
     };
     for (const auto& [bytes, message] : cases) {
-        const std::string refused = refusal([&] { ReadPngSheet(bytes, "s.png"); });
+        const std::string refused =
+            refusal([&] { named("s.png", [&] { return ReadPngSheet(bytes); }); });
         EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
 }

@@ -3,9 +3,11 @@
 #include <functional>
 
 #include "formats/Psf1.h"
+#include "support/Refusal.h"
 
 using namespace velmo::formats;
 using namespace velmo::glyphs;
+using namespace velmo::testing;
 using velmo::font::SymbolRecord;
 
 namespace {
@@ -40,7 +42,7 @@ SymbolRecord expected(unsigned g, unsigned height) {
 
 std::string refusal(const std::string& bytes) {
     try {
-        ReadPsf1(bytes, "f.psf");
+        named("f.psf", [&] { return ReadPsf1(bytes); });
     } catch (const FormatError& error) {
         return error.what();
     }
@@ -51,7 +53,7 @@ std::string refusal(const std::string& bytes) {
 
 TEST(Psf1, WithoutATableGlyphIIsCodeIAtTheTopLeftOfTheCell) {
     for (const auto& [mode, count, height] : {std::tuple{0u, 256u, 16u}, {1u, 512u, 8u}}) {
-        const GlyphTable table = ReadPsf1(psf1(mode, height), "f.psf");
+        const GlyphTable table = named("f.psf", [&] { return ReadPsf1(psf1(mode, height)); });
         ASSERT_EQ(table.size(), count);
         EXPECT_EQ(table.records[0x41], expected(0x41, height));
         EXPECT_EQ(table.records[count - 1], expected(count - 1, height));
@@ -64,7 +66,7 @@ TEST(Psf1, TheUnicodeTableGivesTheCodesAndSkipsSequences) {
     std::string table = entries({0x0410, 0x0041, 0xFFFF, 0x00C5, 0xFFFE, 0x0041, 0x030A, 0xFFFF});
     for (int g = 2; g < 256; ++g) table += entries({0xFFFF});
     for (unsigned mode : {2u, 4u}) {
-        const GlyphTable font = ReadPsf1(psf1(mode, 16, table), "f.psf");
+        const GlyphTable font = named("f.psf", [&] { return ReadPsf1(psf1(mode, 16, table)); });
         EXPECT_EQ(font.records[0x410], expected(0, 16));
         EXPECT_EQ(font.records[0x41], expected(0, 16));
         EXPECT_EQ(font.records[0xC5], expected(1, 16));
@@ -79,14 +81,14 @@ TEST(Psf1, TallGlyphsAreKeptWhenTheirInkFitsElseLeftOutOrCut) {
     // is blanked here.
     std::string bytes = psf1(0, 18);
     bytes[4 + 0x41 * 18 + 17] = 0;
-    const GlyphTable leftOut = ReadPsf1(bytes, "f.psf");
+    const GlyphTable leftOut = named("f.psf", [&] { return ReadPsf1(bytes); });
     EXPECT_TRUE(leftOut.isDefined(0x41));
     EXPECT_FALSE(leftOut.isDefined(0x42));
     EXPECT_EQ(leftOut.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 255u);
     EXPECT_EQ(leftOut.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes.front(), 0u);
     EXPECT_FALSE(leftOut.report.clipped);
 
-    const GlyphTable cut = ReadPsf1(bytes, "f.psf", true);
+    const GlyphTable cut = named("f.psf", [&] { return ReadPsf1(bytes, true); });
     EXPECT_EQ(cut.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 255u);
     EXPECT_TRUE(cut.report.clipped);
     SymbolRecord top;  // glyph 0x42 without its 18th row

@@ -18,7 +18,7 @@ TEST(Psf2, RoundTripsWithItsUnicodeTable) {
     // Glyph rows are big-endian, leftmost pixel in the top bit: row 2 of A is 0x1800.
     EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 4]), 0x18);
     EXPECT_EQ(bytes.substr(32 + 64), "A\xFF\xD1\x8F\xFF");
-    const GlyphTable back = ReadPsf2(bytes, "t.psf");
+    const GlyphTable back = named("t.psf", [&] { return ReadPsf2(bytes); });
     EXPECT_EQ(back.records[0x41], table.records[0x41]);
     EXPECT_EQ(back.records[0x044F], table.records[0x044F]);
     EXPECT_FALSE(back.isDefined(0x42));
@@ -41,7 +41,8 @@ TEST(Psf2, MalformedFontsAreRefused) {
         {"PSF2", "not a PSF2 font"},
     };
     for (const auto& [bytes, message] : cases) {
-        const std::string refused = refusal([&] { ReadPsf2(bytes, "t.psf"); });
+        const std::string refused =
+            refusal([&] { named("t.psf", [&] { return ReadPsf2(bytes); }); });
         EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
 }

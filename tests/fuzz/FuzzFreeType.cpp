@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = fuzz::bytesOf(data, size);
     formats::ReadOptions cutting;
     cutting.clip = true;
-    const auto table = fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf"); });
-    const auto cut =
-        fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf", cutting); });
+    const auto table = fuzz::attempt([&] { return formats::ReadFreeType(bytes); });
+    const auto cut = fuzz::attempt([&] { return formats::ReadFreeType(bytes, cutting); });
     fuzz::checkCuttingAgrees(table, cut);
     if (!table) return 0;
     formats::ReadOptions other;
@@ -21,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     other.own.set("--threshold", 100);
     other.own.setFlag("--no-hinting");
     other.own.set("--face", 1);
-    fuzz::attempt([&] { return formats::ReadFreeType(bytes, "fuzz.ttf", other); });
+    fuzz::attempt([&] { return formats::ReadFreeType(bytes, other); });
     return 0;
 }

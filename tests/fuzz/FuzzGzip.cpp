@@ -15,14 +15,12 @@ namespace {
 // megabyte, which is enough to show a difference.
 std::string inflate(std::string_view compressed, std::size_t inPiece, std::size_t outPiece) {
     std::size_t at = 0;
-    formats::GzipStream stream(
-        [&](char* into, std::size_t most) {
-            const std::size_t n = std::min({most, inPiece, compressed.size() - at});
-            std::copy_n(compressed.data() + at, n, into);
-            at += n;
-            return n;
-        },
-        "fuzz.gz");
+    formats::GzipStream stream([&](char* into, std::size_t most) {
+        const std::size_t n = std::min({most, inPiece, compressed.size() - at});
+        std::copy_n(compressed.data() + at, n, into);
+        at += n;
+        return n;
+    });
     std::string out, piece(outPiece, '\0');
     try {
         while (out.size() < (std::size_t(1) << 20)) {

@@ -8,8 +8,8 @@ using namespace velmo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::bytesOf(data, size);
-    const auto table = fuzz::attempt([&] { return formats::ReadPsf1(bytes, "fuzz.psf"); });
-    const auto cut = fuzz::attempt([&] { return formats::ReadPsf1(bytes, "fuzz.psf", true); });
+    const auto table = fuzz::attempt([&] { return formats::ReadPsf1(bytes); });
+    const auto cut = fuzz::attempt([&] { return formats::ReadPsf1(bytes, true); });
     fuzz::checkCuttingAgrees(table, cut);
     if (!table) return 0;
     return 0;

@@ -7,12 +7,10 @@
 using namespace velmo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto table =
-        fuzz::attempt([&] { return formats::ReadPsf2(fuzz::bytesOf(data, size), "fuzz.psf"); });
+    const auto table = fuzz::attempt([&] { return formats::ReadPsf2(fuzz::bytesOf(data, size)); });
     if (!table) return 0;
     fuzz::check(table->size() <= 0x10000, "no code beyond the font");
-    const auto back =
-        fuzz::attempt([&] { return formats::ReadPsf2(formats::WritePsf2(*table), "back.psf"); });
+    const auto back = fuzz::attempt([&] { return formats::ReadPsf2(formats::WritePsf2(*table)); });
     fuzz::check(back.has_value(), "written PSF2 reads");
     for (unsigned code = 0; code < std::max(table->size(), back->size()); ++code) {
         const bool surrogate = code >= 0xD800 && code <= 0xDFFF;

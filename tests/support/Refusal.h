@@ -17,4 +17,15 @@ inline std::string refusal(const std::function<void()>& read) {
     return "(accepted)";
 }
 
+// Runs a reader as ReadFont runs it, so that its refusal names the file the way the program's
+// messages do.
+template <class Read>
+auto named(const std::string& name, Read read) {
+    try {
+        return read();
+    } catch (velmo::glyphs::FormatError& error) {
+        throw error.inFile(name);
+    }
+}
+
 }  // namespace velmo::testing

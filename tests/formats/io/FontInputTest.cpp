@@ -10,6 +10,7 @@
 #include "formats/UnifontHex.h"
 #include "formats/io/FontInput.h"
 #include "support/Gzip.h"
+#include "support/Refusal.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
@@ -24,15 +25,6 @@ const std::string HexText =
 
 void put(const std::string& path, const std::string& bytes) {
     writeBytes(path, {bytes.begin(), bytes.end()});
-}
-
-std::string refusal(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const FormatError& error) {
-        return error.what();
-    }
-    return "(accepted)";
 }
 
 // Standard input taken from a pipe that a thread fills, for as long as the object lives.
@@ -76,7 +68,7 @@ GlyphTable readingStandardInput(const std::string& bytes, const std::string& pat
 
 TEST(FontInput, GzipIsKnownByItsSignatureWhateverTheName) {
     TempDir dir;
-    const GlyphTable plain = ReadHex(HexText, "t.hex");
+    const GlyphTable plain = named("t.hex", [&] { return ReadHex(HexText); });
     for (const std::string name : {"u.hex.gz", "u.hex", "u.gz", "no-extension"}) {
         put(dir.file(name), gzipOf(HexText));
         const GlyphTable table = ReadFont(dir.file(name), std::nullopt);
@@ -117,7 +109,8 @@ TEST(FontInput, PipesAndStandardInputGiveWhatTheFileGives) {
         std::snprintf(line, sizeof line, "%04X:%032X\n", code, code * 2654435761u);
         many += line;
     }
-    EXPECT_EQ(readingStandardInput(many, "-").records, ReadHex(many, "m.hex").records);
+    EXPECT_EQ(readingStandardInput(many, "-").records,
+              named("m.hex", [&] { return ReadHex(many); }).records);
     EXPECT_EQ(refusal([&] { readingStandardInput("\x36\x04\x02", "-"); }),
               "standard input: truncated PSF1 header");
 }

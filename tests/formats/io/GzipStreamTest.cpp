@@ -17,14 +17,12 @@ namespace {
 // asking for `outPiece`.
 std::string inflateAll(const std::string& compressed, std::size_t inPiece, std::size_t outPiece) {
     std::size_t at = 0;
-    GzipStream stream(
-        [&](char* into, std::size_t most) {
-            const std::size_t n = std::min({most, inPiece, compressed.size() - at});
-            std::copy_n(compressed.data() + at, n, into);
-            at += n;
-            return n;
-        },
-        "f.gz");
+    GzipStream stream([&](char* into, std::size_t most) {
+        const std::size_t n = std::min({most, inPiece, compressed.size() - at});
+        std::copy_n(compressed.data() + at, n, into);
+        at += n;
+        return n;
+    });
     std::string out, piece(outPiece, '\0');
     while (const std::size_t got = stream.read(piece.data(), piece.size()))
         out.append(piece, 0, got);
@@ -72,16 +70,16 @@ TEST(GzipStream, ReadsMembersOneAfterAnotherAndStopsAtPadding) {
     EXPECT_EQ(inflateAll(gzipOf(""), 1 << 16, 1 << 16), "");
 }
 
-TEST(GzipStream, TruncatedOrDamagedDataIsRefusedByName) {
+TEST(GzipStream, TruncatedOrDamagedDataIsRefusedWithTheReason) {
     const std::string compressed = gzipOf(noise(20000));
     EXPECT_EQ(refusal(compressed.substr(0, compressed.size() / 2)),
-              "f.gz: truncated gzip data (the stream ends inside it)");
+              "truncated gzip data (the stream ends inside it)");
     EXPECT_EQ(refusal(compressed.substr(0, compressed.size() - 4)),
-              "f.gz: truncated gzip data (the stream ends inside it)")
+              "truncated gzip data (the stream ends inside it)")
         << "the trailer's length is missing";
     std::string damaged = compressed;
     damaged[damaged.size() - 6] = char(damaged[damaged.size() - 6] ^ 0x55);  // the CRC
-    EXPECT_EQ(refusal(damaged), "f.gz: damaged gzip data (incorrect data check)");
+    EXPECT_EQ(refusal(damaged), "damaged gzip data (incorrect data check)");
     EXPECT_EQ(refusal(std::string("\x1f\x8b\x09", 3) + std::string(20, 'x')),
-              "f.gz: damaged gzip data (unknown compression method)");
+              "damaged gzip data (unknown compression method)");
 }
