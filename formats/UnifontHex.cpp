@@ -12,6 +12,7 @@
 #include "font/VectorPaths.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
+#include "glyphs/GlyphRows.h"
 
 #if VELMO_USE_SSE2
 #include <emmintrin.h>
@@ -223,9 +224,7 @@ std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
         if (!table.isDefined(code)) continue;
         font::RowMask rows[16];
         font::RowsOfRecord(table.records[code], rows);
-        bool rightEmpty = true;
-        for (const font::RowMask row : rows) rightEmpty = rightEmpty && (row & 0xFF) == 0;
-        const bool eightWide = narrow && rightEmpty;
+        const bool eightWide = narrow && glyphs::InkInLeftHalf(table.records[code]);
         std::snprintf(buffer, sizeof buffer, "%04X:", code);
         out += buffer;
         for (const font::RowMask row : rows) {

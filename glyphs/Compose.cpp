@@ -3,24 +3,11 @@
 #include <algorithm>
 
 #include "font/AtlasGeometry.h"
+#include "glyphs/GlyphRows.h"
 
 namespace velmo::glyphs {
 
 namespace {
-
-// The glyph moved by rows, or nothing when its ink would leave the cell.
-std::optional<font::SymbolRecord> moved(const font::SymbolRecord& glyph, int rows) {
-    if (rows == 0) return glyph;
-    font::RowMask from[font::CellSize], to[font::CellSize] = {};
-    font::RowsOfRecord(glyph, from);
-    for (int row = 0; row < font::CellSize; ++row) {
-        if (!from[row]) continue;
-        const int target = row + rows;
-        if (target < 0 || target >= font::CellSize) return std::nullopt;
-        to[target] = from[row];
-    }
-    return font::RecordOfRows(to);
-}
 
 void growTo(GlyphTable& table, std::size_t size) {
     if (table.size() >= size) return;
@@ -42,9 +29,10 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
         for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
             if (!other.isDefined(code) || (options.fill && base.isDefined(code))) continue;
             const font::SymbolRecord& glyph = other.records[code];
-            const auto placed = moved(glyph, options.move);
-            if (!placed) report.count(ReadReport::Kind::NotMoved, code);
-            base.define(code) = placed.value_or(glyph);
+            // A glyph whose ink the move would put outside the cell stays where it was.
+            const MovedGlyph placed = MoveRows(glyph, options.move);
+            if (!placed.fits) report.count(ReadReport::Kind::NotMoved, code);
+            base.define(code) = placed.fits ? placed.record : glyph;
             report.add(ReadReport::Kind::Taken, 1);
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font/AtlasGeometry.h"
+#include "glyphs/GlyphRows.h"
 
 namespace velmo::glyphs {
 
@@ -14,7 +15,6 @@ namespace {
 
 using font::HalfCell;
 using font::LastCode;
-constexpr font::RowMask RightHalf = 0x00FF;
 
 // The rows and columns of a bitmap that hold ink; empty for a blank glyph.
 struct Ink {
@@ -159,9 +159,9 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         }
         if (columnsFor(glyph) == HalfCell)
             for (font::RowMask& row : rows)
-                if (row & RightHalf) {  // columns 8 to 15
+                if (row & RightHalfColumns) {
                     fits = false;
-                    row = font::RowMask(row & ~RightHalf);
+                    row = font::RowMask(row & ~RightHalfColumns);
                 }
         placer.place(glyph.code, {font::RecordOfRows(rows), fits});
         if (ink.empty()) continue;
@@ -185,15 +185,8 @@ void ShiftGlyphs(GlyphTable& table, int shift, bool clip) {
         if (!table.isDefined(code)) continue;
         const font::SymbolRecord record = table.records[code];
         if (record == font::SymbolRecord{}) continue;
-        // The record as a bitmap of its own: two bytes a row, the leftmost pixel in the top bit.
-        font::RowMask rows[font::CellSize];
-        font::RowsOfRecord(record, rows);
-        std::uint8_t bytes[2 * font::CellSize];
-        for (int row = 0; row < font::CellSize; ++row) {
-            bytes[2 * row] = std::uint8_t(rows[row] >> 8);
-            bytes[2 * row + 1] = std::uint8_t(rows[row]);
-        }
-        placer.place(code, MonoBitmap{bytes, font::CellSize, font::CellSize, 2}, 0, shift);
+        const MovedGlyph moved = MoveRows(record, shift);
+        placer.place(code, {moved.record, moved.fits});
     }
     if (table.source.baseline) *table.source.baseline += shift;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "font/AtlasGeometry.h"
+#include "glyphs/GlyphRows.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::render {
@@ -21,10 +22,7 @@ bool hasInk(const font::SymbolRecord& record) {
 // The advance of a glyph: 8 when its ink stays in the left half, so that "Aa" of a font of
 // half-width Latin letters reads as text, not as letters spaced apart.
 int widthOf(const font::SymbolRecord& record) {
-    for (int column = HalfCell; column < Cell; ++column)
-        for (int row = 0; row < Cell; ++row)
-            if (record.pixel(column, row)) return Cell;
-    return HalfCell;
+    return glyphs::InkInLeftHalf(record) ? HalfCell : Cell;
 }
 
 using Line = std::vector<const font::SymbolRecord*>;
