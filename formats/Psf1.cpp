@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/PsfCodeTable.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
 
@@ -66,10 +67,8 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, bool clip) {
         for (std::size_t g = 0; g < count; ++g) placer.place(unsigned(g), glyph(g), 0, 0);
         return table;
     }
-    // The glyph of each code, the last entry naming a code winning; each code's glyph is then
-    // placed once, however many entries a table repeats.
-    constexpr std::uint16_t NoGlyph = 0xFFFF;
-    std::vector<std::uint16_t> glyphOf(std::size_t(font::MaxSymbolCount), NoGlyph);
+    // The glyph of each code, the last entry naming a code winning.
+    std::vector<std::uint32_t> glyphOf(std::size_t(font::MaxSymbolCount), NoGlyph);
     std::size_t at = glyphsEnd;
     for (std::size_t g = 0; g < count; ++g) {
         bool inSequence = false;
@@ -83,17 +82,10 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, bool clip) {
                 inSequence = true;  // what follows up to the separator has no single glyph
                 continue;
             }
-            if (!inSequence) glyphOf[entry] = std::uint16_t(g);
+            if (!inSequence) glyphOf[entry] = std::uint32_t(g);
         }
     }
-    // Each glyph is fitted once, however many codes share it.
-    std::vector<std::optional<glyphs::CellPlacer::Fitted>> fitted(count);
-    for (std::size_t code = 0; code < glyphOf.size(); ++code) {
-        if (glyphOf[code] == NoGlyph) continue;
-        auto& cell = fitted[glyphOf[code]];
-        if (!cell) cell = glyphs::CellPlacer::Fit(glyph(glyphOf[code]), 0, 0);
-        placer.place(unsigned(code), *cell);
-    }
+    PlaceByCode(placer, glyphOf, [&](std::uint32_t g) { return glyph(g); });
     return table;
 }
 

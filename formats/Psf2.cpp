@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charsets/TextCodes.h"
+#include "formats/PsfCodeTable.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
 #include "glyphs/CellPlacer.h"
@@ -84,7 +85,6 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, bool clip) {
         return table;
     }
     // The glyph of each code, the last entry naming a code winning.
-    constexpr std::uint32_t NoGlyph = ~std::uint32_t(0);
     std::vector<std::uint32_t> glyphOf(CodeCount, NoGlyph);
     std::size_t at = std::size_t(glyphsEnd);
     for (std::uint32_t g = 0; g < count; ++g) {
@@ -110,17 +110,7 @@ glyphs::GlyphTable ReadPsf2(std::string_view bytes, bool clip) {
                 table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, 1);
         }
     }
-    // Each glyph is fitted once, however many codes share it.
-    std::unordered_map<std::uint32_t, glyphs::CellPlacer::Fitted> fitted;
-    for (std::uint32_t code = 0; code < CodeCount; ++code) {
-        if (glyphOf[code] == NoGlyph) continue;
-        auto found = fitted.find(glyphOf[code]);
-        if (found == fitted.end())
-            found =
-                fitted.emplace(glyphOf[code], glyphs::CellPlacer::Fit(bitmap(glyphOf[code]), 0, 0))
-                    .first;
-        placer.place(code, found->second);
-    }
+    PlaceByCode(placer, glyphOf, bitmap);
     return table;
 }
 
