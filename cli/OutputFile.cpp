@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "font/WriteAll.h"
+
 namespace velmo::cli {
 
 OutputFile::Buffer::Buffer(int descriptor) : descriptor_(descriptor) {
@@ -11,16 +13,11 @@ OutputFile::Buffer::Buffer(int descriptor) : descriptor_(descriptor) {
 }
 
 bool OutputFile::Buffer::writeOut() {
-    const char* from = pbase();
-    const char* const to = pptr();
-    while (error_ == 0 && from < to) {
-        const ssize_t written = ::write(descriptor_, from, std::size_t(to - from));
-        if (written > 0)
-            from += written;
-        else if (written < 0 && errno != EINTR)
-            error_ = errno;
-        else if (written == 0)
-            error_ = EIO;  // a descriptor that takes nothing, and says no more
+    if (error_ == 0) {
+        const font::Written written =
+            font::WriteAll(descriptor_, pbase(), std::size_t(pptr() - pbase()));
+        // A descriptor that takes nothing, and says no more, fails as EIO.
+        if (!written.all) error_ = written.error ? written.error : EIO;
     }
     setp(bytes_.data(), bytes_.data() + bytes_.size());
     return error_ == 0;

@@ -11,6 +11,7 @@
 #include "FontArguments.h"
 #include "font/InOutError.h"
 #include "font/RecordFile.h"
+#include "font/WriteAll.h"
 #include "formats/PngSheet.h"
 #include "render/ThumbnailPicture.h"
 
@@ -80,13 +81,9 @@ void writeThumbnail(const std::string& path, const std::string& png) {
         throwNotRegular(path);
     }
     int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
-    for (std::size_t done = 0; done < png.size() && error == 0;) {
-        const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0)
-            error = wrote < 0 ? errno : ENOSPC;
-        else
-            done += std::size_t(wrote);
+    if (error == 0) {
+        const font::Written written = font::WriteAll(fd, png.data(), png.size());
+        if (!written.all) error = written.error ? written.error : ENOSPC;
     }
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) return;

@@ -12,6 +12,7 @@
 
 #include "InOutError.h"
 #include "SymbolRecord.h"
+#include "WriteAll.h"
 
 namespace velmo::font {
 
@@ -92,20 +93,10 @@ SafeSaveFile::~SafeSaveFile() {
 }
 
 bool SafeSaveFile::writeAll(const void* data, std::size_t bytes, int& error) {
-    const auto* in = static_cast<const unsigned char*>(data);
-    // A short write is followed by one for the rest: only a write that stores nothing ends it.
-    while (bytes > 0) {
-        const ssize_t written = ::write(fd_, in, bytes);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : 0;
-            return false;
-        }
-        in += written;
-        bytes -= std::size_t(written);
-        stored_ += std::uint64_t(written);
-    }
-    return true;
+    const Written written = WriteAll(fd_, data, bytes);
+    stored_ += std::uint64_t(written.bytes);
+    error = written.error;
+    return written.all;
 }
 
 void SafeSaveFile::writeRecords(const void* data, std::size_t bytes) {

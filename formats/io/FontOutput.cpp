@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "font/WriteAll.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -23,16 +24,10 @@ void FontOutput::writeRecords(const void* data, std::size_t bytes) {
 
 void FontOutput::write(const void* data, std::size_t bytes) {
     if (file_) return file_->write(data, bytes);
-    const auto* at = static_cast<const char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, at, bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            throw glyphs::FormatError("write error: " +
-                                      std::string(std::strerror(n < 0 ? errno : EIO)));
-        at += n;
-        bytes -= std::size_t(n);
-    }
+    const font::Written written = font::WriteAll(STDOUT_FILENO, data, bytes);
+    if (!written.all)
+        throw glyphs::FormatError("write error: " +
+                                  std::string(std::strerror(written.error ? written.error : EIO)));
 }
 
 void FontOutput::commit() {
