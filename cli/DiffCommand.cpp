@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "FontArguments.h"
 #include "glyphs/Compare.h"
+#include "render/GlyphText.h"
 
 namespace velmo::cli {
 
@@ -16,7 +17,7 @@ int runDiff(const Arguments& args, std::ostream& out, std::ostream& err) {
     const auto codes = glyphs::DifferingCodes(a, b);
     for (unsigned code : codes) {
         out << FormatCode(code) << "\n";
-        if (args.flag("--show")) out << glyphs::SideBySide(a, b, code) << "\n";
+        if (args.flag("--show")) out << render::SideBySide(a, b, code) << "\n";
     }
     return codes.empty() ? ExitOk : ExitDiffer;
 }

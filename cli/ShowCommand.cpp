@@ -5,22 +5,13 @@
 #include "FontArguments.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "font/SymbolCodec.h"
 #include "formats/RecordFiles.h"
+#include "render/GlyphText.h"
 
 namespace velmo::cli {
 
 namespace {
-
-// The cell as 16 lines, '#' where isSet(column, row).
-template <class IsSet>
-void printGlyph(const IsSet& isSet, std::ostream& out) {
-    for (int row = 0; row < font::CellSize; ++row) {
-        std::string line;
-        for (int column = 0; column < font::CellSize; ++column)
-            line += isSet(column, row) ? '#' : '.';
-        out << line << "\n";
-    }
-}
 
 int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     std::string problem;
@@ -36,7 +27,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
         const font::SymbolRecord& record = table.records[*code];
-        printGlyph([&](int column, int row) { return record.pixel(column, row); }, out);
+        out << render::GlyphText(record);
         return ExitOk;
     }
     auto atlas = std::make_unique<font::SymbolAtlas>();
@@ -44,12 +35,11 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     if (!atlas->isLoaded(*code))
         throw Failure(args[0] + ": " + FormatCode(*code) + " is beyond the font, which has " +
                       std::to_string(atlas->SymbolCount) + " records");
-    const font::PixelPosition origin = font::cellOrigin(*code);
-    printGlyph(
-        [&](int column, int row) {
-            return atlas->bitmap().getPixelS(origin.x + column, origin.y + row) == font::White;
-        },
-        out);
+    // The cell as the editor holds it, read back as the record a save would write.
+    font::SymbolRecord record;
+    const font::CellPosition cell = font::cellOf(*code);
+    font::UpdateSymbolBitmap(record, atlas->bitmap(), cell.column, cell.row);
+    out << render::GlyphText(record);
     return ExitOk;
 }
 

@@ -11,8 +11,4 @@ namespace velmo::glyphs {
 // as a blank glyph there.
 std::vector<unsigned> DifferingCodes(const GlyphTable& a, const GlyphTable& b);
 
-// The two glyphs of a code side by side as 16 lines: "A-ART | B-ART | marks", '#' set, '.'
-// clear, and in the marks '^' where they differ.
-std::string SideBySide(const GlyphTable& a, const GlyphTable& b, unsigned code);
-
 }  // namespace velmo::glyphs

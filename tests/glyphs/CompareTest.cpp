@@ -9,7 +9,7 @@ using namespace velmo::glyphs;
 using namespace velmo::testing;
 using velmo::font::SymbolRecord;
 
-TEST(Compare, DifferingCodesAndSideBySide) {
+TEST(Compare, DifferingCodes) {
     GlyphTable base;
     for (unsigned code = 0; code < 8; ++code) base.define(code) = glyph({"#"});
     base.records[6] = glyph(Narrow);
@@ -19,6 +19,4 @@ TEST(Compare, DifferingCodesAndSideBySide) {
     shorter.records.resize(6);
     shorter.defined.resize(6);
     EXPECT_EQ(DifferingCodes(base, shorter), std::vector<unsigned>{6}) << "7 is blank in both";
-    EXPECT_NE(SideBySide(base, shorter, 6).find("\n...##........... | ................ |    ^^\n"),
-              std::string::npos);
 }
