@@ -1,0 +1,113 @@
+#include "formats/freetype/FreeTypeFace.h"
+
+#include "font/AtlasGeometry.h"
+#include "formats/freetype/FreeTypeErrors.h"
+
+namespace velmo::formats::freetype {
+
+namespace {
+
+// The largest outline size tried for the default: far above any that fits 16 rows.
+constexpr int LargestDefaultSize = 64;
+
+int ppemOf(const FT_Bitmap_Size& size) {
+    return int((size.y_ppem + 32) >> 6);
+}
+
+int rowsOfSize(FT_Face face) {
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    return int(((metrics.ascender + 63) >> 6) - (metrics.descender >> 6));
+}
+
+}  // namespace
+
+std::string Reason(FT_Error error) {
+    std::string text = FreeTypeErrorText(error);
+    switch (error) {
+        case FT_Err_Invalid_Stream_Operation:
+        case FT_Err_Invalid_Stream_Read:
+        case FT_Err_Invalid_Stream_Seek:
+        case FT_Err_Invalid_Table:
+        case FT_Err_Invalid_Offset:
+        case FT_Err_Invalid_Frame_Read:
+        case FT_Err_Table_Missing:
+            text += "; the file is damaged or cut short";
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+Library NewLibrary() {
+    FT_Library library = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&library))
+        throw glyphs::FormatError("FreeType cannot start: " + FreeTypeErrorText(error));
+    return Library(library);
+}
+
+FT_Error OpenFace(FT_Library library, std::string_view bytes, long index, Face& face) {
+    FT_Face opened = nullptr;
+    const FT_Error error =
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                           FT_Long(bytes.size()), index, &opened);
+    face.reset(error ? nullptr : opened);
+    return error;
+}
+
+FreeTypeOptions OwnOptions(const ReadOptions& options) {
+    return {options.own.integer("--face").value_or(0), options.own.integer("--size"),
+            options.own.integer("--threshold"), !options.own.flag("--no-hinting")};
+}
+
+std::string SizesOf(FT_Face face) {
+    std::string list;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        list += (i ? ", " : "") + std::to_string(face->available_sizes[i].height);
+    return list + " px";
+}
+
+int ChooseStrike(FT_Face face, const FreeTypeOptions& options) {
+    if (face->num_fixed_sizes <= 0) throw glyphs::FormatError("a bitmap font without strikes");
+    int chosen = -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& size = face->available_sizes[i];
+        if (options.size ? (size.height == *options.size || ppemOf(size) == *options.size)
+                         : size.height <= font::CellSize &&
+                               (chosen < 0 || size.height > face->available_sizes[chosen].height))
+            chosen = i;
+        if (options.size && chosen >= 0) break;
+    }
+    if (chosen >= 0) return chosen;
+    if (options.size)
+        throw glyphs::FormatError("no strike of " + std::to_string(*options.size) +
+                                  " px; the font has " + SizesOf(face));
+    throw glyphs::FormatError("no strike fits the 16 rows of a cell; the font has " +
+                              SizesOf(face));
+}
+
+int AscentOf(FT_Face face) {
+    return int((face->size->metrics.ascender + 63) >> 6);
+}
+
+int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::GlyphTable& table) {
+    if (options.size) {
+        if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(*options.size)))
+            throw glyphs::FormatError("cannot be set to " + std::to_string(*options.size) +
+                                      " px: " + Reason(error));
+        return *options.size;
+    }
+    for (int pixels = LargestDefaultSize; pixels > 0; --pixels) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
+        if (rowsOfSize(face) <= font::CellSize) {
+            table.report.notes.push_back(
+                "rendered at " + std::to_string(pixels) +
+                " px, the largest size whose ascent and descent fit 16 rows"
+                " (--size sets it)");
+            return pixels;
+        }
+    }
+    throw glyphs::FormatError("no size fits its ascent and descent into 16 rows; give --size");
+}
+
+}  // namespace velmo::formats::freetype

@@ -1,0 +1,263 @@
+#include "formats/freetype/FreeTypeRender.h"
+
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <span>
+#include <system_error>
+#include <thread>
+
+#include "font/AtlasGeometry.h"
+#include "font/CodeText.h"
+#include "formats/freetype/FreeTypeFace.h"
+
+namespace velmo::formats::freetype {
+
+namespace {
+
+// Below this many glyphs a second thread costs more than it saves.
+constexpr std::size_t GlyphsWorthAThread = 4096;
+// Glyphs a thread takes at a time, the threads taking turns: neighbouring codes cost alike.
+constexpr std::size_t ChunkGlyphs = 256;
+// A glyph whose box at the size taken is larger than this either way (four cells) reaches no
+// useful place in the cell, whatever the baseline or the cut: it is left out unrendered, so that
+// what a glyph costs stays bounded however large a font declares it.
+constexpr long LargestUsefulBox = 4 * font::CellSize;
+
+// What became of a glyph, and where its rows (MSB first) lie: in which thread's bytes, from where.
+struct RowsAt {
+    std::uint32_t offset = 0;
+    std::uint8_t thread = 0;
+    bool failed = false;
+    bool tooLarge = false;
+};
+
+FT_Render_Mode renderModeOf(FT_Int32 loadFlags) {
+    const auto mode = FT_Render_Mode(FT_LOAD_TARGET_MODE(loadFlags));
+    // As FT_LOAD_RENDER itself decides it.
+    return mode == FT_RENDER_MODE_NORMAL && (loadFlags & FT_LOAD_MONOCHROME) ? FT_RENDER_MODE_MONO
+                                                                             : mode;
+}
+
+// Loads a glyph into the face's slot and renders it there, unless its box at the face's size is
+// larger than LargestUsefulBox either way: then tooLarge is set and nothing is rendered. Every
+// size the reader renders at goes through here.
+FT_Error loadBounded(FT_Face face, FT_UInt glyph, FT_Int32 loadFlags, bool& tooLarge) {
+    tooLarge = false;
+    if (const FT_Error error = FT_Load_Glyph(face, glyph, loadFlags & ~FT_LOAD_RENDER))
+        return error;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        tooLarge = slot->bitmap.width > LargestUsefulBox || slot->bitmap.rows > LargestUsefulBox;
+        return 0;
+    }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        // In 26.6 pixels, rounded out to whole ones.
+        const auto floor = [](FT_Pos at) { return at >= 0 ? at / 64 : -((-at + 63) / 64); };
+        const auto pixels = [&](FT_Pos from, FT_Pos to) { return -floor(-to) - floor(from); };
+        tooLarge = pixels(box.xMin, box.xMax) > LargestUsefulBox ||
+                   pixels(box.yMin, box.yMax) > LargestUsefulBox;
+        if (tooLarge) return 0;
+    }
+    return (loadFlags & FT_LOAD_RENDER) ? FT_Render_Glyph(slot, renderModeOf(loadFlags)) : 0;
+}
+
+// Appends the slot's bitmap as MSB-first rows; false for a pixel mode that holds no coverage.
+bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t>& bytes) {
+    const int width = int(bitmap.width), rows = int(bitmap.rows);
+    const std::size_t pitch = std::size_t(width + 7) / 8;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + pitch * std::size_t(rows), 0);
+    const int step = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    for (int row = 0; row < rows; ++row) {
+        const std::uint8_t* from =
+            bitmap.buffer + std::ptrdiff_t(bitmap.pitch < 0 ? rows - 1 - row : row) * step;
+        std::uint8_t* to = bytes.data() + start + std::size_t(row) * pitch;
+        switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                // A row is a byte or two: a call to memmove for each would cost more.
+                for (std::size_t i = 0; i < pitch; ++i) to[i] = from[i];
+                break;
+            case FT_PIXEL_MODE_GRAY:
+                for (int column = 0; column < width; ++column)
+                    if (from[column] >= threshold)
+                        to[column / 8] |= std::uint8_t(0x80 >> (column % 8));
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                for (int column = 0; column < width; ++column)
+                    if (from[4 * column + 3] >= threshold)
+                        to[column / 8] |= std::uint8_t(0x80 >> (column % 8));
+                break;
+            default:
+                return false;
+        }
+    }
+    if (width % 8 != 0 && bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        for (int row = 0; row < rows; ++row)  // bits past the width are no pixels
+            bytes[start + std::size_t(row) * pitch + pitch - 1] &=
+                std::uint8_t(0xFF << (8 - width % 8));
+    return true;
+}
+
+// Renders the chunks that fall to this thread, each glyph into its own slot of images and at.
+// Each glyph is rendered once, with the first of the codes it serves for messages.
+void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
+                 int thread, int threads, Images& images, std::vector<RowsAt>& at,
+                 ThreadOutput& output) {
+    // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
+    constexpr std::size_t BytesPerGlyph = 32;
+    output.bytes.reserve(glyphs.size() / std::size_t(threads) * BytesPerGlyph);
+    for (std::size_t chunk = std::size_t(thread) * ChunkGlyphs; chunk < glyphs.size();
+         chunk += std::size_t(threads) * ChunkGlyphs) {
+        const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
+        for (std::size_t i = chunk; i < end; ++i) {
+            bool tooLarge = false;
+            if (const FT_Error error =
+                    loadBounded(face, glyphs[i].glyph, rendering.loadFlags, tooLarge)) {
+                // One damaged glyph leaves the rest of the font as good as it was.
+                at[i].failed = true;
+                output.failures.push_back({i, Reason(error)});
+                continue;
+            }
+            if (tooLarge) {
+                at[i].tooLarge = true;
+                continue;
+            }
+            const FT_GlyphSlot slot = face->glyph;
+            glyphs::GlyphImage& glyph = images[i];
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            glyph.bitmap.width = int(slot->bitmap.width);
+            glyph.bitmap.height = int(slot->bitmap.rows);
+            glyph.bitmap.pitch = std::size_t(glyph.bitmap.width + 7) / 8;
+            glyph.advance = int((slot->advance.x + 32) >> 6);
+            if (output.bytes.size() > UINT32_MAX) {
+                output.error = "its glyphs take more memory than a font can";
+                return;
+            }
+            at[i] = {std::uint32_t(output.bytes.size()), std::uint8_t(thread), false};
+            if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+                !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
+                output.error = "the glyph of " + font::FormatCode(glyphs[i].code) +
+                               " gives no bitmap of a kind read here";
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+FT_Error ApplySize(FT_Face face, const Rendering& rendering) {
+    return rendering.strike >= 0 ? FT_Select_Size(face, rendering.strike)
+                                 : FT_Set_Pixel_Sizes(face, 0, FT_UInt(rendering.pixels));
+}
+
+RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
+                            const std::vector<Entry>& entries) {
+    // Each glyph once, however many codes share it: a font may map every code to one glyph.
+    std::vector<Entry> glyphs = entries;
+    std::sort(glyphs.begin(), glyphs.end(), [](const Entry& a, const Entry& b) {
+        return a.glyph != b.glyph ? a.glyph < b.glyph : a.code < b.code;
+    });
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end(),
+                             [](const Entry& a, const Entry& b) { return a.glyph == b.glyph; }),
+                 glyphs.end());
+    const auto glyphOf = [&](const Entry& entry) {
+        return std::size_t(
+            std::lower_bound(glyphs.begin(), glyphs.end(), entry.glyph,
+                             [](const Entry& a, FT_UInt glyph) { return a.glyph < glyph; }) -
+            glyphs.begin());
+    };
+
+    // Each thread has a face of its own: a FreeType face serves one thread at a time.
+    int threads =
+        glyphs.size() >= GlyphsWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    Images rendered(glyphs.size());
+    std::vector<RowsAt> rowsAt(glyphs.size());
+    std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
+    {
+        std::vector<std::thread> helpers;
+        // Every helper is joined on every way out, a failure to start one included.
+        struct JoinAll {
+            std::vector<std::thread>& threads;
+            ~JoinAll() {
+                for (std::thread& thread : threads)
+                    if (thread.joinable()) thread.join();
+            }
+        } joinAll{helpers};
+        helpers.reserve(std::size_t(threads));
+        for (int thread = 1; thread < threads; ++thread) try {
+                helpers.emplace_back([&, thread] {
+                    ThreadOutput& output = outputs[std::size_t(thread)];
+                    try {
+                        FT_Library own = nullptr;
+                        if (FT_Init_FreeType(&own) != 0) {
+                            output.error = "FreeType cannot start a second time";
+                            return;
+                        }
+                        const Library library(own);
+                        Face ownFace;
+                        // Glyphs go by index, so the second face needs no charmap.
+                        if (OpenFace(own, bytes, rendering.face, ownFace) != 0 ||
+                            ApplySize(ownFace.get(), rendering) != 0) {
+                            output.error = "its face cannot be opened a second time";
+                            return;
+                        }
+                        renderTurns(ownFace.get(), rendering, glyphs, thread, threads, rendered,
+                                    rowsAt, output);
+                    } catch (...) {
+                        output.thrown = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No room for a second thread (its stack): this one renders every glyph.
+                threads = 1;
+                outputs.resize(1);
+            }
+        try {
+            renderTurns(face, rendering, glyphs, 0, threads, rendered, rowsAt, outputs[0]);
+        } catch (...) {
+            outputs[0].thrown = std::current_exception();
+        }
+    }
+    for (const ThreadOutput& output : outputs)
+        if (output.thrown) std::rethrow_exception(output.thrown);
+    std::vector<std::string_view> failedBecause(glyphs.size());
+    for (const ThreadOutput& output : outputs) {
+        if (!output.error.empty()) throw glyphs::FormatError(output.error);
+        for (const Failure& failure : output.failures)
+            failedBecause[failure.glyph] = failure.reason;
+    }
+
+    // Each code its glyph's image; the rows are shared, never copied.
+    Images images(entries.size());
+    std::vector<CodeFailure> codesFailed;
+    std::size_t kept = 0;
+    bool anyInk = false, anyRendered = false;
+    for (const Entry& entry : entries) {
+        const std::size_t glyph = glyphOf(entry);
+        const RowsAt& at = rowsAt[glyph];
+        if (at.failed) {
+            codesFailed.push_back({entry.code, failedBecause[glyph]});
+            continue;
+        }
+        glyphs::GlyphImage& image = images[kept++] = rendered[glyph];
+        image.code = entry.code;
+        if (at.tooLarge) {
+            image.tooLarge = true;
+            continue;
+        }
+        anyRendered = true;
+        image.bitmap.rows = outputs[at.thread].bytes.data() + at.offset;
+        const std::size_t size = image.bitmap.pitch * std::size_t(image.bitmap.height);
+        anyInk = anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
+                                       [](std::uint8_t b) { return b != 0; });
+    }
+    images.resize(kept);
+    return {std::move(outputs), std::move(images), std::move(codesFailed), anyInk, anyRendered};
+}
+
+}  // namespace velmo::formats::freetype

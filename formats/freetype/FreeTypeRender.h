@@ -1,0 +1,73 @@
+#pragma once
+
+// Rendering a face's glyphs on threads, each glyph once however many codes share it, and none
+// whose box is too large to serve.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "font/FreshPages.h"
+#include "formats/freetype/FreeTypeCharmap.h"
+#include "glyphs/GlyphPlacement.h"
+
+namespace velmo::formats::freetype {
+
+// How every glyph is loaded, the same in each thread's own face.
+struct Rendering {
+    long face = 0;
+    int strike = -1;  // a bitmap face's strike; else the outline's pixels per em
+    int pixels = 0;
+    FT_Int32 loadFlags = 0;
+    int threshold = 128;  // anti-aliased pixels kept at this coverage or more
+};
+
+// Sets the face to the rendering's strike or size.
+FT_Error ApplySize(FT_Face face, const Rendering& rendering);
+
+// The glyphs as rendered, each in the slot of its entry; in fresh pages, as a whole font's
+// take megabytes.
+using Images = std::vector<glyphs::GlyphImage, font::FreshPageAllocator<glyphs::GlyphImage>>;
+
+// A glyph FreeType cannot load: its place in the list rendered, and why.
+struct Failure {
+    std::size_t glyph;
+    std::string reason;
+};
+
+struct CodeFailure {
+    unsigned code;
+    std::string_view reason;
+};
+
+// What one thread rendered: the glyphs' rows (MSB first), and what went wrong.
+struct ThreadOutput {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    std::vector<Failure> failures;  // glyphs FreeType cannot load
+    std::exception_ptr thrown;      // what stopped the thread, for the main thread to rethrow
+};
+
+// The image of each code whose glyph loaded, in the order of the entries (a glyph too large to
+// render has tooLarge set and no rows), the codes whose glyph did not load, and the threads'
+// bytes that the images' rows lie in.
+struct RenderedGlyphs {
+    std::vector<ThreadOutput> outputs;
+    Images images;
+    std::vector<CodeFailure> failed;
+    bool anyInk = false;
+    bool anyRendered = false;
+};
+
+// Renders the glyphs of the entries in the face (bytes, at rendering's size), on a second
+// thread with a face of its own where there are enough of them. Throws FormatError for a thread
+// that could not start FreeType, and rethrows what stopped a thread, every thread joined first.
+RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
+                            const std::vector<Entry>& entries);
+
+}  // namespace velmo::formats::freetype
