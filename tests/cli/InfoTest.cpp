@@ -1,0 +1,71 @@
+// velmo-font info.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliFixtures.h"
+#include "VelmoFont.h"
+#include "cli/CodeArgument.h"
+#include "cli/Messages.h"
+#include "formats/FontFormats.h"
+#include "support/TestFiles.h"
+#include "support/UnifontHex.h"
+
+using namespace velmo::testing;
+
+TEST(Cli, InfoCountsWholeRecords) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), patternedFont(3, 5));
+    const Outcome run = velmoFont({"info", dir.file("FONT.FOT")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "file: " + dir.file("FONT.FOT") +
+                           "\nformat: fot, tcc (records)\nrecords: 3\ntrailing bytes: 5 (ignored)\n"
+                           "first code: U+0000\nlast code: U+0002\n");
+
+    writeBytes(dir.file("EMPTY.TCC"), patternedFont(0, 31));
+    const Outcome empty = velmoFont({"info", dir.file("EMPTY.TCC")});
+    EXPECT_NE(empty.out.find("records: 0\n"), std::string::npos);
+    EXPECT_NE(empty.out.find("first code: none\nlast code: none\n"), std::string::npos);
+
+    const Outcome missing = velmoFont({"info", dir.file("NONE.FOT")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_EQ(missing.err, "velmo-font: " + dir.file("NONE.FOT") + ": File not found\n");
+}
+
+TEST(Cli, InfoAndConvertTellTheCharacterSetCodesWereMappedFrom) {
+    const std::string misc = "/usr/share/fonts/X11/misc/";
+    const std::string koi8 = misc + "ter-u16n_koi8-r.pcf.gz", gb = misc + "guob16.pcf.gz",
+                      lao = misc + "lao16-mule.pcf.gz";
+    for (const std::string& font : {koi8, gb, lao})
+        ASSERT_TRUE(std::filesystem::exists(font)) << font << ": run scripts/setup.sh";
+    const Outcome info = velmoFont({"info", koi8});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\ncharacter set: KOI8-R (251 codes mapped to Unicode, 0 left out)\n"),
+              std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.err, "");
+
+    TempDir dir;
+    const Outcome chinese = velmoFont({"convert", gb, dir.file("GB.FOT")});
+    EXPECT_EQ(chinese.status, 0) << chinese.err;
+    EXPECT_EQ(chinese.err, "velmo-font: " + gb +
+                               ": 998 glyphs left out: GB 2312 (EUC-CN) gives their codes no "
+                               "Unicode code\n");
+    const Outcome refused = velmoFont({"convert", lao, dir.file("LAO.FOT")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "velmo-font: " + lao + ": character set MuleLao-1 cannot be mapped to Unicode\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LAO.FOT")));
+}
