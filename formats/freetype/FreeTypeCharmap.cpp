@@ -12,6 +12,7 @@ namespace velmo::formats::freetype {
 namespace {
 
 using font::LastCode;
+constexpr FT_ULong LastCodePoint = 0x10FFFF;
 
 std::string tagOf(FT_Encoding encoding) {
     std::string tag;
@@ -63,7 +64,7 @@ CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table) {
 }
 
 std::vector<Entry> EntriesOf(FT_Face face, std::optional<charsets::CodeMapper>& mapper,
-                             std::size_t& beyond) {
+                             std::size_t& beyond, bool& pastUnicode) {
     std::vector<Entry> entries;
     if (!face->charmap) {
         for (FT_Long glyph = 0; glyph < face->num_glyphs && glyph <= FT_Long(LastCode); ++glyph)
@@ -76,6 +77,12 @@ std::vector<Entry> EntriesOf(FT_Face face, std::optional<charsets::CodeMapper>& 
     // FreeType gives the codes in rising order, as the mapper takes them.
     for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0;
          code = FT_Get_Next_Char(face, code, &glyph)) {
+        // A charmap may claim every 32-bit code: those past Unicode's last are no characters,
+        // and walking four billion of them would take a minute.
+        if (code > LastCodePoint) {
+            pastUnicode = true;
+            break;
+        }
         if (mapper) {
             if (const auto unicode = mapper->map(code > LastCode ? LastCode + 1 : unsigned(code)))
                 entries.push_back({*unicode, glyph});

@@ -34,8 +34,9 @@ CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table);
 
 // The codes and glyphs of the face's charmap, or its glyph indices as codes when it has no
 // charmap, in the order of the codes. A charmap of a legacy character set has its codes mapped
-// to Unicode by the mapper. Codes past U+FFFF are counted in beyond.
+// to Unicode by the mapper. Codes past U+FFFF are counted in beyond; codes past U+10FFFF, which
+// no character has, are not read, and pastUnicode is set when the charmap has some.
 std::vector<Entry> EntriesOf(FT_Face face, std::optional<charsets::CodeMapper>& mapper,
-                             std::size_t& beyond);
+                             std::size_t& beyond, bool& pastUnicode);
 
 }  // namespace velmo::formats::freetype

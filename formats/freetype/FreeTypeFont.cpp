@@ -119,7 +119,11 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     std::optional<charsets::CodeMapper> mapper;
     if (codes.mapping) mapper.emplace(*codes.mapping);
     std::size_t beyond = 0;
-    const std::vector<Entry> entries = EntriesOf(face.get(), mapper, beyond);
+    bool pastUnicode = false;
+    const std::vector<Entry> entries = EntriesOf(face.get(), mapper, beyond, pastUnicode);
+    if (pastUnicode)
+        table.report.notes.push_back(
+            "its charmap's codes past U+10FFFF, which no character has, are not read");
     if (mapper)
         mapper->report(table);
     else

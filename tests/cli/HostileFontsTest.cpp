@@ -68,6 +68,12 @@ TEST(HostileFonts, EndWithAMessageWithinAGigabyte) {
          ": no glyph remains: 63488 left out for reaching outside the 16 x 16 cell"},
         // Cut to the half cell, the one glyph serves every code: a font of 65,536 records.
         {"many-points-every-code.ttf", {"--threshold", "128", "--clip"}, ""},
+        // A charmap claiming every 32-bit code (found by the fuzzer): read to U+10FFFF, no
+        // further, where walking four billion codes took a minute.
+        {"every-32-bit-code.ttf",
+         {},
+         ": no glyph remains: 65305 left out for reaching outside the 16 x 16 cell, 1048576 "
+         "beyond U+FFFF"},
     };
     for (const auto& c : cases) {
         const std::string font = Hostile + c.font;
