@@ -317,9 +317,7 @@ glyphs::GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
 }
 
 void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    const std::string text =
-        WriteBdf(table, options.own.integer("--ascent").value_or(UnifontBaseline));
-    output.write(text.data(), text.size());
+    output.write(WriteBdf(table, options.own.integer("--ascent").value_or(UnifontBaseline)));
 }
 
 constexpr std::string_view Names[] = {"bdf"};

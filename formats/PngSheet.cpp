@@ -172,8 +172,7 @@ glyphs::GlyphTable readPng(FontInput& input, const ReadOptions& options) {
 }
 
 void writePng(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
-    const std::string bytes = WritePngSheet(table);
-    output.write(bytes.data(), bytes.size());
+    output.write(WritePngSheet(table));
 }
 
 constexpr std::string_view Names[] = {"png"};

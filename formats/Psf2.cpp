@@ -149,8 +149,7 @@ glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
 }
 
 void writePsf2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
-    const std::string bytes = WritePsf2(table);
-    output.write(bytes.data(), bytes.size());
+    output.write(WritePsf2(table));
 }
 
 constexpr std::string_view Names[] = {"psf2"};

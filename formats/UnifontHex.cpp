@@ -269,8 +269,7 @@ glyphs::GlyphTable readHex(FontInput& input, const ReadOptions& options) {
 }
 
 void writeHex(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    const std::string text = WriteHex(table, options.own.flag("--narrow"));
-    output.write(text.data(), text.size());
+    output.write(WriteHex(table, options.own.flag("--narrow")));
 }
 
 constexpr std::string_view Names[] = {"hex"};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "font/SafeSaveFile.h"
 
@@ -21,6 +22,7 @@ class FontOutput {
     void writeRecords(const void* data, std::size_t bytes);
     // Bytes of any other format; a refusal carries the system's own text.
     void write(const void* data, std::size_t bytes);
+    void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
     // Puts a file in place; throws font::EInOutError, or FormatError for standard output.
     void commit();
 
