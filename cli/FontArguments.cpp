@@ -201,25 +201,20 @@ std::string joined(std::span<const std::string_view> words, const std::string& b
     return text;
 }
 
-std::string textFormats() {
-    std::string names;
-    for (const formats::Format row : formats::FormatTable())
-        if (row->text) names += (names.empty() ? "" : ", ") + joined(row->names, " ");
-    return names;
-}
-
 }  // namespace
 
 formats::Format OutputFormat(const Arguments& args, const std::string& option,
                              const std::string& path) {
     const auto format = FormatOption(args, option);
-    if (format && !(*format)->write)
-        throw UsageError(*args.value(option) + " is only read; " + option + " takes (" +
-                         formats::FormatNameList(true) + ")");
-    if (format && formats::FontOutput::IsStandardOutput(path) && !(*format)->text)
-        throw UsageError("standard output takes only a text format (" + textFormats() + "), not " +
-                         *args.value(option));
-    if (format) return *format;
+    if (format) {
+        if (!(*format)->write)
+            throw UsageError(*formats::WhyNotWritable(*format, false) + "; " + option + " takes (" +
+                             formats::FormatNameList(true) + ")");
+        if (const auto why =
+                formats::WhyNotWritable(*format, formats::FontOutput::IsStandardOutput(path)))
+            throw UsageError(*why);
+        return *format;
+    }
     if (const auto named = formats::FormatOfName(path)) return *named;
     throw UsageError("cannot tell the format of " + path + " from its name; give " + option + " (" +
                      formats::FormatNameList(true) + ")");

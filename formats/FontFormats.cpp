@@ -204,21 +204,26 @@ glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const st
     }
 }
 
+std::optional<std::string> WhyNotWritable(Format format, bool toStandardOutput) {
+    if (!format->write) return std::string(NameOf(format)) + " is only read";
+    if (toStandardOutput && !format->text)
+        return "standard output takes only a text format (" +
+               namesWhere([](const FormatRow& r) { return r.text; }) + "), not " +
+               std::string(NameOf(format));
+    return std::nullopt;
+}
+
 void WriteFont(const std::string& path, const glyphs::GlyphTable& table, Format format,
                const WriteOptions& options) {
-    if (!format->write)
-        throw glyphs::FormatError(std::string(NameOf(format)) +
-                                  " is only read; the formats written are " + FormatNameList(true))
-            .inFile(path);
     if (FontOutput::IsStandardOutput(path)) {
         // Standard output is no file to name.
-        if (!format->text)
-            throw glyphs::FormatError("standard output takes only text formats (" +
-                                      namesWhere([](const FormatRow& r) { return r.text; }) +
-                                      "), not " + std::string(NameOf(format)));
+        if (const auto why = WhyNotWritable(format, true)) throw glyphs::FormatError(*why);
         writeThrough(path, table, format, options);
         return;
     }
+    if (const auto why = WhyNotWritable(format, false))
+        throw glyphs::FormatError(*why + "; the formats written are " + FormatNameList(true))
+            .inFile(path);
     try {
         writeThrough(path, table, format, options);
     } catch (glyphs::FormatError& error) {

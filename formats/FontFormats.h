@@ -93,6 +93,11 @@ std::string_view NameOf(Format format);
 std::vector<FormatOption> ReadOptionsOfFormats();
 std::vector<FormatOption> WriteOptionsOfFormats();
 
+// Why a font cannot be written in the format (to standard output, where only text goes):
+// "psf1 is only read", "standard output takes only a text format (hex, bdf), not png"; nothing
+// when it can. The command line asks before any work, WriteFont again.
+std::optional<std::string> WhyNotWritable(Format format, bool toStandardOutput);
+
 // By a name given to --from or --to, in any case; nothing for an unknown name. "psf" names the
 // PSF2 writer; reading takes whichever PSF the file is.
 std::optional<Format> FormatNamed(const std::string& name);
