@@ -41,7 +41,12 @@ layer_of() {
   echo "${path%%/*}"
 }
 
-sources=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' | grep -v '^build')
+# The sources of every folder that holds code, found without git (a machine may not have it).
+folders=()
+for folder in font glyphs charsets formats render ui app cli resources tests bench; do
+  [[ -d $folder ]] && folders+=("$folder")
+done
+sources=$(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 for file in $sources; do
   layer=$(layer_of "$file")
   [[ -n ${may[$layer]:-} ]] || continue

@@ -12,8 +12,6 @@ trap 'rm -rf "$copy"' EXIT
 cp -r "$source/glyphs" "$source/render" "$source/.clang-format" "$copy/"
 mkdir -p "$copy/scripts"
 cp "$source/scripts/check.sh" "$copy/scripts/"
-git -C "$copy" init -q
-git -C "$copy" add -A
 "$copy/scripts/check.sh" "$copy" >/dev/null || { echo "FAIL: a clean copy does not pass"; exit 1; }
 
 echo '#include "cli/FontArguments.h"' >>"$copy/glyphs/Compare.h"
