@@ -133,6 +133,10 @@ std::vector<Option> commonReadingOptions() {
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
          "columns 0 to 7) instead of leaving them out"},
+        {"--no-fit", nullptr,
+         "BDF, TrueType/OpenType, PCF and FON: leave each glyph where the font\n"
+         "draws it (by default a narrow glyph whose ink fits 8 columns but lies partly\n"
+         "outside columns 0 to 7 moves inside)"},
     };
 }
 
@@ -180,6 +184,7 @@ formats::WriteOptions WritingFrom(const Arguments& args) {
 formats::ReadOptions ReadingFrom(const Arguments& args) {
     formats::ReadOptions reading;
     reading.clip = args.flag("--clip");
+    reading.fit = !args.flag("--no-fit");
     reading.baseline = IntegerOption(args, "--baseline", 0, 32);
     reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
     reading.own = valuesOf(args, formats::ReadOptionsOfFormats());

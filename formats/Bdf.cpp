@@ -313,7 +313,7 @@ std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
 namespace {
 
 glyphs::GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
-    return ReadBdf(input.whole(), {options.baseline, options.shift, options.clip});
+    return ReadBdf(input.whole(), {options.baseline, options.shift, options.clip, options.fit});
 }
 
 void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {

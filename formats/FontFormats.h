@@ -42,6 +42,8 @@ struct ReadOptions {
     std::optional<int> baseline;
     bool clip = false;  // cut glyphs whose ink leaves the cell instead of leaving them out
     int shift = 0;      // rows every glyph moves down (negative: up)
+    bool fit = true;    // move a half-width glyph into the half cell (the formats placed by a
+                        // baseline); false leaves each where the font draws it
     FormatOptionValues own;
 };
 

@@ -86,6 +86,22 @@ int columnsFor(const GlyphImage& glyph) {
     return glyph.advance > 0 && glyph.advance <= HalfCell ? HalfCell : font::CellSize;
 }
 
+// A half-width glyph whose ink would fit the half cell but lies partly outside it: left moves
+// by the least that brings the ink inside. False, left as it was, for any other glyph.
+bool movedInside(const GlyphImage& glyph, const Ink& ink, int& left) {
+    if (glyph.advance <= 0 || columnsFor(glyph) != HalfCell || ink.empty()) return false;
+    if (ink.lastColumn - ink.firstColumn >= HalfCell) return false;
+    if (left + ink.firstColumn < 0) {
+        left = -ink.firstColumn;
+        return true;
+    }
+    if (left + ink.lastColumn >= HalfCell) {
+        left = HalfCell - 1 - ink.lastColumn;
+        return true;
+    }
+    return false;
+}
+
 bool fitsAcross(const GlyphImage& glyph, const Ink& ink, int left) {
     return ink.empty() ||
            (left + ink.firstColumn >= 0 && left + ink.lastColumn < columnsFor(glyph));
@@ -145,7 +161,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         font::RowMask small[font::CellSize];
         const bool isSmall = smallRows(glyph.bitmap, small);
         const Ink ink = isSmall ? inkOf(small, glyph.bitmap.height) : inkOf(glyph.bitmap);
-        const int left = leftInCell(glyph, ink);
+        int left = leftInCell(glyph, ink);
+        const bool moved = options.fit && movedInside(glyph, ink, left);
         const int top = rowInCell(baseline, glyph.top, options.shift);
         font::RowMask rows[font::CellSize] = {};
         bool fits = true;
@@ -164,6 +181,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
                     row = font::RowMask(row & ~RightHalfColumns);
                 }
         placer.place(glyph.code, {font::RecordOfRows(rows), fits});
+        if (moved && (fits || options.clip))
+            table.report.count(ReadReport::Kind::Moved, glyph.code);
         if (ink.empty()) continue;
         if (!fitsAcross(glyph, ink, left)) acrossFails = true;
         // top + firstRow >= 0 and top + lastRow < 16, as a range of baselines.

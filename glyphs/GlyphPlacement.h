@@ -25,6 +25,9 @@ struct PlacementOptions {
     std::optional<int> baseline;  // the cell row of the baseline; by default from the font
     int shift = 0;                // rows every glyph moves down (negative: up)
     bool clip = false;
+    // A half-width glyph whose ink fits 8 columns but lies partly outside columns 0 to 7 moves
+    // by the least that brings it inside; false leaves every glyph where the font draws it.
+    bool fit = true;
 };
 
 // Puts glyphs into the table's cells on one baseline for the whole font:
@@ -35,6 +38,9 @@ struct PlacementOptions {
 //   pixels or less must fit columns 0 to 7, the half cell the players show it in;
 // - a zero-advance mark whose ink starts left of the pen moves right by the smallest multiple
 //   of 8 that brings its ink to column 0 or beyond;
+// - with options.fit, any other glyph advancing 8 pixels or less whose ink is 8 columns wide or
+//   less but starts left of column 0 or ends right of column 7 (a negative bearing: J, j, the
+//   tonos of a Greek capital) moves by the least that brings it inside, and is counted;
 // - a glyph that still does not fit goes through CellPlacer: left out, or cut with clip, and
 //   counted; the table then names a baseline that would keep them all, where one exists.
 // Glyphs with codes beyond U+FFFF are left out and counted. Sets table.source.baseline to the

@@ -23,6 +23,7 @@ class ReadReport {
         TooLargeToCut,   // of NotFitting, too large to render at all: left out even when cutting
         NotMoved,        // merge --align: kept where it was, as the move would put ink outside
         Taken,           // merge: taken into the base font
+        Moved,           // moved into the half cell, its ink left or right of it as drawn
     };
     struct Tally {
         std::size_t count = 0;
@@ -51,7 +52,7 @@ class ReadReport {
 
   private:
     Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
-    std::array<Tally, 6> tallies_;
+    std::array<Tally, 7> tallies_;
 };
 
 }  // namespace velmo::glyphs

@@ -27,8 +27,9 @@ packages=(
   libfreetype-dev xfonts-terminus fonts-terminus-otb pcf2bdf otf2bdf python3-fonttools
   python3-brotli fonts-dejavu-core fonts-dejavu-extra
   # PCF fonts of legacy character sets (JIS, GB 2312, Big5, CNS 11643, TIS-620, VISCII, MuleLao)
-  # for the character-set mapping through iconv
-  xfonts-intl-japanese xfonts-intl-chinese xfonts-intl-asian
+  # for the character-set mapping through iconv, and X11's own misc-fixed fonts: every PCF of
+  # them is held against pcf2bdf's BDF of it
+  xfonts-intl-japanese xfonts-intl-chinese xfonts-intl-asian xfonts-base
   # fonts named by fontconfig patterns (velmo-font --font), and strace, with which the tests
   # check that the thumbnailer never loads fontconfig's configuration
   libfontconfig-dev strace

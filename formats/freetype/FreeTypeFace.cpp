@@ -82,8 +82,13 @@ int ChooseStrike(FT_Face face, const FreeTypeOptions& options) {
     if (options.size)
         throw glyphs::FormatError("no strike of " + std::to_string(*options.size) +
                                   " px; the font has " + SizesOf(face));
-    throw glyphs::FormatError("no strike fits the 16 rows of a cell; the font has " +
-                              SizesOf(face));
+    // Every strike says it is taller than the cell, as many 16-dot fonts say of their 16 x 16
+    // glyphs (an ascent of 14 and a descent of 4): the smallest is read, and its glyphs placed
+    // as they fit, as a BDF's are.
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if (chosen < 0 || face->available_sizes[i].height < face->available_sizes[chosen].height)
+            chosen = i;
+    return chosen;
 }
 
 int AscentOf(FT_Face face) {

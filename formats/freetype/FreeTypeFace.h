@@ -42,7 +42,8 @@ FreeTypeOptions OwnOptions(const ReadOptions& options);
 
 // The heights of a bitmap face's strikes, "12, 14, 16 px".
 std::string SizesOf(FT_Face face);
-// The strike of a bitmap face: the one of options.size pixels, else the tallest that fits.
+// The strike of a bitmap face: the one of options.size pixels, else the tallest that fits 16
+// rows, else the smallest.
 int ChooseStrike(FT_Face face, const FreeTypeOptions& options);
 // The outline's size: options.size, else the largest whose ascender-to-descender height fits
 // (said in the table's notes).

@@ -150,7 +150,8 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         table.source.glyphWidth = std::max(table.source.glyphWidth, image.bitmap.width);
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
-    glyphs::PlaceGlyphs(images, ascent, {options.baseline, options.shift, options.clip}, table);
+    glyphs::PlaceGlyphs(images, ascent,
+                        {options.baseline, options.shift, options.clip, options.fit}, table);
     table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, beyond);
     table.source.glyphCount = entries.size() + beyond +
                               (mapper ? mapper->unmapped + mapper->beyond + mapper->duplicates : 0);

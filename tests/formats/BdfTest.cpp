@@ -69,8 +69,8 @@ TEST(Bdf, ALaterGlyphOfACodeReplacesTheEarlierOneEvenWhenItIsLeftOut) {
 
 TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
     // Ascent 4, but 'A' stands 5 rows above the baseline: the baseline is lowered to 5. The
-    // narrow glyph advancing 6 keeps its bearing; the zero-advance mark left of the pen moves
-    // right by 8; --shift moves them all.
+    // narrow glyph advancing 6 keeps its bearing, one whose ink would leave the half cell moves
+    // inside; the zero-advance mark left of the pen moves right by 8; --shift moves them all.
     const std::string font =
         "STARTFONT 2.1\nFONTBOUNDINGBOX 6 8 0 -2\n"
         "STARTPROPERTIES 1\nFONT_ASCENT 4\nENDPROPERTIES\nCHARS 3\n"
@@ -82,7 +82,12 @@ TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
     const GlyphTable table = named("p.bdf", [&] { return ReadBdf(font); });
     EXPECT_EQ(table.source.baseline, 5);
     EXPECT_EQ(table.records[65], glyph({"..#", ".#.#", ".###", ".#.#", ".#.#"}));
-    EXPECT_FALSE(table.isDefined(66)) << "advances 6, so its ink must end at column 7";
+    // It advances 6, so its ink must end at column 7: the 8 columns of it move one left.
+    EXPECT_EQ(table.records[66], glyph({"", "", "", "", "########"}));
+    EXPECT_EQ(table.report[ReadReport::Kind::Moved].firstCodes, std::vector<unsigned>{66});
+    BdfReadOptions asDrawn;
+    asDrawn.fit = false;
+    EXPECT_FALSE(named("p.bdf", [&] { return ReadBdf(font, asDrawn); }).isDefined(66));
     EXPECT_EQ(table.records[769], glyph({"", "....##"}));
     BdfReadOptions down;
     down.shift = 2;

@@ -149,3 +149,42 @@ TEST(GlyphPlacement, GlyphsThatDoNotFitNameTheBaselineThatKeepsThemAll) {
     EXPECT_EQ(counted.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
     EXPECT_EQ(counted.size(), 0u);
 }
+
+// A half-width glyph whose ink fits 8 columns but lies partly outside columns 0 to 7 moves by
+// the least that brings it inside, and is counted; ink wider than 8, a zero-advance mark and a
+// full-width glyph are left to the other rules; without fit every glyph stays as drawn.
+TEST(GlyphPlacement, AHalfWidthGlyphMovesIntoTheHalfCellByTheLeast) {
+    Art art;
+    const std::vector<std::string> eight = {"########"};
+    const std::vector<std::string> nine = {"#########"};
+    const struct {
+        const char* what;
+        GlyphImage glyph;
+        bool kept;
+        int column;  // where its ink lands when kept
+        bool counted;
+    } cases[] = {
+        {"left of the pen", {'J', art.bitmap(Box), -2, 3, 6}, true, 0, true},
+        {"past column 7", {'W', art.bitmap(eight), 1, 3, 8}, true, 0, true},
+        {"ink ending at column 8", {'w', art.bitmap(Box), 6, 3, 7}, true, 5, true},
+        {"inside", {'o', art.bitmap(Box), 2, 3, 6}, true, 2, false},
+        {"wider than 8", {'M', art.bitmap(nine), 0, 3, 8}, false, 0, false},
+        {"a mark", {0x301, art.bitmap(Box), -5, 3, 0}, true, 3, false},
+        {"full width", {0x4E00, art.bitmap(Box), 14, 3, 16}, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        GlyphTable table;
+        PlaceGlyphs(std::vector<GlyphImage>{c.glyph}, 3, {}, table);
+        EXPECT_EQ(table.isDefined(c.glyph.code), c.kept) << c.what;
+        EXPECT_EQ(table.report.countOf(ReadReport::Kind::Moved), c.counted ? 1u : 0u) << c.what;
+        if (c.kept && table.isDefined(c.glyph.code)) {
+            const auto cell = cellOf(table.records[c.glyph.code]);
+            EXPECT_EQ(cell[0].find('#'), std::size_t(c.column)) << c.what;
+        }
+        GlyphTable asDrawn;
+        PlacementOptions noFit;
+        noFit.fit = false;
+        PlaceGlyphs(std::vector<GlyphImage>{c.glyph}, 3, noFit, asDrawn);
+        EXPECT_EQ(asDrawn.isDefined(c.glyph.code), c.kept && !c.counted) << c.what;
+    }
+}

@@ -160,8 +160,53 @@ TEST(FreeType, RefusalsNameTheFileAndTheReason) {
             refusal([&] { named(c.name, [&] { return ReadFreeType(c.bytes, c.options); }); });
         EXPECT_EQ(refused.rfind(c.expected, 0), 0u) << c.name << ": " << refused;
     }
-    const std::string big = refusal([&] { ReadFont(TerminusPcf32, std::nullopt); });
-    EXPECT_EQ(big, TerminusPcf32 + ": no strike fits the 16 rows of a cell; the font has 32 px");
+}
+
+// A bitmap face all of whose strikes are taller than the cell is read at the smallest, its
+// glyphs placed as they fit, as a BDF's are: Terminus 32 leaves every glyph out; a 16-dot font
+// whose strike says 18 px (ascent 14, descent 4) keeps every glyph of 16 rows.
+TEST(FreeType, AStrikeTallerThanTheCellIsReadAndItsGlyphsPlacedAsTheyFit) {
+    requireFiles({TerminusPcf32});
+    const GlyphTable big = ReadFont(TerminusPcf32, std::nullopt);
+    const auto kept = std::size_t(std::count(big.defined.begin(), big.defined.end(), true));
+    EXPECT_EQ(kept + big.report.countOf(ReadReport::Kind::NotFitting), big.source.glyphCount);
+    EXPECT_GT(big.report.countOf(ReadReport::Kind::NotFitting), 1000u);
+    EXPECT_FALSE(big.isDefined('A'));
+    EXPECT_TRUE(big.isDefined(' ')) << "what fits 16 rows stays";
+    EXPECT_EQ(big.source.glyphHeight, 32);
+    // A fixture of that kind, written by bdftopcf from a BDF of two 16 x 16 glyphs and one of
+    // 16 x 18 that cannot fit.
+    requireFiles({"/usr/bin/bdftopcf"});
+    TempDir dir;
+    std::string bdf =
+        "STARTFONT 2.1\nFONT -misc-tall-medium-r-normal--18-180-75-75-c-160-iso10646-1\n"
+        "SIZE 18 75 75\nFONTBOUNDINGBOX 16 18 0 -4\nSTARTPROPERTIES 4\n"
+        "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+        "FONT_ASCENT 14\nFONT_DESCENT 4\nENDPROPERTIES\nCHARS 3\n";
+    const auto glyph = [&](const char* name, int code, int rows, int yOffset) {
+        bdf += std::string("STARTCHAR ") + name + "\nENCODING " + std::to_string(code) +
+               "\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 " + std::to_string(rows) + " 0 " +
+               std::to_string(yOffset) + "\nBITMAP\n";
+        for (int row = 0; row < rows; ++row) bdf += row % 2 ? "8001\n" : "FFFF\n";
+        bdf += "ENDCHAR\n";
+    };
+    glyph("one", 0x4E00, 16, -2);
+    glyph("two", 0x4E8C, 16, -2);
+    glyph("tall", 0x4E09, 18, -4);
+    bdf += "ENDFONT\n";
+    spit(dir.file("tall.bdf"), bdf);
+    ASSERT_TRUE(run("bdftopcf -o " + dir.file("tall.pcf") + " " + dir.file("tall.bdf")));
+    const GlyphTable pcf = ReadFont(dir.file("tall.pcf"), std::nullopt);
+    EXPECT_TRUE(pcf.isDefined(0x4E00));
+    EXPECT_TRUE(pcf.isDefined(0x4E8C));
+    EXPECT_FALSE(pcf.isDefined(0x4E09));
+    EXPECT_EQ(pcf.report[ReadReport::Kind::NotFitting].firstCodes, std::vector<unsigned>{0x4E09});
+    // Its rows fill the cell: "FFFF" on row 0, "8001" on its last, row 15.
+    EXPECT_TRUE(pcf.records[0x4E00].pixel(7, 0));
+    EXPECT_TRUE(pcf.records[0x4E00].pixel(15, 15));
+    EXPECT_FALSE(pcf.records[0x4E00].pixel(7, 15));
+    EXPECT_EQ(differences(pcf, ReadFont(dir.file("tall.bdf"), std::nullopt)),
+              std::vector<unsigned>{});
 }
 
 TEST(Oracles, UnifontOtfAt16PixelsIsUnifontHex) {
@@ -349,4 +394,77 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
                   unsigned('A'));
         EXPECT_FALSE(table.report.baselineKeepingAll);
     }
+}
+
+// Every PCF of Debian's X11 font packages (xfonts-base, xfonts-terminus, xfonts-intl-*) reads
+// through FreeType exactly as pcf2bdf's BDF of it reads through our BDF reader: the same glyphs
+// at the same codes on the same baseline, or the same refusal. The 16-dot fonts whose strike
+// says it is taller than the cell among them.
+TEST(Oracles, EveryX11PcfReadsAsItsPcf2bdfBdf) {
+    requireFiles({"/usr/bin/pcf2bdf", "/usr/share/fonts/X11/misc/6x13.pcf.gz", TerminusPcf,
+                  "/usr/share/fonts/X11/misc/j90-16.pcf.gz"});
+    TempDir dir;
+    std::vector<std::string> fonts;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/fonts/X11/misc"))
+        if (entry.path().string().ends_with(".pcf.gz")) fonts.push_back(entry.path().string());
+    std::sort(fonts.begin(), fonts.end());
+    ASSERT_GT(fonts.size(), 300u);
+    std::size_t read = 0;
+    for (const std::string& font : fonts) {
+        const std::string bdf = dir.file("font.bdf");
+        ASSERT_TRUE(run("zcat " + font + " | pcf2bdf -o " + bdf)) << font;
+        std::string pcfRefusal, bdfRefusal;
+        GlyphTable pcf, fromBdf;
+        try {
+            pcf = ReadFont(font, std::nullopt);
+        } catch (const FormatError& error) {
+            pcfRefusal = error.reason();
+        }
+        try {
+            fromBdf = ReadFont(bdf, std::nullopt);
+        } catch (const FormatError& error) {
+            bdfRefusal = error.reason();
+        }
+        EXPECT_EQ(pcfRefusal, bdfRefusal) << font;
+        if (!pcfRefusal.empty() || !bdfRefusal.empty()) continue;
+        ++read;
+        EXPECT_EQ(pcf.source.baseline, fromBdf.source.baseline) << font;
+        EXPECT_EQ(codes(differences(pcf, fromBdf)), "") << font;
+    }
+    EXPECT_GT(read, 250u);
+}
+
+// DejaVu Sans draws 'J' from left of the pen: its ink, 8 columns wide or less, moves right by
+// the least that brings it into the half cell. Only the glyphs moved differ from the font as
+// FreeType draws it (--no-fit), which leaves them out.
+TEST(FreeType, AHalfWidthGlyphLeftOfThePenMovesIntoTheHalfCell) {
+    requireFiles({DejaVuSans});
+    ReadOptions asDrawn;
+    asDrawn.fit = false;
+    const GlyphTable fitted = ReadFont(DejaVuSans, std::nullopt);
+    const GlyphTable drawn = ReadFont(DejaVuSans, std::nullopt, asDrawn);
+    const auto& moved = fitted.report[ReadReport::Kind::Moved];
+    ASSERT_GT(moved.count, 0u);
+    EXPECT_EQ(moved.firstCodes.front(), unsigned('J'));
+    EXPECT_EQ(drawn.report.countOf(ReadReport::Kind::Moved), 0u);
+    ASSERT_TRUE(fitted.isDefined('J'));
+    EXPECT_FALSE(drawn.isDefined('J'));
+    bool inkInColumnZero = false, inkPastSeven = false;
+    for (int row = 0; row < 16; ++row) {
+        inkInColumnZero = inkInColumnZero || fitted.records['J'].pixel(0, row);
+        for (int column = 8; column < 16; ++column)
+            inkPastSeven = inkPastSeven || fitted.records['J'].pixel(column, row);
+    }
+    EXPECT_TRUE(inkInColumnZero) << "moved by the least";
+    EXPECT_FALSE(inkPastSeven);
+    // Every code both define is the same glyph; those only the fitted one defines were moved.
+    std::size_t gained = 0;
+    for (unsigned code = 0; code < fitted.size(); ++code) {
+        if (!fitted.isDefined(code)) continue;
+        if (drawn.isDefined(code))
+            EXPECT_EQ(fitted.records[code], drawn.records[code]) << code;
+        else
+            ++gained;
+    }
+    EXPECT_EQ(gained, moved.count);
 }
