@@ -40,7 +40,9 @@ child=
 # The mounts live in a namespace of their own that ends with the run, so none is left here;
 # the root is deleted from out here, where no /dev is bound into it, and only under $tmp.
 cleanup() {
-  [[ -n $child ]] && { kill "$child" 2>/dev/null; wait "$child" 2>/dev/null; } || true
+  # unshare ignores SIGTERM while it waits for its child; SIGKILL ends it, and with it (by
+  # --kill-child) the namespace's first process and so every process of the namespace.
+  [[ -n $child ]] && { kill -KILL "$child" 2>/dev/null; wait "$child" 2>/dev/null; } || true
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
   if grep -qF " $tmp/" /proc/self/mountinfo; then
     echo "fresh-check: something is still mounted under $tmp; left in place" >&2
@@ -129,7 +131,7 @@ for _ in $(seq 600); do
   sleep 0.5
 done
 if [[ -z $window ]]; then
-  kill "$run" 2>/dev/null || true
+  kill -KILL "$run" 2>/dev/null || true
   failed "scripts/run.sh (no window)" "$log/run.log"
 fi
 echo "window: $(DISPLAY=":$display_number" xdotool getwindowname "$window")"
@@ -139,7 +141,8 @@ if command -v import >/dev/null; then
   DISPLAY=":$display_number" import -window root "$repo/build/fresh-check.png" 2>/dev/null &&
     echo "screenshot: build/fresh-check.png"
 fi
-kill "$run" 2>/dev/null || true
+kill -KILL "$run" 2>/dev/null || true
 wait "$run" 2>/dev/null || true
+child=
 done_step "scripts/run.sh"
 echo "fresh-check: passed in $((SECONDS - started)) s"
