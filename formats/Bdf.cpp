@@ -327,7 +327,7 @@ constexpr FormatOption WriteOwn[] = {
 
 }  // namespace
 
-extern const FormatRow BdfFormat = {
+extern constinit const FormatRow BdfFormat = {
     .names = Names,
     .extensions = Names,
     .description = "X11 BDF 2.1",

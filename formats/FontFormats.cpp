@@ -40,7 +40,7 @@ std::string extensionOf(const std::string& path) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-const Format Rows[] = {
+constinit const Format Rows[] = {
     &RecordsFormat, &HexFormat,  &Psf1Format, &Psf2Format,   &BdfFormat,
     &PngFormat,     &SfntFormat, &PcfFormat,  &WinFntFormat,
 };

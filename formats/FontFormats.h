@@ -54,7 +54,9 @@ struct WriteOptions {
 class FontInput;
 class FontOutput;
 
-// One format the command line reads or writes, provided by its codec. Detection, --from and
+// One format the command line reads or writes, provided by its codec as `extern constinit const
+// FormatRow`: constant-initialized, so that what reads the table while the program starts (the
+// commands' option lists) sees every row whole. Detection, --from and
 // --to, the formats' own options, the help texts and the error messages all come from the table
 // of these rows, so that a format is added with its files and one row.
 struct FormatRow {

@@ -179,7 +179,7 @@ constexpr std::string_view Names[] = {"png"};
 
 }  // namespace
 
-extern const FormatRow PngFormat = {
+extern constinit const FormatRow PngFormat = {
     .names = Names,
     .extensions = Names,
     .description = "PNG glyph sheets: 16 cells across, white on black",

@@ -100,7 +100,7 @@ constexpr std::string_view Extensions[] = {"psf", "psfu"};
 
 }  // namespace
 
-extern const FormatRow Psf1Format = {
+extern constinit const FormatRow Psf1Format = {
     .names = Names,
     .extensions = Extensions,
     .description = "PSF1 console fonts",

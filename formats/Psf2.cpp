@@ -158,7 +158,7 @@ constexpr std::string_view Extensions[] = {"psf", "psfu"};
 
 }  // namespace
 
-extern const FormatRow Psf2Format = {
+extern constinit const FormatRow Psf2Format = {
     .names = Names,
     .aliases = Aliases,
     .extensions = Extensions,

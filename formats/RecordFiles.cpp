@@ -35,7 +35,7 @@ constexpr std::string_view Aliases[] = {"records"};
 
 }  // namespace
 
-extern const FormatRow RecordsFormat = {
+extern constinit const FormatRow RecordsFormat = {
     .names = Names,
     .aliases = Aliases,
     .extensions = Names,

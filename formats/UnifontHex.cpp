@@ -279,7 +279,7 @@ constexpr FormatOption WriteOwn[] = {
 
 }  // namespace
 
-extern const FormatRow HexFormat = {
+extern constinit const FormatRow HexFormat = {
     .names = Names,
     .extensions = Names,
     .description = "GNU Unifont .hex",

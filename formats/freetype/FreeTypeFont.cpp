@@ -187,7 +187,7 @@ constexpr std::string_view WinFntNames[] = {"fon", "fnt"};
 }  // namespace
 
 // Read through FreeType: outlines rendered, bitmap strikes taken as they are.
-extern const FormatRow SfntFormat = {
+extern constinit const FormatRow SfntFormat = {
     .names = SfntNames,
     .aliases = SfntAliases,
     .extensions = SfntExtensions,
@@ -196,7 +196,7 @@ extern const FormatRow SfntFormat = {
     .read = readFreeType,
     .readOptions = ReadOwn,
 };
-extern const FormatRow PcfFormat = {
+extern constinit const FormatRow PcfFormat = {
     .names = PcfNames,
     .extensions = PcfNames,
     .description = "X11 PCF bitmap fonts",
@@ -204,7 +204,7 @@ extern const FormatRow PcfFormat = {
     .read = readFreeType,
     .readOptions = ReadOwn,
 };
-extern const FormatRow WinFntFormat = {
+extern constinit const FormatRow WinFntFormat = {
     .names = WinFntNames,
     .extensions = WinFntNames,
     .description = "Windows FON and FNT bitmap fonts",
