@@ -1,26 +1,14 @@
 // velmo-font info.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CliFixtures.h"
 #include "VelmoFont.h"
-#include "cli/CodeArgument.h"
-#include "cli/Messages.h"
-#include "formats/FontFormats.h"
 #include "support/TestFiles.h"
-#include "support/UnifontHex.h"
 
 using namespace velmo::testing;
 
