@@ -57,6 +57,11 @@ void PrintReport(std::ostream& err, const std::string& path, const glyphs::ReadR
                                                            : report.unmappedFrom) +
                               " gives " + (unmapped == 1 ? "its code" : "their codes") +
                               " no Unicode code");
+    if (const std::size_t narrowed = report.countOf(Kind::Narrowed))
+        PrintMessage(err, path + ": " + glyphs(narrowed) +
+                              " rendered narrower to fit columns 0 to 7, the half cell, at the"
+                              " same height (--no-fit leaves them as drawn):" +
+                              codesOf(report[Kind::Narrowed]));
     if (const std::size_t moved = report.countOf(Kind::Moved))
         PrintMessage(err, path + ": " + glyphs(moved) +
                               " moved into columns 0 to 7, the half cell, where their ink lay"

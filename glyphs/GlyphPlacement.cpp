@@ -83,6 +83,7 @@ int leftInCell(const GlyphImage& glyph, const Ink& ink) {
 
 // The columns a glyph's ink may take: half the cell for a narrow one.
 int columnsFor(const GlyphImage& glyph) {
+    if (glyph.columns) return glyph.columns;
     return glyph.advance > 0 && glyph.advance <= HalfCell ? HalfCell : font::CellSize;
 }
 
@@ -183,6 +184,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         placer.place(glyph.code, {font::RecordOfRows(rows), fits});
         if (moved && (fits || options.clip))
             table.report.count(ReadReport::Kind::Moved, glyph.code);
+        if (glyph.narrowed && (fits || options.clip))
+            table.report.count(ReadReport::Kind::Narrowed, glyph.code);
         if (ink.empty()) continue;
         if (!fitsAcross(glyph, ink, left)) acrossFails = true;
         // top + firstRow >= 0 and top + lastRow < 16, as a range of baselines.

@@ -19,6 +19,11 @@ struct GlyphImage {
     // Known by its metrics alone: too large to reach any useful place in the cell, so never
     // rendered (its bitmap is empty); left out however the font is placed or cut.
     bool tooLarge = false;
+    // Rendered again narrower than the font draws it, to fit the half cell.
+    bool narrowed = false;
+    // The cell columns its ink may take, as the reader decided it: 8 (the half cell) or 16;
+    // 0 decides by the advance, 8 pixels or less taking the half cell.
+    int columns = 0;
 };
 
 struct PlacementOptions {

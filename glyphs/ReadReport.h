@@ -24,6 +24,7 @@ class ReadReport {
         NotMoved,        // merge --align: kept where it was, as the move would put ink outside
         Taken,           // merge: taken into the base font
         Moved,           // moved into the half cell, its ink left or right of it as drawn
+        Narrowed,        // rendered again narrower, its ink wider than the half cell as drawn
     };
     struct Tally {
         std::size_t count = 0;
@@ -52,7 +53,7 @@ class ReadReport {
 
   private:
     Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
-    std::array<Tally, 7> tallies_;
+    std::array<Tally, 8> tallies_;
 };
 
 }  // namespace velmo::glyphs

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "charsets/TextWidth.h"
+#include "font/AtlasGeometry.h"
 #include "font/CodeText.h"
 #include "formats/freetype/FreeTypeCharmap.h"
 #include "formats/freetype/FreeTypeFace.h"
@@ -35,6 +37,34 @@ void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs,
     table.report.notes.push_back(
         std::to_string(failures.size()) + (failures.size() == 1 ? " glyph" : " glyphs") +
         " left out that FreeType cannot load (" + std::string(first.reason) + "):" + codes);
+}
+
+// An outline font drawn on the players' grid, as Unifont's: most of its glyphs of half-width
+// codes advance half an em (Unifont draws some scripts whole). Its advances tell half from full
+// width.
+bool onThePlayersGrid(const RenderedGlyphs& rendered, int pixels) {
+    std::size_t half = 0, onGrid = 0;
+    for (const glyphs::GlyphImage& image : rendered.images) {
+        if (charsets::TextWidthOf(image.code) != 1) continue;
+        ++half;
+        if (2 * image.advance == pixels) ++onGrid;
+    }
+    return half > 0 && 2 * onGrid > half;
+}
+
+// Each glyph of an outline font takes the half cell or the whole one as its code does in text
+// (wcwidth: a Latin, Greek or Cyrillic letter half, an ideograph, kana or Hangul whole), unless
+// the font is drawn on the players' grid; a half-width glyph whose ink is wider than 8 columns
+// is drawn again narrower.
+void fitToTheCells(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered) {
+    if (onThePlayersGrid(rendered, rendering.pixels)) return;
+    for (glyphs::GlyphImage& image : rendered.images) {
+        if (image.advance <= 0) continue;  // a mark keeps the rule of marks
+        const int width = charsets::TextWidthOf(image.code);
+        if (width == 1) image.columns = font::HalfCell;
+        if (width == 2) image.columns = font::CellSize;
+    }
+    NarrowToHalfCell(face, rendering, rendered);
 }
 
 std::string renderingText(bool bitmap, const FreeTypeOptions& options) {
@@ -145,6 +175,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
             "no glyph has any ink at " +
             (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
             "; try a larger --size");
+    if (!bitmap && options.fit) fitToTheCells(face.get(), rendering, rendered);
     table.source.glyphWidth = table.source.glyphHeight = 0;
     for (const glyphs::GlyphImage& image : images) {
         table.source.glyphWidth = std::max(table.source.glyphWidth, image.bitmap.width);

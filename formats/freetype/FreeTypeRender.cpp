@@ -1,6 +1,7 @@
 #include "formats/freetype/FreeTypeRender.h"
 
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <span>
@@ -30,6 +31,7 @@ struct RowsAt {
     std::uint8_t thread = 0;
     bool failed = false;
     bool tooLarge = false;
+    bool outline = false;  // drawn from an outline, so that it can be drawn again narrower
 };
 
 FT_Render_Mode renderModeOf(FT_Int32 loadFlags) {
@@ -42,11 +44,13 @@ FT_Render_Mode renderModeOf(FT_Int32 loadFlags) {
 // Loads a glyph into the face's slot and renders it there, unless its box at the face's size is
 // larger than LargestUsefulBox either way: then tooLarge is set and nothing is rendered. Every
 // size the reader renders at goes through here.
-FT_Error loadBounded(FT_Face face, FT_UInt glyph, FT_Int32 loadFlags, bool& tooLarge) {
+FT_Error loadBounded(FT_Face face, FT_UInt glyph, FT_Int32 loadFlags, bool& tooLarge,
+                     bool* outline = nullptr) {
     tooLarge = false;
     if (const FT_Error error = FT_Load_Glyph(face, glyph, loadFlags & ~FT_LOAD_RENDER))
         return error;
     const FT_GlyphSlot slot = face->glyph;
+    if (outline) *outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
     if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
         tooLarge = slot->bitmap.width > LargestUsefulBox || slot->bitmap.rows > LargestUsefulBox;
         return 0;
@@ -101,6 +105,20 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
     return true;
 }
 
+// The columns of a glyph's rows (MSB first) that hold ink: how many from the first to the last,
+// 0 for a blank glyph.
+int inkWidth(const std::uint8_t* rows, const glyphs::MonoBitmap& bitmap) {
+    const glyphs::MonoBitmap at{rows, bitmap.width, bitmap.height, bitmap.pitch};
+    int first = bitmap.width, last = -1;
+    for (int row = 0; row < bitmap.height; ++row)
+        for (int column = 0; column < bitmap.width; ++column)
+            if (at.pixel(column, row)) {
+                first = std::min(first, column);
+                last = std::max(last, column);
+            }
+    return last < first ? 0 : last - first + 1;
+}
+
 // Renders the chunks that fall to this thread, each glyph into its own slot of images and at.
 // Each glyph is rendered once, with the first of the codes it serves for messages.
 void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
@@ -114,8 +132,8 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
         const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
         for (std::size_t i = chunk; i < end; ++i) {
             bool tooLarge = false;
-            if (const FT_Error error =
-                    loadBounded(face, glyphs[i].glyph, rendering.loadFlags, tooLarge)) {
+            if (const FT_Error error = loadBounded(face, glyphs[i].glyph, rendering.loadFlags,
+                                                   tooLarge, &at[i].outline)) {
                 // One damaged glyph leaves the rest of the font as good as it was.
                 at[i].failed = true;
                 output.failures.push_back({i, Reason(error)});
@@ -137,7 +155,8 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
                 output.error = "its glyphs take more memory than a font can";
                 return;
             }
-            at[i] = {std::uint32_t(output.bytes.size()), std::uint8_t(thread), false};
+            at[i].offset = std::uint32_t(output.bytes.size());
+            at[i].thread = std::uint8_t(thread);
             if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
                 !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
                 output.error = "the glyph of " + font::FormatCode(glyphs[i].code) +
@@ -149,6 +168,58 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
 }
 
 }  // namespace
+
+std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered) {
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < rendered.images.size(); ++i) {
+        const glyphs::GlyphImage& image = rendered.images[i];
+        if (image.columns == font::HalfCell && !image.tooLarge && rendered.outline[i] &&
+            image.bitmap.rows && inkWidth(image.bitmap.rows, image.bitmap) > font::HalfCell)
+            pending.push_back(i);
+    }
+    if (pending.empty()) return 0;
+    // A second size of the face, so that its own stays set; each width is set once, for every
+    // glyph still waiting, as setting a size runs the font's hinting program again.
+    FT_Size narrow = nullptr;
+    const FT_Size own = face->size;
+    if (FT_New_Size(face, &narrow) != 0) return 0;
+    FT_Activate_Size(narrow);
+    std::size_t narrowed = 0;
+    // Ink does not always narrow with the size: a glyph takes the first width that fits from
+    // the top, the largest that fits.
+    for (int width = rendering.pixels - 1; width > 0 && !pending.empty(); --width) {
+        if (FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(rendering.pixels)) != 0) continue;
+        std::vector<std::size_t> still;
+        for (const std::size_t i : pending) {
+            bool tooLarge = false;
+            if (loadBounded(face, rendered.glyphIndex[i], rendering.loadFlags, tooLarge) != 0 ||
+                tooLarge || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+                still.push_back(i);
+                continue;
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            std::vector<std::uint8_t> bytes;
+            const glyphs::MonoBitmap kept{nullptr, int(bitmap.width), int(bitmap.rows),
+                                          std::size_t(bitmap.width + 7) / 8};
+            if (!keepBitmap(bitmap, rendering.threshold, bytes) ||
+                inkWidth(bytes.data(), kept) > font::HalfCell) {
+                still.push_back(i);
+                continue;
+            }
+            glyphs::GlyphImage& image = rendered.images[i];
+            const std::uint8_t* rows = rendered.narrowedBytes.emplace_back(std::move(bytes)).data();
+            image.left = face->glyph->bitmap_left;
+            image.top = face->glyph->bitmap_top;
+            image.bitmap = {rows, kept.width, kept.height, kept.pitch};
+            image.narrowed = true;
+            ++narrowed;
+        }
+        pending = std::move(still);
+    }
+    FT_Activate_Size(own);
+    FT_Done_Size(narrow);
+    return narrowed;
+}
 
 FT_Error ApplySize(FT_Face face, const Rendering& rendering) {
     return rendering.strike >= 0 ? FT_Select_Size(face, rendering.strike)
@@ -235,6 +306,8 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
     // Each code its glyph's image; the rows are shared, never copied.
     Images images(entries.size());
     std::vector<CodeFailure> codesFailed;
+    std::vector<FT_UInt> glyphIndex;
+    std::vector<bool> outline;
     std::size_t kept = 0;
     bool anyInk = false, anyRendered = false;
     for (const Entry& entry : entries) {
@@ -246,6 +319,8 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
         }
         glyphs::GlyphImage& image = images[kept++] = rendered[glyph];
         image.code = entry.code;
+        glyphIndex.push_back(entry.glyph);
+        outline.push_back(at.outline);
         if (at.tooLarge) {
             image.tooLarge = true;
             continue;
@@ -257,7 +332,15 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
                                        [](std::uint8_t b) { return b != 0; });
     }
     images.resize(kept);
-    return {std::move(outputs), std::move(images), std::move(codesFailed), anyInk, anyRendered};
+    RenderedGlyphs result;
+    result.outputs = std::move(outputs);
+    result.images = std::move(images);
+    result.glyphIndex = std::move(glyphIndex);
+    result.outline = std::move(outline);
+    result.failed = std::move(codesFailed);
+    result.anyInk = anyInk;
+    result.anyRendered = anyRendered;
+    return result;
 }
 
 }  // namespace velmo::formats::freetype

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ struct ThreadOutput {
 struct RenderedGlyphs {
     std::vector<ThreadOutput> outputs;
     Images images;
+    std::vector<FT_UInt> glyphIndex;  // of each image
+    std::vector<bool> outline;        // whether each image was drawn from an outline
+    std::deque<std::vector<std::uint8_t>> narrowedBytes;  // the rows of glyphs drawn again
     std::vector<CodeFailure> failed;
     bool anyInk = false;
     bool anyRendered = false;
@@ -69,5 +73,10 @@ struct RenderedGlyphs {
 // that could not start FreeType, and rethrows what stopped a thread, every thread joined first.
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
                             const std::vector<Entry>& entries);
+
+// Draws again, at the largest narrower horizontal size whose ink fits 8 columns and the same
+// height, every image drawn from an outline that must take the half cell (columns 8) but whose
+// ink is wider; marks them narrowed. The face's size stays as it was. Returns how many.
+std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered);
 
 }  // namespace velmo::formats::freetype

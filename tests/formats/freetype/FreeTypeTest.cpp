@@ -1,3 +1,5 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -316,7 +318,9 @@ TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
 
 TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
     requireFiles({DejaVuSans});
+    // FreeType's own rendering, no glyph drawn again narrower.
     ReadOptions mono, gray, unhinted;
+    mono.fit = gray.fit = unhinted.fit = false;
     gray.own.set("--threshold", 128);
     unhinted.own.setFlag("--no-hinting");
     const GlyphTable a = ReadFont(DejaVuSans, std::nullopt, mono);
@@ -434,37 +438,112 @@ TEST(Oracles, EveryX11PcfReadsAsItsPcf2bdfBdf) {
     EXPECT_GT(read, 250u);
 }
 
-// DejaVu Sans draws 'J' from left of the pen: its ink, 8 columns wide or less, moves right by
-// the least that brings it into the half cell. Only the glyphs moved differ from the font as
-// FreeType draws it (--no-fit), which leaves them out.
-TEST(FreeType, AHalfWidthGlyphLeftOfThePenMovesIntoTheHalfCell) {
+namespace {
+
+// A glyph's ink as FreeType itself draws it, monochrome and hinted as the reader does: the rows
+// from the first to the last inked one, each from the first inked column to the last, and the
+// cell row of its first one on a baseline at row `baseline`.
+struct DrawnInk {
+    std::vector<std::string> rows;
+    int top = 0;
+};
+
+DrawnInk inkOf(const std::vector<std::string>& art, int firstRow) {
+    std::size_t first = std::string::npos, last = 0;
+    for (const std::string& row : art)
+        if (row.find('#') != std::string::npos) {
+            first = std::min(first, row.find('#'));
+            last = std::max(last, row.rfind('#'));
+        }
+    DrawnInk ink;
+    std::vector<std::string> rows;
+    for (std::size_t r = 0; r < art.size(); ++r) {
+        if (art[r].find('#') == std::string::npos && rows.empty()) continue;
+        if (rows.empty()) ink.top = firstRow + int(r);
+        rows.push_back(first == std::string::npos ? "" : art[r].substr(first, last - first + 1));
+    }
+    while (!rows.empty() && rows.back().find('#') == std::string::npos) rows.pop_back();
+    ink.rows = rows;
+    return ink;
+}
+
+// FreeType's rendering of a code at width x height pixels, as ink at its place.
+DrawnInk freeTypeInk(const std::string& font, unsigned code, int width, int height, int baseline) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    DrawnInk ink;
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, font.c_str(), 0, &face)) return ink;
+    if (!FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(height)) &&
+        !FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        std::vector<std::string> art(bitmap.rows, std::string(bitmap.width, '.'));
+        for (unsigned r = 0; r < bitmap.rows; ++r)
+            for (unsigned c = 0; c < bitmap.width; ++c)
+                if ((bitmap.buffer[r * unsigned(bitmap.pitch) + c / 8] >> (7 - c % 8)) & 1)
+                    art[r][c] = '#';
+        ink = inkOf(art, baseline - face->glyph->bitmap_top);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ink;
+}
+
+DrawnInk cellInk(const velmo::font::SymbolRecord& record) {
+    std::vector<std::string> art(16, std::string(16, '.'));
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (record.pixel(c, r)) art[std::size_t(r)][std::size_t(c)] = '#';
+    return inkOf(art, 0);
+}
+
+bool inkPastColumnSeven(const velmo::font::SymbolRecord& record) {
+    for (int row = 0; row < 16; ++row)
+        for (int column = 8; column < 16; ++column)
+            if (record.pixel(column, row)) return true;
+    return false;
+}
+
+}  // namespace
+
+// DejaVu Sans at 12 px: every letter of ASCII and Latin-1 is kept, in the half cell. 'J',
+// drawn from left of the pen, moves right by the least; 'M', 'W', 'm' and 'Ж' are FreeType's
+// own renderings at the largest width whose ink fits 8 columns (narrower than drawn where the
+// ink is wider), on the same baseline. --no-fit leaves FreeType's rendering as it is, 'J' left out.
+TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
     requireFiles({DejaVuSans});
     ReadOptions asDrawn;
     asDrawn.fit = false;
     const GlyphTable fitted = ReadFont(DejaVuSans, std::nullopt);
     const GlyphTable drawn = ReadFont(DejaVuSans, std::nullopt, asDrawn);
-    const auto& moved = fitted.report[ReadReport::Kind::Moved];
-    ASSERT_GT(moved.count, 0u);
-    EXPECT_EQ(moved.firstCodes.front(), unsigned('J'));
-    EXPECT_EQ(drawn.report.countOf(ReadReport::Kind::Moved), 0u);
-    ASSERT_TRUE(fitted.isDefined('J'));
+    ASSERT_TRUE(fitted.source.baseline);
+    const int baseline = *fitted.source.baseline;
+    std::vector<unsigned> missing, wide;
+    for (unsigned code = 0x21; code <= 0xFF; ++code) {
+        if (code >= 0x7F && code < 0xA1) continue;
+        if (!fitted.isDefined(code))
+            missing.push_back(code);
+        else if (inkPastColumnSeven(fitted.records[code]))
+            wide.push_back(code);
+    }
+    EXPECT_EQ(codes(missing), "");
+    EXPECT_EQ(codes(wide), "");
+    EXPECT_EQ(fitted.report[ReadReport::Kind::Moved].firstCodes.size(), 8u);
     EXPECT_FALSE(drawn.isDefined('J'));
-    bool inkInColumnZero = false, inkPastSeven = false;
-    for (int row = 0; row < 16; ++row) {
-        inkInColumnZero = inkInColumnZero || fitted.records['J'].pixel(0, row);
-        for (int column = 8; column < 16; ++column)
-            inkPastSeven = inkPastSeven || fitted.records['J'].pixel(column, row);
+    EXPECT_EQ(drawn.report.countOf(ReadReport::Kind::Moved) +
+                  drawn.report.countOf(ReadReport::Kind::Narrowed),
+              0u);
+    const DrawnInk j = cellInk(fitted.records['J']);
+    EXPECT_EQ(j.rows, freeTypeInk(DejaVuSans, 'J', 12, 12, baseline).rows);
+    EXPECT_NE(cellInk(fitted.records['J']).rows.front().find('#'), std::string::npos);
+    for (const unsigned code : {unsigned('M'), unsigned('W'), unsigned('m'), 0x416u}) {
+        DrawnInk expected;
+        for (int width = 12; width > 0; --width) {  // 12: as drawn, where it fits
+            expected = freeTypeInk(DejaVuSans, code, width, 12, baseline);
+            if (!expected.rows.empty() && expected.rows.front().size() <= 8) break;
+        }
+        const DrawnInk got = cellInk(fitted.records[code]);
+        EXPECT_EQ(got.rows, expected.rows) << code;
+        EXPECT_EQ(got.top, expected.top) << code;
     }
-    EXPECT_TRUE(inkInColumnZero) << "moved by the least";
-    EXPECT_FALSE(inkPastSeven);
-    // Every code both define is the same glyph; those only the fitted one defines were moved.
-    std::size_t gained = 0;
-    for (unsigned code = 0; code < fitted.size(); ++code) {
-        if (!fitted.isDefined(code)) continue;
-        if (drawn.isDefined(code))
-            EXPECT_EQ(fitted.records[code], drawn.records[code]) << code;
-        else
-            ++gained;
-    }
-    EXPECT_EQ(gained, moved.count);
+    EXPECT_GE(fitted.report.countOf(ReadReport::Kind::Narrowed), 4u);
 }
