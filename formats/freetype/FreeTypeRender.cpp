@@ -171,11 +171,18 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
 
 std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered) {
     std::vector<std::size_t> pending;
+    // The widest each glyph is tried at: ink narrows about as the width does, so well above
+    // where it would fit 8 columns it does not, and trying there would only cost.
+    std::vector<int> widest(rendered.images.size(), 0);
     for (std::size_t i = 0; i < rendered.images.size(); ++i) {
         const glyphs::GlyphImage& image = rendered.images[i];
-        if (image.columns == font::HalfCell && !image.tooLarge && rendered.outline[i] &&
-            image.bitmap.rows && inkWidth(image.bitmap.rows, image.bitmap) > font::HalfCell)
-            pending.push_back(i);
+        if (image.columns != font::HalfCell || image.tooLarge || !rendered.outline[i] ||
+            !image.bitmap.rows)
+            continue;
+        const int ink = inkWidth(image.bitmap.rows, image.bitmap);
+        if (ink <= font::HalfCell) continue;
+        pending.push_back(i);
+        widest[i] = std::min(rendering.pixels - 1, rendering.pixels * font::HalfCell / ink + 2);
     }
     if (pending.empty()) return 0;
     // A second size of the face, so that its own stays set; each width is set once, for every
@@ -186,11 +193,15 @@ std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedG
     FT_Activate_Size(narrow);
     std::size_t narrowed = 0;
     // Ink does not always narrow with the size: a glyph takes the first width that fits from
-    // the top, the largest that fits.
+    // its widest down, the largest that fits.
     for (int width = rendering.pixels - 1; width > 0 && !pending.empty(); --width) {
         if (FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(rendering.pixels)) != 0) continue;
         std::vector<std::size_t> still;
         for (const std::size_t i : pending) {
+            if (width > widest[i]) {
+                still.push_back(i);
+                continue;
+            }
             bool tooLarge = false;
             if (loadBounded(face, rendered.glyphIndex[i], rendering.loadFlags, tooLarge) != 0 ||
                 tooLarge || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
