@@ -7,6 +7,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "font/AtlasGeometry.h"
 #include "font/CodeText.h"
@@ -240,19 +241,28 @@ FT_Error ApplySize(FT_Face face, const Rendering& rendering) {
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
                             const std::vector<Entry>& entries) {
     // Each glyph once, however many codes share it: a font may map every code to one glyph.
-    std::vector<Entry> glyphs = entries;
-    std::sort(glyphs.begin(), glyphs.end(), [](const Entry& a, const Entry& b) {
-        return a.glyph != b.glyph ? a.glyph < b.glyph : a.code < b.code;
-    });
-    glyphs.erase(std::unique(glyphs.begin(), glyphs.end(),
-                             [](const Entry& a, const Entry& b) { return a.glyph == b.glyph; }),
-                 glyphs.end());
-    const auto glyphOf = [&](const Entry& entry) {
-        return std::size_t(
-            std::lower_bound(glyphs.begin(), glyphs.end(), entry.glyph,
-                             [](const Entry& a, FT_UInt glyph) { return a.glyph < glyph; }) -
-            glyphs.begin());
-    };
+    // The list rendered is in the order of the codes, each glyph with the first code it serves;
+    // slotOf finds a glyph's place in it, by a table where the glyph indices are few enough.
+    std::vector<Entry> glyphs;
+    glyphs.reserve(entries.size());
+    std::vector<std::uint32_t> glyphAt(entries.size());
+    FT_UInt largest = 0;
+    for (const Entry& entry : entries) largest = std::max(largest, entry.glyph);
+    constexpr std::uint32_t None = ~std::uint32_t(0);
+    std::vector<std::uint32_t> slotTable;
+    std::unordered_map<FT_UInt, std::uint32_t> slotMap;
+    const bool tabled = std::size_t(largest) < 4 * entries.size() + font::MaxSymbolCount;
+    if (tabled) slotTable.assign(std::size_t(largest) + 1, None);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FT_UInt glyph = entries[i].glyph;
+        std::uint32_t& slot =
+            tabled ? slotTable[glyph] : slotMap.try_emplace(glyph, None).first->second;
+        if (slot == None) {
+            slot = std::uint32_t(glyphs.size());
+            glyphs.push_back(entries[i]);
+        }
+        glyphAt[i] = slot;
+    }
 
     // Each thread has a face of its own: a FreeType face serves one thread at a time.
     int threads =
@@ -321,8 +331,9 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
     std::vector<bool> outline;
     std::size_t kept = 0;
     bool anyInk = false, anyRendered = false;
-    for (const Entry& entry : entries) {
-        const std::size_t glyph = glyphOf(entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        const std::size_t glyph = glyphAt[i];
         const RowsAt& at = rowsAt[glyph];
         if (at.failed) {
             codesFailed.push_back({entry.code, failedBecause[glyph]});
