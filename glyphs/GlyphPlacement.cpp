@@ -16,13 +16,9 @@ namespace {
 using font::HalfCell;
 using font::LastCode;
 
-// The rows and columns of a bitmap that hold ink; empty for a blank glyph.
-struct Ink {
-    int firstRow = INT_MAX, lastRow = INT_MIN, firstColumn = INT_MAX, lastColumn = INT_MIN;
-    bool empty() const { return firstRow > lastRow; }
-};
+}  // namespace
 
-Ink inkOf(const MonoBitmap& bitmap) {
+Ink InkOf(const MonoBitmap& bitmap) {
     Ink ink;
     const std::size_t bytes = bitmap.rowBytes();
     for (int row = 0; row < bitmap.height; ++row) {
@@ -40,6 +36,8 @@ Ink inkOf(const MonoBitmap& bitmap) {
     }
     return ink;
 }
+
+namespace {
 
 // A bitmap of at most 16 columns and 16 rows as row masks, the leftmost pixel in the top bit:
 // most glyphs of every font at this size. False for a larger one.
@@ -161,7 +159,7 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         }
         font::RowMask small[font::CellSize];
         const bool isSmall = smallRows(glyph.bitmap, small);
-        const Ink ink = isSmall ? inkOf(small, glyph.bitmap.height) : inkOf(glyph.bitmap);
+        const Ink ink = isSmall ? inkOf(small, glyph.bitmap.height) : InkOf(glyph.bitmap);
         int left = leftInCell(glyph, ink);
         const bool moved = options.fit && movedInside(glyph, ink, left);
         const int top = rowInCell(baseline, glyph.top, options.shift);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <optional>
 #include <span>
 
@@ -25,6 +26,14 @@ struct GlyphImage {
     // 0 decides by the advance, 8 pixels or less taking the half cell.
     int columns = 0;
 };
+
+// The rows and columns of a bitmap that hold ink; empty for a blank glyph.
+struct Ink {
+    int firstRow = INT_MAX, lastRow = INT_MIN, firstColumn = INT_MAX, lastColumn = INT_MIN;
+    bool empty() const { return firstRow > lastRow; }
+    int columns() const { return empty() ? 0 : lastColumn - firstColumn + 1; }
+};
+Ink InkOf(const MonoBitmap& bitmap);
 
 struct PlacementOptions {
     std::optional<int> baseline;  // the cell row of the baseline; by default from the font

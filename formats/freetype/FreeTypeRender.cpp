@@ -106,20 +106,6 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
     return true;
 }
 
-// The columns of a glyph's rows (MSB first) that hold ink: how many from the first to the last,
-// 0 for a blank glyph.
-int inkWidth(const std::uint8_t* rows, const glyphs::MonoBitmap& bitmap) {
-    const glyphs::MonoBitmap at{rows, bitmap.width, bitmap.height, bitmap.pitch};
-    int first = bitmap.width, last = -1;
-    for (int row = 0; row < bitmap.height; ++row)
-        for (int column = 0; column < bitmap.width; ++column)
-            if (at.pixel(column, row)) {
-                first = std::min(first, column);
-                last = std::max(last, column);
-            }
-    return last < first ? 0 : last - first + 1;
-}
-
 // Renders the chunks that fall to this thread, each glyph into its own slot of images and at.
 // Each glyph is rendered once, with the first of the codes it serves for messages.
 void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
@@ -180,7 +166,7 @@ std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedG
         if (image.columns != font::HalfCell || image.tooLarge || !rendered.outline[i] ||
             !image.bitmap.rows)
             continue;
-        const int ink = inkWidth(image.bitmap.rows, image.bitmap);
+        const int ink = glyphs::InkOf(image.bitmap).columns();
         if (ink <= font::HalfCell) continue;
         pending.push_back(i);
         widest[i] = std::min(rendering.pixels - 1, rendering.pixels * font::HalfCell / ink + 2);
@@ -211,10 +197,10 @@ std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedG
             }
             const FT_Bitmap& bitmap = face->glyph->bitmap;
             std::vector<std::uint8_t> bytes;
-            const glyphs::MonoBitmap kept{nullptr, int(bitmap.width), int(bitmap.rows),
+            const bool keptAny = keepBitmap(bitmap, rendering.threshold, bytes);
+            const glyphs::MonoBitmap kept{bytes.data(), int(bitmap.width), int(bitmap.rows),
                                           std::size_t(bitmap.width + 7) / 8};
-            if (!keepBitmap(bitmap, rendering.threshold, bytes) ||
-                inkWidth(bytes.data(), kept) > font::HalfCell) {
+            if (!keptAny || glyphs::InkOf(kept).columns() > font::HalfCell) {
                 still.push_back(i);
                 continue;
             }
