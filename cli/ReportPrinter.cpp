@@ -59,13 +59,20 @@ void PrintReport(std::ostream& err, const std::string& path, const glyphs::ReadR
                               " no Unicode code");
     if (const std::size_t narrowed = report.countOf(Kind::Narrowed))
         PrintMessage(err, path + ": " + glyphs(narrowed) +
-                              " rendered narrower to fit columns 0 to 7, the half cell, at the"
-                              " same height (--no-fit leaves them as drawn):" +
+                              " rendered narrower to fit their cells (columns 0 to 7 for a"
+                              " half-width letter), at the same height (--no-fit leaves them as"
+                              " drawn):" +
                               codesOf(report[Kind::Narrowed]));
+    if (const std::size_t smaller = report.countOf(Kind::DrawnSmaller))
+        PrintMessage(err, path + ": " + glyphs(smaller) +
+                              " rendered alone at a smaller size, as they reach above or below"
+                              " the cell at the font's (--no-fit leaves them as drawn):" +
+                              codesOf(report[Kind::DrawnSmaller]));
     if (const std::size_t moved = report.countOf(Kind::Moved))
         PrintMessage(err, path + ": " + glyphs(moved) +
-                              " moved into columns 0 to 7, the half cell, where their ink lay"
-                              " partly outside (--no-fit leaves them as drawn):" +
+                              " moved into their cells (columns 0 to 7 for a half-width"
+                              " letter), where their ink lay partly outside (--no-fit leaves"
+                              " them as drawn):" +
                               codesOf(report[Kind::Moved]));
     if (report.countOf(Kind::NotFitting) > 0) PrintMessage(err, path + ": " + notFitting(report));
     if (const std::size_t notMoved = report.countOf(Kind::NotMoved))

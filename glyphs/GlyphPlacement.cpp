@@ -85,17 +85,20 @@ int columnsFor(const GlyphImage& glyph) {
     return glyph.advance > 0 && glyph.advance <= HalfCell ? HalfCell : font::CellSize;
 }
 
-// A half-width glyph whose ink would fit the half cell but lies partly outside it: left moves
-// by the least that brings the ink inside. False, left as it was, for any other glyph.
+// A half-width glyph whose ink would fit the half cell but lies partly outside it, or one its
+// reader gave the whole cell whose ink would fit that: left moves by the least that brings the
+// ink inside. False, left as it was, for any other glyph.
 bool movedInside(const GlyphImage& glyph, const Ink& ink, int& left) {
-    if (glyph.advance <= 0 || columnsFor(glyph) != HalfCell || ink.empty()) return false;
-    if (ink.lastColumn - ink.firstColumn >= HalfCell) return false;
+    const int columns = columnsFor(glyph);
+    if (glyph.advance <= 0 || ink.empty()) return false;
+    if (columns != HalfCell && glyph.columns != font::CellSize) return false;
+    if (ink.columns() > columns) return false;
     if (left + ink.firstColumn < 0) {
         left = -ink.firstColumn;
         return true;
     }
-    if (left + ink.lastColumn >= HalfCell) {
-        left = HalfCell - 1 - ink.lastColumn;
+    if (left + ink.lastColumn >= columns) {
+        left = columns - 1 - ink.lastColumn;
         return true;
     }
     return false;
@@ -184,6 +187,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
             table.report.count(ReadReport::Kind::Moved, glyph.code);
         if (glyph.narrowed && (fits || options.clip))
             table.report.count(ReadReport::Kind::Narrowed, glyph.code);
+        if (glyph.smaller && (fits || options.clip))
+            table.report.count(ReadReport::Kind::DrawnSmaller, glyph.code);
         if (ink.empty()) continue;
         if (!fitsAcross(glyph, ink, left)) acrossFails = true;
         // top + firstRow >= 0 and top + lastRow < 16, as a range of baselines.

@@ -20,8 +20,10 @@ struct GlyphImage {
     // Known by its metrics alone: too large to reach any useful place in the cell, so never
     // rendered (its bitmap is empty); left out however the font is placed or cut.
     bool tooLarge = false;
-    // Rendered again narrower than the font draws it, to fit the half cell.
+    // Rendered again narrower than the font draws it, to fit its cell.
     bool narrowed = false;
+    // Rendered again at a smaller size than the font's others, to fit the rows of the cell.
+    bool smaller = false;
     // The cell columns its ink may take, as the reader decided it: 8 (the half cell) or 16;
     // 0 decides by the advance, 8 pixels or less taking the half cell.
     int columns = 0;
@@ -54,7 +56,8 @@ struct PlacementOptions {
 //   of 8 that brings its ink to column 0 or beyond;
 // - with options.fit, any other glyph advancing 8 pixels or less whose ink is 8 columns wide or
 //   less but starts left of column 0 or ends right of column 7 (a negative bearing: J, j, the
-//   tonos of a Greek capital) moves by the least that brings it inside, and is counted;
+//   tonos of a Greek capital) moves by the least that brings it inside, and is counted; so
+//   does a glyph its reader gave the whole cell (columns 16) whose ink fits 16 columns;
 // - a glyph that still does not fit goes through CellPlacer: left out, or cut with clip, and
 //   counted; the table then names a baseline that would keep them all, where one exists.
 // Glyphs with codes beyond U+FFFF are left out and counted. Sets table.source.baseline to the

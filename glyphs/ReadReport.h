@@ -24,7 +24,8 @@ class ReadReport {
         NotMoved,        // merge --align: kept where it was, as the move would put ink outside
         Taken,           // merge: taken into the base font
         Moved,           // moved into the half cell, its ink left or right of it as drawn
-        Narrowed,        // rendered again narrower, its ink wider than the half cell as drawn
+        Narrowed,        // rendered again narrower, its ink wider than its cell as drawn
+        DrawnSmaller,    // rendered again smaller, its ink reaching above or below the cell
     };
     struct Tally {
         std::size_t count = 0;
@@ -53,7 +54,7 @@ class ReadReport {
 
   private:
     Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
-    std::array<Tally, 8> tallies_;
+    std::array<Tally, 9> tallies_;
 };
 
 }  // namespace velmo::glyphs

@@ -19,6 +19,16 @@ int rowsOfSize(FT_Face face) {
     return int(((metrics.ascender + 63) >> 6) - (metrics.descender >> 6));
 }
 
+// The largest outline size whose ascender-to-descender height fits 16 rows, the face left at it;
+// 0 where none does.
+int largestByMetrics(FT_Face face) {
+    for (int pixels = LargestDefaultSize; pixels > 0; --pixels) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
+        if (rowsOfSize(face) <= font::CellSize) return pixels;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string Reason(FT_Error error) {
@@ -56,8 +66,13 @@ FT_Error OpenFace(FT_Library library, std::string_view bytes, long index, Face& 
 }
 
 FreeTypeOptions OwnOptions(const ReadOptions& options) {
-    return {options.own.integer("--face").value_or(0), options.own.integer("--size"),
-            options.own.integer("--threshold"), !options.own.flag("--no-hinting")};
+    FreeTypeOptions own;
+    own.face = options.own.integer("--face").value_or(0);
+    own.size = options.own.integer("--size");
+    own.wideSize = options.own.integer("--wide-size");
+    own.threshold = options.own.integer("--threshold");
+    own.hinting = !options.own.flag("--no-hinting");
+    return own;
 }
 
 std::string SizesOf(FT_Face face) {
@@ -102,17 +117,18 @@ int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::Glyp
                                       " px: " + Reason(error));
         return *options.size;
     }
-    for (int pixels = LargestDefaultSize; pixels > 0; --pixels) {
-        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
-        if (rowsOfSize(face) <= font::CellSize) {
-            table.report.notes.push_back(
-                "rendered at " + std::to_string(pixels) +
-                " px, the largest size whose ascent and descent fit 16 rows"
-                " (--size sets it)");
-            return pixels;
-        }
+    if (const int pixels = largestByMetrics(face)) {
+        table.report.notes.push_back("rendered at " + std::to_string(pixels) +
+                                     " px, the largest size whose ascent and descent fit 16 rows"
+                                     " (--size sets it)");
+        return pixels;
     }
     throw glyphs::FormatError("no size fits its ascent and descent into 16 rows; give --size");
+}
+
+int MetricSize(FT_Face face) {
+    if (const int pixels = largestByMetrics(face)) return pixels;
+    return font::CellSize;
 }
 
 }  // namespace velmo::formats::freetype

@@ -35,6 +35,7 @@ FT_Error OpenFace(FT_Library library, std::string_view bytes, long index, Face& 
 struct FreeTypeOptions {
     int face = 0;                  // the face of a collection (.ttc, .otc, a .fon of several)
     std::optional<int> size;       // pixels per em of an outline face, the strike of a bitmap one
+    std::optional<int> wideSize;   // pixels per em of an outline face's full-width glyphs
     std::optional<int> threshold;  // render anti-aliased, keep coverage of this (of 255) or more
     bool hinting = true;
 };
@@ -48,6 +49,9 @@ int ChooseStrike(FT_Face face, const FreeTypeOptions& options);
 // The outline's size: options.size, else the largest whose ascender-to-descender height fits
 // (said in the table's notes).
 int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::GlyphTable& table);
+// The largest outline size whose ascender-to-descender height fits 16 rows; 16 where none does.
+// Leaves the face at that size.
+int MetricSize(FT_Face face);
 // The ascent of the size set, in whole pixels.
 int AscentOf(FT_Face face);
 

@@ -8,7 +8,9 @@
 #include "font/CodeText.h"
 #include "formats/freetype/FreeTypeCharmap.h"
 #include "formats/freetype/FreeTypeFace.h"
+#include "formats/freetype/FreeTypeFitting.h"
 #include "formats/freetype/FreeTypeRender.h"
+#include "formats/freetype/FreeTypeSizing.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/GlyphPlacement.h"
 
@@ -37,34 +39,6 @@ void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs,
     table.report.notes.push_back(
         std::to_string(failures.size()) + (failures.size() == 1 ? " glyph" : " glyphs") +
         " left out that FreeType cannot load (" + std::string(first.reason) + "):" + codes);
-}
-
-// An outline font drawn on the players' grid, as Unifont's: most of its glyphs of half-width
-// codes advance half an em (Unifont draws some scripts whole). Its advances tell half from full
-// width.
-bool onThePlayersGrid(const RenderedGlyphs& rendered, int pixels) {
-    std::size_t half = 0, onGrid = 0;
-    for (const glyphs::GlyphImage& image : rendered.images) {
-        if (charsets::TextWidthOf(image.code) != 1) continue;
-        ++half;
-        if (2 * image.advance == pixels) ++onGrid;
-    }
-    return half > 0 && 2 * onGrid > half;
-}
-
-// Each glyph of an outline font takes the half cell or the whole one as its code does in text
-// (wcwidth: a Latin, Greek or Cyrillic letter half, an ideograph, kana or Hangul whole), unless
-// the font is drawn on the players' grid; a half-width glyph whose ink is wider than 8 columns
-// is drawn again narrower.
-void fitToTheCells(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered) {
-    if (onThePlayersGrid(rendered, rendering.pixels)) return;
-    for (glyphs::GlyphImage& image : rendered.images) {
-        if (image.advance <= 0) continue;  // a mark keeps the rule of marks
-        const int width = charsets::TextWidthOf(image.code);
-        if (width == 1) image.columns = font::HalfCell;
-        if (width == 2) image.columns = font::CellSize;
-    }
-    NarrowToHalfCell(face, rendering, rendered);
 }
 
 std::string renderingText(bool bitmap, const FreeTypeOptions& options) {
@@ -132,7 +106,6 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
             "strikes", SizesOf(face.get()) + " (taking " +
                            std::to_string(face->available_sizes[rendering.strike].height) + " px)");
     } else {
-        rendering.pixels = ChooseOutlineSize(face.get(), own, table);
         FT_Int32 flags = FT_LOAD_RENDER;
         if (!own.hinting) flags |= FT_LOAD_NO_HINTING;
         if (own.threshold)
@@ -141,8 +114,6 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
             flags |= own.hinting ? FT_LOAD_TARGET_MONO : FT_LOAD_MONOCHROME;
         rendering.loadFlags = flags;
         rendering.threshold = own.threshold.value_or(128);
-        details.emplace_back("size", std::to_string(rendering.pixels) + " px per em" +
-                                         (own.size ? "" : " (the largest that fits)"));
     }
     details.emplace_back("rendering", renderingText(bitmap, own));
     const CodesRead codes = ChooseCharmap(face.get(), table);
@@ -158,31 +129,75 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         mapper->report(table);
     else
         details.emplace_back("codes read", codes.what);
-    const int ascent = AscentOf(face.get());
-    details.emplace_back("ascent", std::to_string(ascent));
-
     if (entries.empty() && beyond == 0 && !(mapper && mapper->beyond > 0))
         throw glyphs::FormatError(mapper && mapper->unmapped > 0
                                       ? "no glyph's code in " + codes.mapping->name() +
                                             " has a Unicode code"
                                       : std::string("holds no glyph with a code"));
 
-    RenderedGlyphs rendered = RenderGlyphs(bytes, face.get(), rendering, entries);
-    Images& images = rendered.images;
-    noteFailures(rendered.failed, entries.size(), table);
-    if (rendered.anyRendered && !rendered.anyInk)
+    OutlineSizes sizes;
+    if (!bitmap) {
+        if (options.fit) {
+            sizes = ChooseSizesByInk(face.get(), entries, own, options.baseline, rendering, table);
+        } else {
+            sizes.half = ChooseOutlineSize(face.get(), own, table);
+            sizes.wide = own.wideSize.value_or(sizes.half);
+        }
+        rendering.pixels = sizes.half;
+        const bool chosen = !own.size && options.fit;
+        details.emplace_back("size", std::to_string(sizes.half) + " px per em" +
+                                         (own.size ? ""
+                                          : chosen ? " (the largest its letters fit)"
+                                                   : " (the largest that fits)"));
+        if (sizes.wide != sizes.half)
+            details.emplace_back("full-width size", std::to_string(sizes.wide) + " px per em");
+    }
+    const int ascent = AscentOf(face.get());
+    details.emplace_back("ascent", std::to_string(ascent));
+
+    // Full-width glyphs drawn at a size of their own are rendered apart.
+    std::vector<Entry> wideEntries;
+    std::vector<Entry> narrowEntries;
+    const bool wideApart = !bitmap && sizes.wide != sizes.half;
+    if (wideApart)
+        for (const Entry& entry : entries)
+            (charsets::TextWidthOf(entry.code) == 2 ? wideEntries : narrowEntries).push_back(entry);
+    RenderedGlyphs rendered =
+        RenderGlyphs(bytes, face.get(), rendering, wideApart ? narrowEntries : entries);
+    RenderedGlyphs wide;
+    Rendering wideRendering = rendering;
+    if (wideApart && !wideEntries.empty()) {
+        wideRendering.pixels = sizes.wide;
+        if (const FT_Error error = ApplySize(face.get(), wideRendering))
+            throw glyphs::FormatError("cannot be set to " + std::to_string(sizes.wide) +
+                                      " px: " + Reason(error));
+        wide = RenderGlyphs(bytes, face.get(), wideRendering, wideEntries);
+    }
+    std::vector<CodeFailure> failed = rendered.failed;
+    failed.insert(failed.end(), wide.failed.begin(), wide.failed.end());
+    noteFailures(failed, entries.size(), table);
+    if ((rendered.anyRendered || wide.anyRendered) && !rendered.anyInk && !wide.anyInk)
         throw glyphs::FormatError(
             "no glyph has any ink at " +
             (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
             "; try a larger --size");
-    if (!bitmap && options.fit) fitToTheCells(face.get(), rendering, rendered);
+    if (!bitmap && options.fit) {
+        if (!wide.images.empty()) {
+            FitToTheCells(face.get(), wideRendering, sizes.baseline, wide);
+            ApplySize(face.get(), rendering);
+        }
+        FitToTheCells(face.get(), rendering, sizes.baseline, rendered);
+    }
+    Images images = wide.images.empty() ? std::move(rendered.images)
+                                        : MergedByCode(rendered.images, wide.images);
     table.source.glyphWidth = table.source.glyphHeight = 0;
     for (const glyphs::GlyphImage& image : images) {
         table.source.glyphWidth = std::max(table.source.glyphWidth, image.bitmap.width);
         table.source.glyphHeight = std::max(table.source.glyphHeight, image.bitmap.height);
     }
-    glyphs::PlaceGlyphs(images, ascent,
-                        {options.baseline, options.shift, options.clip, options.fit}, table);
+    glyphs::PlacementOptions placement{options.baseline, options.shift, options.clip, options.fit};
+    if (!placement.baseline) placement.baseline = sizes.baseline;
+    glyphs::PlaceGlyphs(images, ascent, placement, table);
     table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, beyond);
     table.source.glyphCount = entries.size() + beyond +
                               (mapper ? mapper->unmapped + mapper->beyond + mapper->duplicates : 0);
@@ -198,8 +213,13 @@ glyphs::GlyphTable readFreeType(FontInput& input, const ReadOptions& options) {
 constexpr FormatOption ReadOwn[] = {
     {"--face", "N", "the face of a collection (.ttc, .otc, a .fon of several), from 0", 0, 65535},
     {"--size", "PX",
-     "outline fonts: pixels per em (default: the largest whose ascent and\n"
-     "descent fit 16 rows); bitmap fonts: the strike (default: the tallest that fits)",
+     "outline fonts: pixels per em (default: the largest at which the common\n"
+     "letters fit 16 rows; with --no-fit, the largest whose ascent and descent\n"
+     "do); bitmap fonts: the strike (default: the tallest that fits)",
+     1, 256},
+    {"--wide-size", "PX",
+     "outline fonts: pixels per em of full-width glyphs, ideographs, kana and\n"
+     "Hangul (default: the largest at which most of them fit 16 rows)",
      1, 256},
     {"--threshold", "N",
      "outline fonts: render anti-aliased and keep pixels of coverage N of\n"

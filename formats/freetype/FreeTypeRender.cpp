@@ -156,67 +156,29 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
 
 }  // namespace
 
-std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered) {
-    std::vector<std::size_t> pending;
-    // The widest each glyph is tried at: ink narrows about as the width does, so well above
-    // where it would fit 8 columns it does not, and trying there would only cost.
-    std::vector<int> widest(rendered.images.size(), 0);
-    for (std::size_t i = 0; i < rendered.images.size(); ++i) {
-        const glyphs::GlyphImage& image = rendered.images[i];
-        if (image.columns != font::HalfCell || image.tooLarge || !rendered.outline[i] ||
-            !image.bitmap.rows)
-            continue;
-        const int ink = glyphs::InkOf(image.bitmap).columns();
-        if (ink <= font::HalfCell) continue;
-        pending.push_back(i);
-        widest[i] = std::min(rendering.pixels - 1, rendering.pixels * font::HalfCell / ink + 2);
-    }
-    if (pending.empty()) return 0;
-    // A second size of the face, so that its own stays set; each width is set once, for every
-    // glyph still waiting, as setting a size runs the font's hinting program again.
-    FT_Size narrow = nullptr;
-    const FT_Size own = face->size;
-    if (FT_New_Size(face, &narrow) != 0) return 0;
-    FT_Activate_Size(narrow);
-    std::size_t narrowed = 0;
-    // Ink does not always narrow with the size: a glyph takes the first width that fits from
-    // its widest down, the largest that fits.
-    for (int width = rendering.pixels - 1; width > 0 && !pending.empty(); --width) {
-        if (FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(rendering.pixels)) != 0) continue;
-        std::vector<std::size_t> still;
-        for (const std::size_t i : pending) {
-            if (width > widest[i]) {
-                still.push_back(i);
-                continue;
-            }
-            bool tooLarge = false;
-            if (loadBounded(face, rendered.glyphIndex[i], rendering.loadFlags, tooLarge) != 0 ||
-                tooLarge || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
-                still.push_back(i);
-                continue;
-            }
-            const FT_Bitmap& bitmap = face->glyph->bitmap;
-            std::vector<std::uint8_t> bytes;
-            const bool keptAny = keepBitmap(bitmap, rendering.threshold, bytes);
-            const glyphs::MonoBitmap kept{bytes.data(), int(bitmap.width), int(bitmap.rows),
-                                          std::size_t(bitmap.width + 7) / 8};
-            if (!keptAny || glyphs::InkOf(kept).columns() > font::HalfCell) {
-                still.push_back(i);
-                continue;
-            }
-            glyphs::GlyphImage& image = rendered.images[i];
-            const std::uint8_t* rows = rendered.narrowedBytes.emplace_back(std::move(bytes)).data();
-            image.left = face->glyph->bitmap_left;
-            image.top = face->glyph->bitmap_top;
-            image.bitmap = {rows, kept.width, kept.height, kept.pitch};
-            image.narrowed = true;
-            ++narrowed;
-        }
-        pending = std::move(still);
-    }
-    FT_Activate_Size(own);
-    FT_Done_Size(narrow);
-    return narrowed;
+Images MergedByCode(const Images& first, const Images& second) {
+    Images merged(first.size() + second.size());
+    std::merge(
+        first.begin(), first.end(), second.begin(), second.end(), merged.begin(),
+        [](const glyphs::GlyphImage& a, const glyphs::GlyphImage& b) { return a.code < b.code; });
+    return merged;
+}
+
+bool RenderAlone(FT_Face face, FT_UInt glyph, const Rendering& rendering,
+                 std::vector<std::uint8_t>& bytes, glyphs::GlyphImage& image) {
+    bytes.clear();
+    bool tooLarge = false;
+    if (loadBounded(face, glyph, rendering.loadFlags, tooLarge) != 0 || tooLarge) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
+        !keepBitmap(slot->bitmap, rendering.threshold, bytes))
+        return false;
+    image.left = slot->bitmap_left;
+    image.top = slot->bitmap_top;
+    image.advance = int((slot->advance.x + 32) >> 6);
+    image.bitmap = {bytes.data(), int(slot->bitmap.width), int(slot->bitmap.rows),
+                    std::size_t(slot->bitmap.width + 7) / 8};
+    return true;
 }
 
 FT_Error ApplySize(FT_Face face, const Rendering& rendering) {

@@ -74,9 +74,13 @@ struct RenderedGlyphs {
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
                             const std::vector<Entry>& entries);
 
-// Draws again, at the largest narrower horizontal size whose ink fits 8 columns and the same
-// height, every image drawn from an outline that must take the half cell (columns 8) but whose
-// ink is wider; marks them narrowed. The face's size stays as it was. Returns how many.
-std::size_t NarrowToHalfCell(FT_Face face, const Rendering& rendering, RenderedGlyphs& rendered);
+// The images of both, in the order of their codes (each in that order already).
+Images MergedByCode(const Images& first, const Images& second);
+
+// Renders one glyph at the face's size as rendering says, into bytes (rows MSB first, which
+// image.bitmap then points into) and image (its place, its advance); false where it does not
+// load, is too large to render or gives no bitmap of a kind read here.
+bool RenderAlone(FT_Face face, FT_UInt glyph, const Rendering& rendering,
+                 std::vector<std::uint8_t>& bytes, glyphs::GlyphImage& image);
 
 }  // namespace velmo::formats::freetype

@@ -1,0 +1,37 @@
+#pragma once
+
+// Choosing an outline face's sizes and baseline from the ink of its common letters, not from the
+// metrics it declares (which many fonts overstate, and which say nothing of where the ink of
+// accented capitals and descenders actually lies).
+
+#include <optional>
+
+#include "formats/freetype/FreeTypeFace.h"
+#include "formats/freetype/FreeTypeRender.h"
+
+namespace velmo::formats::freetype {
+
+struct OutlineSizes {
+    int half = 0;                 // pixels per em of every glyph but those of full-width codes
+    int wide = 0;                 // pixels per em of the glyphs of full-width codes (wcwidth 2)
+    std::optional<int> baseline;  // the cell row chosen from the ink; none where no letter told
+};
+
+// The sizes and baseline of an outline face, as fitting its glyphs to the cells wants them:
+// The entries give the face's glyphs by code, in the order of the codes.
+// - half: options.size, else the largest size at which every one of the face's common letters
+//   (printable ASCII, Latin-1, Latin Extended-A, basic Cyrillic), rendered as rendering says,
+//   fits 16 rows on one baseline (the one given, where given);
+// - baseline: the one given, else the row keeping the most of those letters at that size, ties
+//   to the row nearer the ascent;
+// - wide: options.wideSize, else, for a face with ideographs (lacking those, kana, lacking
+//   those, Hangul), the largest size at which nine in ten of a fixed sample of them fit 16 rows
+//   on the baseline; half for any other face and for one drawn on the players' grid.
+// A face with none of those letters (a symbol font) takes the size its ascent and descent give
+// and no baseline. The choice is said in the table's notes and details.
+// The face's size is left at half.
+OutlineSizes ChooseSizesByInk(FT_Face face, const std::vector<Entry>& entries,
+                              const FreeTypeOptions& options, std::optional<int> baseline,
+                              const Rendering& rendering, glyphs::GlyphTable& table);
+
+}  // namespace velmo::formats::freetype
