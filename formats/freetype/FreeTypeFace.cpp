@@ -1,5 +1,7 @@
 #include "formats/freetype/FreeTypeFace.h"
 
+#include <algorithm>
+
 #include "font/AtlasGeometry.h"
 #include "formats/freetype/FreeTypeErrors.h"
 
@@ -20,13 +22,26 @@ int rowsOfSize(FT_Face face) {
 }
 
 // The largest outline size whose ascender-to-descender height fits 16 rows, the face left at it;
-// 0 where none does.
+// 0 where none does. That height grows with the size, so the search starts where the design
+// metrics put it and steps from there, each step setting the size (which runs the font's
+// hinting program) once.
 int largestByMetrics(FT_Face face) {
-    for (int pixels = LargestDefaultSize; pixels > 0; --pixels) {
-        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) continue;
-        if (rowsOfSize(face) <= font::CellSize) return pixels;
+    const auto fits = [&](int pixels) {
+        return FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) == 0 &&
+               rowsOfSize(face) <= font::CellSize;
+    };
+    const long height = long(face->ascender) - long(face->descender);
+    int pixels = height > 0 ? int(std::clamp(long(font::CellSize) * face->units_per_EM / height, 1L,
+                                             long(LargestDefaultSize)))
+                            : font::CellSize;
+    if (fits(pixels)) {
+        while (pixels < LargestDefaultSize && fits(pixels + 1)) ++pixels;
+    } else {
+        do --pixels;
+        while (pixels > 0 && !fits(pixels));
+        if (pixels == 0) return 0;
     }
-    return 0;
+    return FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) == 0 ? pixels : 0;
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <deque>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "charsets/TextWidth.h"
 #include "font/AtlasGeometry.h"
@@ -42,88 +46,91 @@ class TrialSize {
     FT_Size size_ = nullptr;
 };
 
-// A glyph waiting to be drawn again, and the widest it is tried at: ink narrows about as the
-// width does, so well above where it would fit its columns it does not, and trying there would
-// only cost.
-struct Waiting {
-    std::size_t image;
-    int widest;
-};
-
-int widestToTry(int height, int columns, int ink) {
-    return std::min(height - 1, height * columns / ink + 2);
-}
-
 bool fitsDown(const GlyphImage& image, const Ink& ink, int baseline) {
     return baseline - image.top + ink.firstRow >= 0 &&
            baseline - image.top + ink.lastRow < font::CellSize;
 }
 
-// Takes a glyph drawn again in place of the one drawn first; its rows kept with the rendering.
-void takeDrawing(RenderedGlyphs& rendered, std::size_t i, std::vector<std::uint8_t>& bytes,
-                 const GlyphImage& drawn) {
-    GlyphImage& image = rendered.images[i];
-    const std::uint8_t* rows = rendered.narrowedBytes.emplace_back(std::move(bytes)).data();
-    image.left = drawn.left;
-    image.top = drawn.top;
-    image.bitmap = drawn.bitmap;
-    image.bitmap.rows = rows;
-}
+// One thread's share of the glyphs to draw again: the images whose place in the list is
+// `thread` modulo `threads`, drawn in a face of its own, their rows kept in its own drawings.
+struct Share {
+    TrialSize& trial;
+    const Rendering& rendering;
+    RenderedGlyphs& rendered;
+    std::deque<std::vector<std::uint8_t>>& drawings;
+    std::size_t thread = 0;
+    std::size_t threads = 1;
 
-// Draws each waiting glyph again `height` pixels high at the largest width up to its widest
-// whose ink fits its columns and which `keep` accepts, and marks it narrowed. Ink does not
-// always narrow with the size: a glyph takes the first width that fits from its widest down.
-// Returns the glyphs no width fits.
+    bool mine(std::size_t i) const { return i % threads == thread; }
+    // Whether the image is of a half- or full-width code, drawn from an outline, not blank.
+    bool fittable(std::size_t i) const {
+        const GlyphImage& image = rendered.images[i];
+        return image.columns && !image.tooLarge && rendered.outline[i] && image.bitmap.height;
+    }
+    // Takes a glyph drawn again in place of the one drawn first.
+    void take(std::size_t i, std::vector<std::uint8_t>& bytes, const GlyphImage& drawn) {
+        GlyphImage& image = rendered.images[i];
+        const std::uint8_t* rows = drawings.emplace_back(std::move(bytes)).data();
+        image.left = drawn.left;
+        image.top = drawn.top;
+        image.bitmap = drawn.bitmap;
+        image.bitmap.rows = rows;
+    }
+};
+
+// Draws each glyph again `height` pixels high at the largest narrower width whose ink fits its
+// columns, and takes that drawing, marked narrowed, where `keep` accepts it. Ink does not always
+// narrow with the width (hinting snaps stems): every width is tried from the largest down, each
+// set once for every glyph still waiting, as setting one runs the font's hinting program.
+// Returns the glyphs not taken.
 template <class Keep>
-std::vector<Waiting> narrowAt(TrialSize& trial, int height, const Rendering& rendering,
-                              RenderedGlyphs& rendered, std::vector<Waiting> pending, Keep keep) {
+std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<std::size_t> pending,
+                                  Keep keep) {
     std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> unfit;
     for (int width = height - 1; width > 0 && !pending.empty(); --width) {
-        if (!trial.set(width, height)) continue;
-        std::vector<Waiting> still;
-        for (const Waiting& waiting : pending) {
-            const std::size_t i = waiting.image;
-            GlyphImage drawn = rendered.images[i];
-            if (width > waiting.widest ||
-                !RenderAlone(trial.face(), rendered.glyphIndex[i], rendering, bytes, drawn)) {
-                still.push_back(waiting);
+        if (!share.trial.set(width, height)) continue;
+        std::vector<std::size_t> still;
+        for (const std::size_t i : pending) {
+            GlyphImage drawn = share.rendered.images[i];
+            if (!RenderAlone(share.trial.face(), share.rendered.glyphIndex[i], share.rendering,
+                             bytes, drawn)) {
+                still.push_back(i);
                 continue;
             }
             const Ink ink = glyphs::InkOf(drawn.bitmap);
-            if (ink.columns() > rendered.images[i].columns || !keep(drawn, ink)) {
-                still.push_back(waiting);
-                continue;
+            if (ink.empty() || ink.columns() > drawn.columns) {
+                still.push_back(i);
+            } else if (!keep(drawn, ink)) {
+                unfit.push_back(i);
+            } else {
+                share.take(i, bytes, drawn);
+                share.rendered.images[i].narrowed = true;
             }
-            takeDrawing(rendered, i, bytes, drawn);
-            rendered.images[i].narrowed = true;
         }
         pending = std::move(still);
     }
-    return pending;
+    unfit.insert(unfit.end(), pending.begin(), pending.end());
+    return unfit;
 }
 
-// The glyphs of half- or full-width codes whose ink is wider than their cells.
-std::vector<Waiting> tooWide(const Rendering& rendering, const RenderedGlyphs& rendered) {
-    std::vector<Waiting> wide;
-    for (std::size_t i = 0; i < rendered.images.size(); ++i) {
-        const GlyphImage& image = rendered.images[i];
-        if (!image.columns || image.tooLarge || !rendered.outline[i] || !image.bitmap.height)
-            continue;
-        const int ink = glyphs::InkOf(image.bitmap).columns();
-        if (ink > image.columns)
-            wide.push_back({i, widestToTry(rendering.pixels, image.columns, ink)});
-    }
+// Of the share, the glyphs whose ink is wider than their cells.
+std::vector<std::size_t> tooWide(const Share& share) {
+    std::vector<std::size_t> wide;
+    for (std::size_t i = share.thread; i < share.rendered.images.size(); i += share.threads)
+        if (share.fittable(i) && glyphs::InkOf(share.rendered.images[i].bitmap).columns() >
+                                     share.rendered.images[i].columns)
+            wide.push_back(i);
     return wide;
 }
 
-// The glyphs of half- or full-width codes whose ink reaches above or below the cell on the
-// baseline, or is still wider than their cells.
-std::vector<std::size_t> notFitting(int baseline, const RenderedGlyphs& rendered) {
+// Of the share, the glyphs whose ink reaches above or below the cell on the baseline, or is
+// still wider than their cells.
+std::vector<std::size_t> notFitting(const Share& share, int baseline) {
     std::vector<std::size_t> glyphs;
-    for (std::size_t i = 0; i < rendered.images.size(); ++i) {
-        const GlyphImage& image = rendered.images[i];
-        if (!image.columns || image.tooLarge || !rendered.outline[i] || !image.bitmap.height)
-            continue;
+    for (std::size_t i = share.thread; i < share.rendered.images.size(); i += share.threads) {
+        if (!share.fittable(i)) continue;
+        const GlyphImage& image = share.rendered.images[i];
         const Ink ink = glyphs::InkOf(image.bitmap);
         if (!ink.empty() && (!fitsDown(image, ink, baseline) || ink.columns() > image.columns))
             glyphs.push_back(i);
@@ -131,51 +138,65 @@ std::vector<std::size_t> notFitting(int baseline, const RenderedGlyphs& rendered
     return glyphs;
 }
 
-// Draws each glyph alone at the largest size below the rendering's whose ink fits the rows on
-// the baseline and its columns, narrowed at that size where it is too wide, and marks it
-// smaller. A glyph no size fits is left as it was.
-void drawSmaller(TrialSize& trial, const Rendering& rendering, int baseline,
-                 RenderedGlyphs& rendered, std::vector<std::size_t> pending) {
+// Draws each glyph alone at the largest size below the rendering's at which it fits: as drawn
+// there where its ink fits its columns and the rows on the baseline, narrowed there where its
+// ink is too wide and it fits the rows at the largest width whose ink fits its columns; marks
+// it smaller. A glyph no size fits is
+// left as it was.
+void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     std::vector<std::uint8_t> bytes;
+    RenderedGlyphs& rendered = share.rendered;
     const auto down = [baseline](const GlyphImage& drawn, const Ink& ink) {
         return fitsDown(drawn, ink, baseline);
     };
-    for (int size = rendering.pixels - 1; size > 0 && !pending.empty(); --size) {
-        if (!trial.set(size, size)) continue;
-        std::vector<std::size_t> still;
-        std::vector<Waiting> wide;
+    for (int size = share.rendering.pixels - 1; size > 0 && !pending.empty(); --size) {
+        if (!share.trial.set(size, size)) continue;
+        std::vector<std::size_t> still, wide;
         for (const std::size_t i : pending) {
             GlyphImage drawn = rendered.images[i];
-            if (!RenderAlone(trial.face(), rendered.glyphIndex[i], rendering, bytes, drawn)) {
+            if (!RenderAlone(share.trial.face(), rendered.glyphIndex[i], share.rendering, bytes,
+                             drawn)) {
                 still.push_back(i);
                 continue;
             }
             const Ink ink = glyphs::InkOf(drawn.bitmap);
-            if (ink.empty() || !fitsDown(drawn, ink, baseline)) {
+            if (ink.columns() > drawn.columns) {
+                wide.push_back(i);
+            } else if (ink.empty() || !fitsDown(drawn, ink, baseline)) {
                 still.push_back(i);
-            } else if (ink.columns() > drawn.columns) {
-                wide.push_back({i, widestToTry(size, drawn.columns, ink.columns())});
             } else {
-                takeDrawing(rendered, i, bytes, drawn);
+                share.take(i, bytes, drawn);
                 rendered.images[i].advance = drawn.advance;
                 rendered.images[i].narrowed = false;
                 rendered.images[i].smaller = true;
             }
         }
         // Too wide at this size: narrowed here, or tried again smaller.
-        const std::vector<Waiting> unfit = narrowAt(trial, size, rendering, rendered, wide, down);
-        for (const Waiting& waiting : wide) {
-            const bool fitted = std::none_of(unfit.begin(), unfit.end(), [&](const Waiting& u) {
-                return u.image == waiting.image;
-            });
-            if (fitted)
-                rendered.images[waiting.image].smaller = true;
-            else
-                still.push_back(waiting.image);
-        }
+        const std::vector<std::size_t> unfit = narrowAt(share, size, wide, down);
+        for (const std::size_t i : wide)
+            if (std::find(unfit.begin(), unfit.end(), i) == unfit.end())
+                rendered.images[i].smaller = true;
+        still.insert(still.end(), unfit.begin(), unfit.end());
         std::sort(still.begin(), still.end());
         pending = std::move(still);
     }
+}
+
+// Narrows and draws smaller the share's glyphs that need it, in the face given.
+void fitShare(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
+              RenderedGlyphs& rendered, std::deque<std::vector<std::uint8_t>>& drawings,
+              std::size_t thread, std::size_t threads) {
+    TrialSize trial(face);
+    if (!trial) return;
+    Share share{trial, rendering, rendered, drawings, thread, threads};
+    // Narrowed where the ink is too wide, at the font's size and wherever it is drawn smaller
+    // alike: to the largest width whose ink fits its columns, where on a baseline its ink then
+    // fits the rows too.
+    const auto down = [&](const GlyphImage& drawn, const Ink& ink) {
+        return !baseline || fitsDown(drawn, ink, *baseline);
+    };
+    narrowAt(share, rendering.pixels, tooWide(share), down);
+    if (baseline) drawSmaller(share, *baseline, notFitting(share, *baseline));
 }
 
 // A full-width glyph advancing less than the cell, centred by its advance.
@@ -183,6 +204,12 @@ void centre(GlyphImage& image) {
     if (image.columns == font::CellSize && image.advance > 0 && image.advance < font::CellSize)
         image.left += (font::CellSize - image.advance) / 2;
 }
+
+// Below this many glyphs that may be drawn again, a second thread costs more than it saves.
+constexpr std::size_t RedrawnWorthAThread = 128;
+
+// Said by a helper thread that could not open the face again.
+struct NoSecondFace {};
 
 }  // namespace
 
@@ -196,21 +223,58 @@ bool OnThePlayersGrid(const RenderedGlyphs& rendered, int pixels) {
     return half > 0 && 2 * onGrid > half;
 }
 
-void FitToTheCells(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
-                   RenderedGlyphs& rendered) {
+void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& rendering,
+                   std::optional<int> baseline, RenderedGlyphs& rendered) {
     if (OnThePlayersGrid(rendered, rendering.pixels)) return;
+    std::size_t fittable = 0;
     for (GlyphImage& image : rendered.images) {
         if (image.advance <= 0) continue;  // a mark keeps the rule of marks
         const int width = charsets::TextWidthOf(image.code);
         if (width == 1) image.columns = font::HalfCell;
         if (width == 2) image.columns = font::CellSize;
+        if (image.columns && image.bitmap.width > image.columns) ++fittable;
     }
-    TrialSize trial(face);
-    if (!trial) return;
-    const auto any = [](const GlyphImage&, const Ink&) { return true; };
-    narrowAt(trial, rendering.pixels, rendering, rendered, tooWide(rendering, rendered), any);
-    if (baseline)
-        drawSmaller(trial, rendering, *baseline, rendered, notFitting(*baseline, rendered));
+    // The glyphs are shared between two threads where enough may be drawn again; each writes
+    // only the images of its share, and keeps their rows in drawings of its own.
+    std::deque<std::vector<std::uint8_t>> helperDrawings;
+    std::exception_ptr thrown;
+    std::thread helper;
+    std::size_t threads =
+        fittable >= RedrawnWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    if (threads == 2) try {
+            helper = std::thread([&] {
+                try {
+                    ThreadFace own;
+                    if (own.open(bytes, rendering)) {
+                        // No second face: this share is drawn by the first thread after its own.
+                        thrown = std::make_exception_ptr(NoSecondFace{});
+                        return;
+                    }
+                    fitShare(own.face.get(), rendering, baseline, rendered, helperDrawings, 1, 2);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            threads = 1;  // no room for a second thread
+        }
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) thread.join();
+        }
+    } join{helper};
+    fitShare(face, rendering, baseline, rendered, rendered.narrowedBytes, 0, threads);
+    if (helper.joinable()) helper.join();
+    if (thrown) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const NoSecondFace&) {
+            fitShare(face, rendering, baseline, rendered, rendered.narrowedBytes, 1, 2);
+        }
+    }
+    for (std::vector<std::uint8_t>& drawing : helperDrawings)
+        rendered.narrowedBytes.push_back(std::move(drawing));
     for (GlyphImage& image : rendered.images) centre(image);
 }
 

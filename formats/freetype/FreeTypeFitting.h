@@ -3,6 +3,7 @@
 // Fitting the glyphs rendered from an outline face to the player's cells.
 
 #include <optional>
+#include <string_view>
 
 #include "formats/freetype/FreeTypeRender.h"
 
@@ -19,13 +20,15 @@ bool OnThePlayersGrid(const RenderedGlyphs& rendered, int pixels);
 //   (wcwidth: a Latin, Greek or Cyrillic letter half, an ideograph, kana or Hangul whole); a
 //   mark keeps the rule of marks and is otherwise left as drawn;
 // - ink wider than its cell is drawn again at the largest narrower horizontal size whose ink
-//   fits, the height the same;
+//   fits it (and, with a baseline, the rows on it), the height the same;
 // - with a baseline, ink that would reach above or below the cell on it is drawn alone at the
 //   largest smaller size that fits it, narrowed there as above where it must be;
 // - a full-width glyph advancing less than 16 columns is centred by its advance, the odd
 //   column to the right.
 // Glyphs drawn again are marked narrowed or smaller. The face's size stays as it was.
-void FitToTheCells(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
-                   RenderedGlyphs& rendered);
+// The face is that of the font in bytes, which a second thread opens again where there are
+// enough glyphs to share.
+void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& rendering,
+                   std::optional<int> baseline, RenderedGlyphs& rendered);
 
 }  // namespace velmo::formats::freetype

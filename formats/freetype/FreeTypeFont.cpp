@@ -138,7 +138,8 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     OutlineSizes sizes;
     if (!bitmap) {
         if (options.fit) {
-            sizes = ChooseSizesByInk(face.get(), entries, own, options.baseline, rendering, table);
+            sizes = ChooseSizesByInk(bytes, face.get(), entries, own, options.baseline, rendering,
+                                     table);
         } else {
             sizes.half = ChooseOutlineSize(face.get(), own, table);
             sizes.wide = own.wideSize.value_or(sizes.half);
@@ -162,8 +163,13 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     if (wideApart)
         for (const Entry& entry : entries)
             (charsets::TextWidthOf(entry.code) == 2 ? wideEntries : narrowEntries).push_back(entry);
+    // The samples the sizes were chosen by are not rendered again, where taken at those sizes.
+    const auto sampleAt = [](RenderedGlyphs& sample) {
+        return sample.images.empty() ? nullptr : &sample;
+    };
     RenderedGlyphs rendered =
-        RenderGlyphs(bytes, face.get(), rendering, wideApart ? narrowEntries : entries);
+        RenderGlyphs(bytes, face.get(), rendering, wideApart ? narrowEntries : entries,
+                     sampleAt(sizes.halfSample));
     RenderedGlyphs wide;
     Rendering wideRendering = rendering;
     if (wideApart && !wideEntries.empty()) {
@@ -171,7 +177,8 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         if (const FT_Error error = ApplySize(face.get(), wideRendering))
             throw glyphs::FormatError("cannot be set to " + std::to_string(sizes.wide) +
                                       " px: " + Reason(error));
-        wide = RenderGlyphs(bytes, face.get(), wideRendering, wideEntries);
+        wide =
+            RenderGlyphs(bytes, face.get(), wideRendering, wideEntries, sampleAt(sizes.wideSample));
     }
     std::vector<CodeFailure> failed = rendered.failed;
     failed.insert(failed.end(), wide.failed.begin(), wide.failed.end());
@@ -183,10 +190,10 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
             "; try a larger --size");
     if (!bitmap && options.fit) {
         if (!wide.images.empty()) {
-            FitToTheCells(face.get(), wideRendering, sizes.baseline, wide);
+            FitToTheCells(bytes, face.get(), wideRendering, sizes.baseline, wide);
             ApplySize(face.get(), rendering);
         }
-        FitToTheCells(face.get(), rendering, sizes.baseline, rendered);
+        FitToTheCells(bytes, face.get(), rendering, sizes.baseline, rendered);
     }
     Images images = wide.images.empty() ? std::move(rendered.images)
                                         : MergedByCode(rendered.images, wide.images);

@@ -17,8 +17,6 @@ namespace velmo::formats::freetype {
 
 namespace {
 
-// Below this many glyphs a second thread costs more than it saves.
-constexpr std::size_t GlyphsWorthAThread = 4096;
 // Glyphs a thread takes at a time, the threads taking turns: neighbouring codes cost alike.
 constexpr std::size_t ChunkGlyphs = 256;
 // A glyph whose box at the size taken is larger than this either way (four cells) reaches no
@@ -33,6 +31,7 @@ struct RowsAt {
     bool failed = false;
     bool tooLarge = false;
     bool outline = false;  // drawn from an outline, so that it can be drawn again narrower
+    bool reused = false;   // rendered already, its image taken as it is
 };
 
 FT_Render_Mode renderModeOf(FT_Int32 loadFlags) {
@@ -118,6 +117,7 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
          chunk += std::size_t(threads) * ChunkGlyphs) {
         const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
         for (std::size_t i = chunk; i < end; ++i) {
+            if (at[i].reused) continue;
             bool tooLarge = false;
             if (const FT_Error error = loadBounded(face, glyphs[i].glyph, rendering.loadFlags,
                                                    tooLarge, &at[i].outline)) {
@@ -156,6 +156,16 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
 
 }  // namespace
 
+const char* ThreadFace::open(std::string_view bytes, const Rendering& rendering) {
+    FT_Library opened = nullptr;
+    if (FT_Init_FreeType(&opened) != 0) return "FreeType cannot start a second time";
+    library.reset(opened);
+    // Glyphs go by index, so the second face needs no charmap.
+    if (OpenFace(opened, bytes, rendering.face, face) != 0 || ApplySize(face.get(), rendering) != 0)
+        return "its face cannot be opened a second time";
+    return nullptr;
+}
+
 Images MergedByCode(const Images& first, const Images& second) {
     Images merged(first.size() + second.size());
     std::merge(
@@ -187,7 +197,8 @@ FT_Error ApplySize(FT_Face face, const Rendering& rendering) {
 }
 
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                            const std::vector<Entry>& entries) {
+                            const std::vector<Entry>& entries, RenderedGlyphs* reuse,
+                            std::size_t worthAThread) {
     // Each glyph once, however many codes share it: a font may map every code to one glyph.
     // The list rendered is in the order of the codes, each glyph with the first code it serves;
     // slotOf finds a glyph's place in it, by a table where the glyph indices are few enough.
@@ -213,10 +224,23 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
     }
 
     // Each thread has a face of its own: a FreeType face serves one thread at a time.
-    int threads =
-        glyphs.size() >= GlyphsWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    int threads = glyphs.size() >= worthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
     Images rendered(glyphs.size());
     std::vector<RowsAt> rowsAt(glyphs.size());
+    if (reuse)
+        for (std::size_t k = 0; k < reuse->images.size(); ++k) {
+            const FT_UInt glyph = reuse->glyphIndex[k];
+            std::uint32_t slot = None;
+            if (tabled && glyph < slotTable.size()) slot = slotTable[glyph];
+            if (!tabled)
+                if (const auto found = slotMap.find(glyph); found != slotMap.end())
+                    slot = found->second;
+            if (slot == None || rowsAt[slot].reused) continue;
+            rendered[slot] = reuse->images[k];
+            rowsAt[slot].reused = true;
+            rowsAt[slot].outline = reuse->outline[k];
+            rowsAt[slot].tooLarge = reuse->images[k].tooLarge;
+        }
     std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
     {
         std::vector<std::thread> helpers;
@@ -233,20 +257,12 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
                 helpers.emplace_back([&, thread] {
                     ThreadOutput& output = outputs[std::size_t(thread)];
                     try {
-                        FT_Library own = nullptr;
-                        if (FT_Init_FreeType(&own) != 0) {
-                            output.error = "FreeType cannot start a second time";
+                        ThreadFace own;
+                        if (const char* error = own.open(bytes, rendering)) {
+                            output.error = error;
                             return;
                         }
-                        const Library library(own);
-                        Face ownFace;
-                        // Glyphs go by index, so the second face needs no charmap.
-                        if (OpenFace(own, bytes, rendering.face, ownFace) != 0 ||
-                            ApplySize(ownFace.get(), rendering) != 0) {
-                            output.error = "its face cannot be opened a second time";
-                            return;
-                        }
-                        renderTurns(ownFace.get(), rendering, glyphs, thread, threads, rendered,
+                        renderTurns(own.face.get(), rendering, glyphs, thread, threads, rendered,
                                     rowsAt, output);
                     } catch (...) {
                         output.thrown = std::current_exception();
@@ -296,7 +312,7 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
             continue;
         }
         anyRendered = true;
-        image.bitmap.rows = outputs[at.thread].bytes.data() + at.offset;
+        if (!at.reused) image.bitmap.rows = outputs[at.thread].bytes.data() + at.offset;
         const std::size_t size = image.bitmap.pitch * std::size_t(image.bitmap.height);
         anyInk = anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
                                        [](std::uint8_t b) { return b != 0; });
@@ -304,6 +320,12 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
     images.resize(kept);
     RenderedGlyphs result;
     result.outputs = std::move(outputs);
+    if (reuse) {
+        // The reused images' rows stay where they are, kept with these.
+        for (ThreadOutput& output : reuse->outputs) result.outputs.push_back(std::move(output));
+        for (auto& drawing : reuse->narrowedBytes)
+            result.narrowedBytes.push_back(std::move(drawing));
+    }
     result.images = std::move(images);
     result.glyphIndex = std::move(glyphIndex);
     result.outline = std::move(outline);

@@ -15,6 +15,7 @@
 
 #include "font/FreshPages.h"
 #include "formats/freetype/FreeTypeCharmap.h"
+#include "formats/freetype/FreeTypeFace.h"
 #include "glyphs/GlyphPlacement.h"
 
 namespace velmo::formats::freetype {
@@ -30,6 +31,15 @@ struct Rendering {
 
 // Sets the face to the rendering's strike or size.
 FT_Error ApplySize(FT_Face face, const Rendering& rendering);
+
+// A face of its own for another thread: a FreeType face serves one thread at a time.
+struct ThreadFace {
+    Library library;
+    Face face;  // after the library, so that it is done first
+    // Opens the face of the font in bytes again at the rendering's strike or size; why not,
+    // where it cannot.
+    const char* open(std::string_view bytes, const Rendering& rendering);
+};
 
 // The glyphs as rendered, each in the slot of its entry; in fresh pages, as a whole font's
 // take megabytes.
@@ -68,11 +78,17 @@ struct RenderedGlyphs {
     bool anyRendered = false;
 };
 
+// Below this many glyphs a second thread costs more than it saves, for a whole font.
+constexpr std::size_t GlyphsWorthAThread = 4096;
+
 // Renders the glyphs of the entries in the face (bytes, at rendering's size), on a second
-// thread with a face of its own where there are enough of them. Throws FormatError for a thread
-// that could not start FreeType, and rethrows what stopped a thread, every thread joined first.
+// thread with a face of its own where there are worthAThread of them or more. The glyphs of
+// reuse, rendered already at that size, are taken from it (its rows then kept with the
+// result's) instead of rendered again. Throws FormatError for a thread that could not start
+// FreeType, and rethrows what stopped a thread, every thread joined first.
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                            const std::vector<Entry>& entries);
+                            const std::vector<Entry>& entries, RenderedGlyphs* reuse = nullptr,
+                            std::size_t worthAThread = GlyphsWorthAThread);
 
 // The images of both, in the order of their codes (each in that order already).
 Images MergedByCode(const Images& first, const Images& second);

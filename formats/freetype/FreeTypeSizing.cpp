@@ -1,6 +1,7 @@
 #include "formats/freetype/FreeTypeSizing.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "charsets/TextWidth.h"
@@ -43,19 +44,32 @@ std::vector<unsigned> wideSampleCodes(int kind) {
     return codes;
 }
 
-// The glyphs of the codes the face has, each once.
-std::vector<FT_UInt> glyphsOf(const std::vector<Entry>& entries,
-                              const std::vector<unsigned>& codes) {
+// The entries of the codes the face has, each glyph once, in the order of the codes.
+std::vector<Entry> sampleOf(const std::vector<Entry>& entries, const std::vector<unsigned>& codes) {
+    std::vector<Entry> sample;
     std::vector<FT_UInt> glyphs;
     for (const unsigned code : codes) {
         const auto at = std::lower_bound(entries.begin(), entries.end(), code,
                                          [](const Entry& e, unsigned c) { return e.code < c; });
-        if (at != entries.end() && at->code == code && at->glyph != 0) glyphs.push_back(at->glyph);
+        if (at == entries.end() || at->code != code || at->glyph == 0) continue;
+        if (std::find(glyphs.begin(), glyphs.end(), at->glyph) != glyphs.end()) continue;
+        glyphs.push_back(at->glyph);
+        sample.push_back(*at);
     }
-    std::sort(glyphs.begin(), glyphs.end());
-    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
-    return glyphs;
+    std::sort(sample.begin(), sample.end(),
+              [](const Entry& a, const Entry& b) { return a.code < b.code; });
+    return sample;
 }
+
+// A sample is rendered on two threads from this many glyphs.
+constexpr std::size_t SampleWorthAThread = 128;
+
+// What a size must do with a sample: keep all but `misses` of its glyphs inside the rows, on
+// the baseline given or, where none is, on some one baseline.
+struct Need {
+    std::optional<int> baseline;
+    std::size_t misses = 0;
+};
 
 // The glyphs of a sample as rendered at one size: for each inked one, the baselines (cell rows)
 // on which its ink lies within rows 0 to 15, and its advance.
@@ -63,14 +77,26 @@ struct Measure {
     int pixels = 0;
     struct Reach {
         int lowest, highest;  // an empty range for a glyph that cannot be rendered
+        bool contains(int row) const { return lowest <= row && row <= highest; }
     };
     std::vector<Reach> reaches;
+    std::vector<FT_UInt> glyphs;  // of each reach
     std::vector<int> advances;
+    bool complete = true;  // false where measuring stopped, the need out of reach
+    // The sample as rendered, where it was rendered whole: for the reader to take.
+    std::optional<RenderedGlyphs> rendered;
+
+    void add(Reach reach, FT_UInt glyph) {
+        reaches.push_back(reach);
+        glyphs.push_back(glyph);
+    }
+    static Reach reachOf(const glyphs::GlyphImage& image, const glyphs::Ink& ink) {
+        return {image.top - ink.firstRow, font::CellSize - 1 + image.top - ink.lastRow};
+    }
 
     std::size_t keptOn(int baseline) const {
-        return std::size_t(std::count_if(reaches.begin(), reaches.end(), [&](const Reach& r) {
-            return r.lowest <= baseline && baseline <= r.highest;
-        }));
+        return std::size_t(std::count_if(reaches.begin(), reaches.end(),
+                                         [&](const Reach& r) { return r.contains(baseline); }));
     }
     // The baseline keeping the most glyphs, ties to the one nearer `near`.
     int bestBaseline(int near) const {
@@ -92,47 +118,117 @@ struct Measure {
         for (int row = 0; row <= LastBaseline; ++row) most = std::max(most, keptOn(row));
         return most;
     }
+    bool meets(const Need& need) const {
+        return complete && !reaches.empty() &&
+               mostKept(need.baseline) + need.misses >= reaches.size();
+    }
 };
 
-Measure measure(FT_Face face, const std::vector<FT_UInt>& glyphs, int pixels,
-                const Rendering& rendering) {
+// The whole sample at one size, rendered as the reader renders a font.
+Measure measureAll(std::string_view bytes, FT_Face face, const std::vector<Entry>& sample,
+                   int pixels, Rendering rendering) {
     Measure result;
     result.pixels = pixels;
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return result;
-    std::vector<std::uint8_t> bytes;
-    for (const FT_UInt glyph : glyphs) {
-        glyphs::GlyphImage image;
-        if (!RenderAlone(face, glyph, rendering, bytes, image)) {
-            result.reaches.push_back({1, 0});
+    rendering.pixels = pixels;
+    if (ApplySize(face, rendering) != 0) return result;
+    RenderedGlyphs rendered =
+        RenderGlyphs(bytes, face, rendering, sample, nullptr, SampleWorthAThread);
+    // A glyph that does not load fits nowhere.
+    for (const CodeFailure& failed : rendered.failed)
+        for (const Entry& entry : sample)
+            if (entry.code == failed.code) result.add({1, 0}, entry.glyph);
+    for (std::size_t i = 0; i < rendered.images.size(); ++i) {
+        const glyphs::GlyphImage& image = rendered.images[i];
+        if (image.tooLarge) {
+            result.add({1, 0}, rendered.glyphIndex[i]);
             continue;
         }
         const glyphs::Ink ink = glyphs::InkOf(image.bitmap);
         if (ink.empty()) continue;
-        result.reaches.push_back(
-            {image.top - ink.firstRow, font::CellSize - 1 + image.top - ink.lastRow});
+        result.add(Measure::reachOf(image, ink), rendered.glyphIndex[i]);
         result.advances.push_back(image.advance);
     }
+    result.rendered = std::move(rendered);
     return result;
 }
 
-// The largest size from `start` at which `fits` holds: up from it while it holds, else down
+// Whether the sample at a size meets the need, its glyphs rendered in the order given until
+// those rendered show it cannot: for a size tried only to be turned down, most of them then go
+// unrendered, the likeliest to miss being first.
+Measure measureUntilMissed(FT_Face face, const std::vector<FT_UInt>& glyphs, int pixels,
+                           const Rendering& rendering, const Need& need) {
+    Measure result;
+    result.pixels = pixels;
+    result.complete = false;
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return result;
+    std::vector<std::uint8_t> bytes;
+    // Where no baseline is given, the baselines keeping every glyph so far; where one is, how
+    // many glyphs it has missed.
+    int lowest = INT_MIN, highest = INT_MAX;
+    std::size_t missed = 0;
+    for (const FT_UInt glyph : glyphs) {
+        Measure::Reach reach{1, 0};
+        glyphs::GlyphImage image;
+        if (RenderAlone(face, glyph, rendering, bytes, image)) {
+            const glyphs::Ink ink = glyphs::InkOf(image.bitmap);
+            if (ink.empty()) continue;
+            reach = Measure::reachOf(image, ink);
+            result.advances.push_back(image.advance);
+        }
+        result.add(reach, glyph);
+        lowest = std::max(lowest, reach.lowest);
+        highest = std::min(highest, reach.highest);
+        if (need.baseline && !reach.contains(*need.baseline)) ++missed;
+        if (need.baseline ? missed > need.misses : need.misses == 0 && lowest > highest)
+            return result;
+    }
+    result.complete = true;
+    return result;
+}
+
+// The sample's glyphs in the order a larger size is likeliest to push them out of the rows:
+// the tallest and the deepest first, in turn.
+std::vector<FT_UInt> likeliestToMissFirst(const Measure& measured) {
+    std::vector<std::size_t> byTop(measured.reaches.size());
+    for (std::size_t i = 0; i < byTop.size(); ++i) byTop[i] = i;
+    std::vector<std::size_t> byBottom = byTop;
+    const auto& reaches = measured.reaches;
+    std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
+        return reaches[a].lowest > reaches[b].lowest;
+    });
+    std::stable_sort(byBottom.begin(), byBottom.end(), [&](std::size_t a, std::size_t b) {
+        return reaches[a].highest < reaches[b].highest;
+    });
+    std::vector<FT_UInt> order;
+    std::vector<bool> taken(byTop.size(), false);
+    for (std::size_t i = 0; i < byTop.size(); ++i)
+        for (const std::size_t at : {byTop[i], byBottom[i]})
+            if (!taken[at]) {
+                taken[at] = true;
+                order.push_back(measured.glyphs[at]);
+            }
+    return order;
+}
+
+// The largest size from `start` meeting the need: up from it while larger sizes do, else down
 // to half of it; where no size down there does, the one of them keeping the most.
-template <class Fits>
-Measure largestFitting(FT_Face face, const std::vector<FT_UInt>& glyphs, int start,
-                       const Rendering& rendering, std::optional<int> baseline, Fits fits) {
-    Measure best = measure(face, glyphs, start, rendering);
-    if (fits(best)) {
+Measure largestFitting(std::string_view bytes, FT_Face face, const std::vector<Entry>& sample,
+                       int start, const Rendering& rendering, const Need& need) {
+    Measure best = measureAll(bytes, face, sample, start, rendering);
+    if (best.meets(need)) {
+        const std::vector<FT_UInt> order = likeliestToMissFirst(best);
         for (int pixels = start + 1; pixels <= LargestSize; ++pixels) {
-            Measure larger = measure(face, glyphs, pixels, rendering);
-            if (!fits(larger)) break;
+            Measure larger = measureUntilMissed(face, order, pixels, rendering, need);
+            if (!larger.meets(need)) break;
             best = std::move(larger);
         }
         return best;
     }
     for (int pixels = start - 1; pixels >= std::max(1, start / 2); --pixels) {
-        Measure smaller = measure(face, glyphs, pixels, rendering);
-        if (fits(smaller)) return smaller;
-        if (smaller.mostKept(baseline) > best.mostKept(baseline)) best = std::move(smaller);
+        Measure smaller = measureAll(bytes, face, sample, pixels, rendering);
+        if (smaller.meets(need)) return smaller;
+        if (smaller.mostKept(need.baseline) > best.mostKept(need.baseline))
+            best = std::move(smaller);
     }
     return best;
 }
@@ -151,13 +247,14 @@ int ascentAt(FT_Face face, int pixels) {
 
 }  // namespace
 
-OutlineSizes ChooseSizesByInk(FT_Face face, const std::vector<Entry>& entries,
-                              const FreeTypeOptions& options, std::optional<int> baseline,
-                              const Rendering& rendering, glyphs::GlyphTable& table) {
+OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
+                              const std::vector<Entry>& entries, const FreeTypeOptions& options,
+                              std::optional<int> baseline, const Rendering& rendering,
+                              glyphs::GlyphTable& table) {
     std::vector<unsigned> letterCodes;
     for (const Entry& entry : entries)
         if (commonLetter(entry.code)) letterCodes.push_back(entry.code);
-    const std::vector<FT_UInt> letters = glyphsOf(entries, letterCodes);
+    const std::vector<Entry> letters = sampleOf(entries, letterCodes);
     OutlineSizes sizes;
     if (letters.empty()) {
         // A symbol font: nothing tells where its ink should stand.
@@ -165,30 +262,26 @@ OutlineSizes ChooseSizesByInk(FT_Face face, const std::vector<Entry>& entries,
         sizes.wide = options.wideSize.value_or(sizes.half);
         return sizes;
     }
-    const auto allFit = [&](const Measure& m) {
-        return !m.reaches.empty() && m.mostKept(baseline) == m.reaches.size();
-    };
-    const Measure half =
-        options.size ? measure(face, letters, *options.size, rendering)
-                     : largestFitting(face, letters, MetricSize(face), rendering, baseline, allFit);
+    Measure half = options.size ? measureAll(bytes, face, letters, *options.size, rendering)
+                                : largestFitting(bytes, face, letters, MetricSize(face), rendering,
+                                                 Need{baseline, 0});
     sizes.half = half.pixels;
     sizes.baseline = baseline ? *baseline : half.bestBaseline(ascentAt(face, sizes.half));
 
-    std::vector<FT_UInt> wideGlyphs;
+    std::vector<Entry> wideGlyphs;
     for (int kind = 0; kind < 3 && wideGlyphs.empty(); ++kind)
-        wideGlyphs = glyphsOf(entries, wideSampleCodes(kind));
+        wideGlyphs = sampleOf(entries, wideSampleCodes(kind));
     if (options.wideSize) {
         sizes.wide = *options.wideSize;
     } else if (wideGlyphs.empty() || onTheGrid(half)) {
         sizes.wide = sizes.half;
     } else {
-        const auto mostFit = [&](const Measure& m) {
-            return !m.reaches.empty() &&
-                   10 * m.keptOn(*sizes.baseline) >= WideFitTenths * m.reaches.size();
-        };
-        sizes.wide =
-            largestFitting(face, wideGlyphs, sizes.half, rendering, sizes.baseline, mostFit).pixels;
+        const Need most{sizes.baseline, wideGlyphs.size() * (10 - WideFitTenths) / 10};
+        Measure wide = largestFitting(bytes, face, wideGlyphs, sizes.half, rendering, most);
+        sizes.wide = wide.pixels;
+        if (wide.rendered) sizes.wideSample = std::move(*wide.rendered);
     }
+    if (half.rendered) sizes.halfSample = std::move(*half.rendered);
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(sizes.half)) != 0)
         throw glyphs::FormatError("cannot be set to " + std::to_string(sizes.half) + " px");
 

@@ -15,10 +15,14 @@ struct OutlineSizes {
     int half = 0;                 // pixels per em of every glyph but those of full-width codes
     int wide = 0;                 // pixels per em of the glyphs of full-width codes (wcwidth 2)
     std::optional<int> baseline;  // the cell row chosen from the ink; none where no letter told
+    // The common letters and the sample of full-width glyphs as rendered at those sizes, where
+    // they were: for the reader to take rather than render them again.
+    RenderedGlyphs halfSample, wideSample;
 };
 
 // The sizes and baseline of an outline face, as fitting its glyphs to the cells wants them:
-// The entries give the face's glyphs by code, in the order of the codes.
+// The face is that of the font in bytes; the entries give its glyphs by code, in the order of
+// the codes.
 // - half: options.size, else the largest size at which every one of the face's common letters
 //   (printable ASCII, Latin-1, Latin Extended-A, basic Cyrillic), rendered as rendering says,
 //   fits 16 rows on one baseline (the one given, where given);
@@ -30,8 +34,9 @@ struct OutlineSizes {
 // A face with none of those letters (a symbol font) takes the size its ascent and descent give
 // and no baseline. The choice is said in the table's notes and details.
 // The face's size is left at half.
-OutlineSizes ChooseSizesByInk(FT_Face face, const std::vector<Entry>& entries,
-                              const FreeTypeOptions& options, std::optional<int> baseline,
-                              const Rendering& rendering, glyphs::GlyphTable& table);
+OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
+                              const std::vector<Entry>& entries, const FreeTypeOptions& options,
+                              std::optional<int> baseline, const Rendering& rendering,
+                              glyphs::GlyphTable& table);
 
 }  // namespace velmo::formats::freetype

@@ -1,5 +1,3 @@
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "formats/FontFormats.h"
+#include "formats/freetype/DrawnInk.h"
 #include "formats/freetype/FreeTypeFont.h"
 #include "support/Refusal.h"
 #include "support/TestFiles.h"
@@ -41,16 +40,6 @@ std::vector<unsigned> differences(const GlyphTable& a, const GlyphTable& b) {
             (a.isDefined(code) && a.records[code] != b.records[code]))
             codes.push_back(code);
     return codes;
-}
-
-std::string codes(const std::vector<unsigned>& list) {
-    std::string text;
-    for (std::size_t i = 0; i < list.size() && i < 8; ++i) {
-        char code[16];
-        std::snprintf(code, sizeof code, " U+%04X", list[i]);
-        text += code;
-    }
-    return text;
 }
 
 // A small BDF: ascent 4, descent 2, but 'A' stands 5 rows above the baseline and 'g' hangs 2.
@@ -235,7 +224,7 @@ TEST(Oracles, UnifontOtfAt16PixelsIsUnifontHex) {
     }
     std::printf("unifont.otf at 16 px: %zu glyphs as in unifont.hex, %zu of its %zu marks\n", same,
                 marksSame, marksInHex);
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " glyphs differ:" << codes(wrong);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " glyphs differ:" << FirstCodes(wrong);
     EXPECT_GT(marksSame, marksInHex / 2);
 }
 
@@ -388,7 +377,7 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
         std::vector<unsigned> unlike;
         for (unsigned code = 0x100; code <= 0xFFFF; ++code)
             if (!table.isDefined(code) || table.records[code] != shared) unlike.push_back(code);
-        EXPECT_EQ(codes(unlike), "") << options.clip;
+        EXPECT_EQ(FirstCodes(unlike), "") << options.clip;
         EXPECT_TRUE(table.isDefined('a'));
         EXPECT_NE(table.records['a'], shared);
         for (unsigned code = 'A'; code <= 'Z'; ++code) EXPECT_FALSE(table.isDefined(code));
@@ -433,77 +422,10 @@ TEST(Oracles, EveryX11PcfReadsAsItsPcf2bdfBdf) {
         if (!pcfRefusal.empty() || !bdfRefusal.empty()) continue;
         ++read;
         EXPECT_EQ(pcf.source.baseline, fromBdf.source.baseline) << font;
-        EXPECT_EQ(codes(differences(pcf, fromBdf)), "") << font;
+        EXPECT_EQ(FirstCodes(differences(pcf, fromBdf)), "") << font;
     }
     EXPECT_GT(read, 250u);
 }
-
-namespace {
-
-// A glyph's ink as FreeType itself draws it, monochrome and hinted as the reader does: the rows
-// from the first to the last inked one, each from the first inked column to the last, and the
-// cell row of its first one on a baseline at row `baseline`.
-struct DrawnInk {
-    std::vector<std::string> rows;
-    int top = 0;
-};
-
-DrawnInk inkOf(const std::vector<std::string>& art, int firstRow) {
-    std::size_t first = std::string::npos, last = 0;
-    for (const std::string& row : art)
-        if (row.find('#') != std::string::npos) {
-            first = std::min(first, row.find('#'));
-            last = std::max(last, row.rfind('#'));
-        }
-    DrawnInk ink;
-    std::vector<std::string> rows;
-    for (std::size_t r = 0; r < art.size(); ++r) {
-        if (art[r].find('#') == std::string::npos && rows.empty()) continue;
-        if (rows.empty()) ink.top = firstRow + int(r);
-        rows.push_back(first == std::string::npos ? "" : art[r].substr(first, last - first + 1));
-    }
-    while (!rows.empty() && rows.back().find('#') == std::string::npos) rows.pop_back();
-    ink.rows = rows;
-    return ink;
-}
-
-// FreeType's rendering of a code at width x height pixels, as ink at its place.
-DrawnInk freeTypeInk(const std::string& font, unsigned code, int width, int height, int baseline) {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    DrawnInk ink;
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, font.c_str(), 0, &face)) return ink;
-    if (!FT_Set_Pixel_Sizes(face, FT_UInt(width), FT_UInt(height)) &&
-        !FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        std::vector<std::string> art(bitmap.rows, std::string(bitmap.width, '.'));
-        for (unsigned r = 0; r < bitmap.rows; ++r)
-            for (unsigned c = 0; c < bitmap.width; ++c)
-                if ((bitmap.buffer[r * unsigned(bitmap.pitch) + c / 8] >> (7 - c % 8)) & 1)
-                    art[r][c] = '#';
-        ink = inkOf(art, baseline - face->glyph->bitmap_top);
-    }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return ink;
-}
-
-DrawnInk cellInk(const velmo::font::SymbolRecord& record) {
-    std::vector<std::string> art(16, std::string(16, '.'));
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c)
-            if (record.pixel(c, r)) art[std::size_t(r)][std::size_t(c)] = '#';
-    return inkOf(art, 0);
-}
-
-bool inkPastColumnSeven(const velmo::font::SymbolRecord& record) {
-    for (int row = 0; row < 16; ++row)
-        for (int column = 8; column < 16; ++column)
-            if (record.pixel(column, row)) return true;
-    return false;
-}
-
-}  // namespace
 
 // DejaVu Sans at 12 px: every letter of ASCII and Latin-1 is kept, in the half cell. 'J',
 // drawn from left of the pen, moves right by the least; 'M', 'W', 'm' and 'Ж' are FreeType's
@@ -522,26 +444,26 @@ TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
         if (code >= 0x7F && code < 0xA1) continue;
         if (!fitted.isDefined(code))
             missing.push_back(code);
-        else if (inkPastColumnSeven(fitted.records[code]))
+        else if (LastInkedColumn(fitted.records[code]) > 7)
             wide.push_back(code);
     }
-    EXPECT_EQ(codes(missing), "");
-    EXPECT_EQ(codes(wide), "");
+    EXPECT_EQ(FirstCodes(missing), "");
+    EXPECT_EQ(FirstCodes(wide), "");
     EXPECT_EQ(fitted.report[ReadReport::Kind::Moved].firstCodes.size(), 8u);
     EXPECT_FALSE(drawn.isDefined('J'));
     EXPECT_EQ(drawn.report.countOf(ReadReport::Kind::Moved) +
                   drawn.report.countOf(ReadReport::Kind::Narrowed),
               0u);
-    const DrawnInk j = cellInk(fitted.records['J']);
-    EXPECT_EQ(j.rows, freeTypeInk(DejaVuSans, 'J', 12, 12, baseline).rows);
-    EXPECT_NE(cellInk(fitted.records['J']).rows.front().find('#'), std::string::npos);
+    const FreeTypeDrawer freeType(DejaVuSans);
+    const DrawnInk j = InkOfCell(fitted.records['J']);
+    EXPECT_EQ(j.rows, freeType.draw('J', 12, 12, baseline).rows);
     for (const unsigned code : {unsigned('M'), unsigned('W'), unsigned('m'), 0x416u}) {
         DrawnInk expected;
         for (int width = 12; width > 0; --width) {  // 12: as drawn, where it fits
-            expected = freeTypeInk(DejaVuSans, code, width, 12, baseline);
+            expected = freeType.draw(code, width, 12, baseline);
             if (!expected.rows.empty() && expected.rows.front().size() <= 8) break;
         }
-        const DrawnInk got = cellInk(fitted.records[code]);
+        const DrawnInk got = InkOfCell(fitted.records[code]);
         EXPECT_EQ(got.rows, expected.rows) << code;
         EXPECT_EQ(got.top, expected.top) << code;
     }

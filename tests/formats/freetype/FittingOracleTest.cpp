@@ -1,0 +1,164 @@
+// The fonts every Debian desktop has, converted with no options, held against FreeType's own
+// drawings of their glyphs: every letter present, in its cell, drawn as FreeType draws it.
+
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <optional>
+
+#include "formats/FontFormats.h"
+#include "formats/freetype/DrawnInk.h"
+#include "support/TestFiles.h"
+
+using namespace velmo::formats;
+using namespace velmo::glyphs;
+using namespace velmo::testing;
+
+namespace {
+
+// The columns a code takes in text, as glibc's wcwidth() gives it in the C.UTF-8 locale.
+int textWidth(unsigned code) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const locale_t before = uselocale(utf8);
+    const int width = wcwidth(wchar_t(code));
+    uselocale(before);
+    return width;
+}
+
+// A size the reader says it chose ("13 px per em ..."); 0 where it says none.
+int pixelsOf(const GlyphTable& table, const std::string& detail) {
+    for (const auto& [name, value] : table.source.details)
+        if (name == detail) return std::stoi(value);
+    return 0;
+}
+
+// What the cell of a code must hold, from FreeType's drawings alone: at the font's size and
+// then each smaller one, the glyph as drawn where its ink fits the columns and the rows on the
+// baseline; where its ink is too wide, the largest narrower width at that height whose ink
+// fits the columns, where its ink then fits the rows. None where no size fits it.
+std::optional<DrawnInk> expectedInk(const FreeTypeDrawer& freeType, unsigned code, int size,
+                                    int baseline, int columns) {
+    for (int height = size; height > 0; --height) {
+        const DrawnInk drawn = freeType.draw(code, height, height, baseline);
+        if (drawn.rows.empty()) return std::nullopt;
+        if (drawn.width() <= columns) {
+            if (drawn.fitsRows()) return drawn;
+            continue;
+        }
+        for (int width = height - 1; width > 0; --width) {
+            const DrawnInk narrowed = freeType.draw(code, width, height, baseline);
+            if (narrowed.rows.empty() || narrowed.width() > columns) continue;
+            if (narrowed.fitsRows()) return narrowed;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The codes of a range whose glyphs the font draws at that size, and which of them the table
+// lacks, has partly outside its columns, or has otherwise than FreeType draws it.
+struct Held {
+    std::vector<unsigned> drawn, missing, outside, unlike;
+};
+
+Held holdAgainstFreeType(const GlyphTable& table, const FreeTypeDrawer& freeType,
+                         const std::vector<unsigned>& codes, int size, int baseline, int columns) {
+    Held held;
+    for (const unsigned code : codes) {
+        if (!freeType.has(code) || freeType.draw(code, size, size, baseline).rows.empty()) continue;
+        held.drawn.push_back(code);
+        if (!table.isDefined(code)) {
+            held.missing.push_back(code);
+            continue;
+        }
+        if (LastInkedColumn(table.records[code]) >= columns) held.outside.push_back(code);
+        const std::optional<DrawnInk> expected =
+            expectedInk(freeType, code, size, baseline, columns);
+        const DrawnInk got = InkOfCell(table.records[code]);
+        if (!expected || got.rows != expected->rows || got.top != expected->top)
+            held.unlike.push_back(code);
+    }
+    return held;
+}
+
+// Printable ASCII, Latin-1, Latin Extended-A, Greek and basic Cyrillic: the half-width letters
+// of the languages a player's user writes their tags in.
+std::vector<unsigned> commonLetters() {
+    std::vector<unsigned> codes;
+    const auto add = [&](unsigned first, unsigned last) {
+        for (unsigned code = first; code <= last; ++code)
+            if (textWidth(code) == 1) codes.push_back(code);
+    };
+    add(0x21, 0x7E);
+    add(0xA1, 0x17F);
+    add(0x370, 0x3FF);
+    add(0x400, 0x45F);
+    return codes;
+}
+
+struct OutlineFont {
+    const char* path;
+    int capitalHRows;  // the least the capital H may stand: the letters may not all shrink
+};
+
+const OutlineFont CommonFonts[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 9},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 9},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 9},
+    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 9},
+    {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", 9},
+    {"/usr/share/fonts/truetype/freefont/FreeSans.ttf", 9},
+    {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 8},
+    {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 9},
+};
+
+const std::string ZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+}  // namespace
+
+TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseline) {
+    const std::vector<unsigned> letters = commonLetters();
+    for (const OutlineFont& font : CommonFonts) {
+        SCOPED_TRACE(font.path);
+        if (!std::filesystem::exists(font.path)) {
+            ADD_FAILURE() << font.path << " missing: run scripts/setup.sh";
+            continue;
+        }
+        const GlyphTable table = ReadFont(font.path, std::nullopt);
+        const int size = pixelsOf(table, "size");
+        ASSERT_GT(size, 0);
+        ASSERT_TRUE(table.source.baseline);
+        const FreeTypeDrawer freeType(font.path);
+        ASSERT_TRUE(freeType);
+        const Held held =
+            holdAgainstFreeType(table, freeType, letters, size, *table.source.baseline, 8);
+        EXPECT_GT(held.drawn.size(), 300u);
+        EXPECT_EQ(FirstCodes(held.missing), "");
+        EXPECT_EQ(FirstCodes(held.outside), "");
+        EXPECT_EQ(FirstCodes(held.unlike), "") << held.unlike.size() << " unlike, at " << size
+                                               << " px on row " << *table.source.baseline;
+        EXPECT_GE(InkOfCell(table.records['H']).rows.size(), std::size_t(font.capitalHRows));
+    }
+}
+
+// WenQuanYi Zen Hei's ideographs get a size of their own, which fills the cell (its Latin
+// letters' size left them 11 rows high), each FreeType's drawing at it in the whole cell.
+TEST(FittingOracles, IdeographsOfACjkOutlineFontFillTheCell) {
+    requireFiles({ZenHei});
+    const GlyphTable table = ReadFont(ZenHei, std::nullopt);
+    const int size = pixelsOf(table, "size"), wideSize = pixelsOf(table, "full-width size");
+    ASSERT_TRUE(table.source.baseline);
+    EXPECT_GT(wideSize, size);
+    for (const unsigned code : {0x56FDu, 0x9F8Du, 0x9AD8u})  // 国 龍 高
+        EXPECT_GE(InkOfCell(table.records[code]).rows.size(), 13u) << code;
+    std::vector<unsigned> ideographs;
+    for (unsigned code = 0x4E00; code <= 0x9FFF; code += 7) ideographs.push_back(code);
+    const FreeTypeDrawer freeType(ZenHei);
+    const Held held =
+        holdAgainstFreeType(table, freeType, ideographs, wideSize, *table.source.baseline, 16);
+    EXPECT_GT(held.drawn.size(), 2500u);
+    EXPECT_EQ(FirstCodes(held.missing), "");
+    EXPECT_EQ(FirstCodes(held.unlike), "") << held.unlike.size() << " unlike";
+}
