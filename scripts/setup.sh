@@ -26,6 +26,8 @@ packages=(
   # WOFF2, collections), DejaVu
   libfreetype-dev xfonts-terminus fonts-terminus-otb pcf2bdf otf2bdf python3-fonttools
   python3-brotli fonts-dejavu-core fonts-dejavu-extra
+  # the desktop outline fonts whose fitting to the cells is held against FreeType's drawings
+  fonts-noto-core fonts-freefont-ttf fonts-wqy-zenhei
   # PCF fonts of legacy character sets (JIS, GB 2312, Big5, CNS 11643, TIS-620, VISCII, MuleLao)
   # for the character-set mapping through iconv, and X11's own misc-fixed fonts: every PCF of
   # them is held against pcf2bdf's BDF of it

@@ -115,6 +115,8 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         rendering.loadFlags = flags;
         rendering.threshold = own.threshold.value_or(128);
     }
+    // The size is chosen once the codes are known, but said before how it is rendered.
+    const std::size_t sizeAt = details.size();
     details.emplace_back("rendering", renderingText(bitmap, own));
     const CodesRead codes = ChooseCharmap(face.get(), table);
     std::optional<charsets::CodeMapper> mapper;
@@ -146,12 +148,14 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         }
         rendering.pixels = sizes.half;
         const bool chosen = !own.size && options.fit;
-        details.emplace_back("size", std::to_string(sizes.half) + " px per em" +
-                                         (own.size ? ""
-                                          : chosen ? " (the largest its letters fit)"
-                                                   : " (the largest that fits)"));
+        std::vector<std::pair<std::string, std::string>> said{
+            {"size", std::to_string(sizes.half) + " px per em" +
+                         (own.size ? ""
+                          : chosen ? " (the largest its letters fit)"
+                                   : " (the largest that fits)")}};
         if (sizes.wide != sizes.half)
-            details.emplace_back("full-width size", std::to_string(sizes.wide) + " px per em");
+            said.emplace_back("full-width size", std::to_string(sizes.wide) + " px per em");
+        details.insert(details.begin() + std::ptrdiff_t(sizeAt), said.begin(), said.end());
     }
     const int ascent = AscentOf(face.get());
     details.emplace_back("ascent", std::to_string(ascent));

@@ -53,6 +53,11 @@ inline std::string slurp(const std::string& path) {
     return text.str();
 }
 
+// Writes bytes to a file, replacing what it held.
+inline void spit(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Runs a shell command with its output thrown away; true when it exits with 0.
 inline bool run(const std::string& command) {
     return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;

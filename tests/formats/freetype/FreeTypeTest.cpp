@@ -28,10 +28,6 @@ const std::string TerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-nor
 const std::string DejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 const std::string DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-void spit(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Every code one table defines, the other defines with the same glyph; the codes that differ.
 std::vector<unsigned> differences(const GlyphTable& a, const GlyphTable& b) {
     std::vector<unsigned> codes;
