@@ -65,8 +65,8 @@ void PrintReport(std::ostream& err, const std::string& path, const glyphs::ReadR
                               codesOf(report[Kind::Narrowed]));
     if (const std::size_t smaller = report.countOf(Kind::DrawnSmaller))
         PrintMessage(err, path + ": " + glyphs(smaller) +
-                              " rendered alone at a smaller size, as they reach above or below"
-                              " the cell at the font's (--no-fit leaves them as drawn):" +
+                              " rendered alone at a smaller size, as at the font's own size they"
+                              " reach above or below the cell (--no-fit leaves them as drawn):" +
                               codesOf(report[Kind::DrawnSmaller]));
     if (const std::size_t moved = report.countOf(Kind::Moved))
         PrintMessage(err, path + ": " + glyphs(moved) +
