@@ -260,6 +260,40 @@ TEST(Oracles, TerminusOtbTakesItsSixteenPixelStrikeCellForCellThePcf) {
     EXPECT_EQ(differences(otb, pcf), std::vector<unsigned>{});
 }
 
+// The oblique Terminus leans past column 7: each of its glyphs whose ink is 8 columns wide or
+// less moves into the half cell, its pixels FreeType's strike as they are and on the baseline;
+// every glyph that fitted as drawn keeps its cell.
+TEST(Oracles, ObliqueTerminusGlyphsMoveIntoTheHalfCellAsTheyAre) {
+    const std::string oblique = "/usr/share/fonts/opentype/terminus/terminus-oblique.otb";
+    requireFiles({oblique});
+    ReadOptions asDrawn;
+    asDrawn.fit = false;
+    const GlyphTable fitted = ReadFont(oblique, std::nullopt);
+    const GlyphTable drawn = ReadFont(oblique, std::nullopt, asDrawn);
+    ASSERT_TRUE(fitted.source.baseline);
+    const FreeTypeDrawer freeType(oblique);
+    std::vector<unsigned> changed, unlike, outside;
+    std::size_t moved = 0;
+    for (unsigned code = 0; code < fitted.size(); ++code) {
+        if (drawn.isDefined(code)) {
+            if (!fitted.isDefined(code) || fitted.records[code] != drawn.records[code])
+                changed.push_back(code);
+            continue;
+        }
+        if (!fitted.isDefined(code)) continue;
+        ++moved;
+        const DrawnInk expected = freeType.draw(code, 16, 16, *fitted.source.baseline);
+        const DrawnInk got = InkOfCell(fitted.records[code]);
+        if (got.rows != expected.rows || got.top != expected.top) unlike.push_back(code);
+        if (LastInkedColumn(fitted.records[code]) > 7) outside.push_back(code);
+    }
+    EXPECT_EQ(FirstCodes(changed), "");
+    EXPECT_EQ(FirstCodes(unlike), "");
+    EXPECT_EQ(FirstCodes(outside), "");
+    EXPECT_EQ(moved, fitted.report.countOf(ReadReport::Kind::Moved));
+    EXPECT_GT(moved, 140u);
+}
+
 TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
     requireFiles({DejaVuMono, DejaVuSans});
     if (!run("/usr/bin/python3 -c 'import fontTools, brotli'"))
