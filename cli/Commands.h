@@ -21,6 +21,7 @@ extern const Command ShowCommand;
 extern const Command ConvertCommand;
 extern const Command MergeCommand;
 extern const Command DiffCommand;
+extern const Command CoverageCommand;
 extern const Command RenderCommand;
 extern const Command ThumbnailCommand;
 

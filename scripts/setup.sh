@@ -32,6 +32,10 @@ packages=(
   # for the character-set mapping through iconv, and X11's own misc-fixed fonts: every PCF of
   # them is held against pcf2bdf's BDF of it
   xfonts-intl-japanese xfonts-intl-chinese xfonts-intl-asian xfonts-base
+  # music libraries (coverage, complete): TagLib, ICU's character database; and the tests' own
+  # library, its audio made by sox, lame, flac and oggenc and its tags written and read back by
+  # mutagen
+  libtag1-dev libicu-dev sox lame flac vorbis-tools python3-mutagen
   # fonts named by fontconfig patterns (velmo-font --font), and strace, with which the tests
   # check that the thumbnailer never loads fontconfig's configuration
   libfontconfig-dev strace

@@ -1,0 +1,153 @@
+#include "CodeArgument.h"
+#include "Commands.h"
+#include "CoverageNeeds.h"
+#include "FontArguments.h"
+#include "Messages.h"
+#include "Orthographies.h"
+#include "charsets/TextCodes.h"
+#include "charsets/UnicodeClasses.h"
+#include "font/SymbolRecord.h"
+
+namespace velmo::cli {
+
+namespace {
+
+constexpr int ExitMissing = 1;
+// A language missing this many characters or fewer is listed with them when none is asked.
+constexpr std::size_t FewMissing = 10;
+
+// "U+30D5 フ": the code, and the character where it shows as something.
+std::string characterText(char32_t point) {
+    std::string text = FormatCode(unsigned(point));
+    if (charsets::IsBlankByNature(point)) return text;
+    text += ' ';
+    charsets::AppendUtf8(text, point);
+    return text;
+}
+
+std::string placesText(const NeededCharacters::Uses& uses) {
+    std::string text = std::to_string(uses.count) + (uses.count == 1 ? " place" : " places");
+    for (std::size_t i = 0; i < uses.first.size(); ++i)
+        text += (i ? "; " : ", e.g. ") + TerminalSafe(uses.first[i].where) + " (" +
+                uses.first[i].what + ")";
+    return text;
+}
+
+std::vector<char32_t> missingOf(const glyphs::GlyphTable& font,
+                                const std::vector<char32_t>& characters) {
+    std::vector<char32_t> missing;
+    for (const char32_t point : characters)
+        if (!FontCovers(font, point)) missing.push_back(point);
+    return missing;
+}
+
+std::string listed(const std::vector<char32_t>& points, std::size_t most) {
+    std::string text;
+    for (std::size_t i = 0; i < points.size() && i < most; ++i)
+        text += "  " + characterText(points[i]);
+    if (points.size() > most) text += "  ...";
+    return text;
+}
+
+// With no needs given: the languages the font covers in full, and those it nearly does.
+void reportLanguages(const glyphs::GlyphTable& font, std::ostream& out) {
+    std::vector<std::string> full;
+    std::vector<std::pair<std::string, std::vector<char32_t>>> nearly;
+    for (const std::string& tag : KnownLanguages()) {
+        const auto characters = OrthographyOf(tag);
+        if (!characters) continue;
+        const std::vector<char32_t> missing = missingOf(font, *characters);
+        if (missing.empty())
+            full.push_back(tag);
+        else if (missing.size() <= FewMissing)
+            nearly.emplace_back(tag, missing);
+    }
+    out << "languages covered in full (" << full.size() << "):";
+    for (const std::string& tag : full) out << ' ' << tag;
+    out << "\nlanguages missing " << FewMissing << " characters or fewer (" << nearly.size()
+        << "):\n";
+    for (const auto& [tag, missing] : nearly)
+        out << "  " << tag << ": " << missing.size() << " missing:" << listed(missing, FewMissing)
+            << "\n";
+}
+
+int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
+    const auto from = FormatOption(given, "--from");
+    const formats::ReadOptions reading = ReadingFrom(given);
+    const Arguments args = FindNamedFonts(given, err);
+    const CoverageNeeds needs = GatherNeeds(args, err);
+    const glyphs::GlyphTable font = ReadFontArgument(args, 0, from, err, reading);
+    if (!needs.any()) {
+        if (args.flag("--missing"))
+            throw UsageError("--missing lists what --music, --text or --lang need; give one");
+        reportLanguages(font, out);
+        return ExitOk;
+    }
+    const std::vector<char32_t> missing = MissingCharacters(font, needs);
+    if (args.flag("--missing")) {
+        for (const char32_t point : missing) out << FormatCode(unsigned(point)) << "\n";
+        return missing.empty() ? ExitOk : ExitMissing;
+    }
+    for (const auto& language : needs.languages) {
+        const std::vector<char32_t> lacking = missingOf(font, language.characters);
+        out << language.tag << ": " << language.characters.size() - lacking.size() << " of "
+            << language.characters.size() << " characters covered";
+        if (!lacking.empty()) out << "; missing:" << listed(lacking, FewMissing);
+        out << "\n";
+    }
+    if (needs.libraryGiven) {
+        std::size_t inPlayerRange = 0, lacking = 0;
+        std::vector<std::pair<char32_t, const NeededCharacters::Uses*>> beyond;
+        for (const auto& [point, uses] : needs.library.characters()) {
+            if (point > font::LastCode) {
+                beyond.emplace_back(point, &uses);
+                continue;
+            }
+            ++inPlayerRange;
+            if (!FontCovers(font, point)) ++lacking;
+        }
+        out << "music and texts: " << inPlayerRange << " different characters, " << lacking
+            << " missing\n";
+        for (const auto& [point, uses] : needs.library.characters())
+            if (point <= font::LastCode && !FontCovers(font, point))
+                out << "  " << characterText(point) << "  " << placesText(uses) << "\n";
+        if (!beyond.empty()) {
+            out << "beyond U+FFFF, which no player font holds: " << beyond.size()
+                << (beyond.size() == 1 ? " character\n" : " characters\n");
+            for (const auto& [point, uses] : beyond)
+                out << "  " << characterText(point) << "  " << placesText(*uses) << "\n";
+        }
+    }
+    return missing.empty() ? ExitOk : ExitMissing;
+}
+
+std::vector<Option> coverageOptions() {
+    std::vector<Option> options = NeedOptions();
+    options.push_back(
+        {"--missing", nullptr, "print only the missing codes, one U+XXXX a line in code order"});
+    options.push_back({"--from", "FORMAT", "the format of FONT, when its name does not tell"});
+    options.push_back(FontByNameOption(0, "FONT"));
+    for (Option& option : ReadingOptions()) options.push_back(std::move(option));
+    return options;
+}
+
+}  // namespace
+
+// Like diff(1): 0 when nothing is missing, 1 when something is, 2 on trouble.
+extern const Command CoverageCommand = {
+    "coverage",
+    "FONT",
+    "which characters of your music, texts and languages a font lacks",
+    "Check FONT against what a player will show in it: the names and tags of a music library\n"
+    "(read through TagLib), texts, and languages (fontconfig's orthographies). A character is\n"
+    "covered when the font defines it with ink, or at all for a space or a format character.\n"
+    "Characters beyond U+FFFF are listed apart: no player font holds them. With none of\n"
+    "--music, --text and --lang, list the languages the font covers in full and those it\n"
+    "misses by 10 characters or fewer. Exit status 0 when nothing is missing, 1 when\n"
+    "something is, 2 on trouble.\n",
+    coverageOptions(),
+    runCoverage,
+    ExitUsage,
+};
+
+}  // namespace velmo::cli

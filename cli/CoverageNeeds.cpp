@@ -1,0 +1,69 @@
+#include "CoverageNeeds.h"
+
+#include <set>
+
+#include "MusicLibrary.h"
+#include "Orthographies.h"
+#include "charsets/TextDecoding.h"
+#include "charsets/UnicodeClasses.h"
+#include "font/SymbolRecord.h"
+#include "glyphs/Coverage.h"
+
+namespace velmo::cli {
+
+std::vector<Option> NeedOptions() {
+    return {
+        {"--music", "DIR",
+         "a music library: its file and folder names, the title, artist, album,\n"
+         "album artist and genre of its audio files, its .lrc, .txt and .cue files\n"
+         "(again for more)"},
+        {"--text", "FILE", "the characters of a text file, - for standard input (again for more)"},
+        {"--lang", "LANG",
+         "the characters fontconfig writes the language with: ru, uk, pl, el, ja,\n"
+         "zh-cn, ko, ... (again for more)"},
+        {"--tag-charset", "SET",
+         "the 8-bit set that ID3v1 tags, ID3v2 text marked Latin-1 and texts not in\n"
+         "UTF-8 are in, such as CP1251 (default: Latin-1, as TagLib reads them)"},
+    };
+}
+
+CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
+    CoverageNeeds needs;
+    const std::optional<std::string> set = args.value("--tag-charset");
+    if (set && !charsets::KnownTextSet(*set))
+        throw UsageError("--tag-charset: iconv knows no character set '" + *set + "'");
+    for (const std::string& tag : args.valuesOf("--lang")) {
+        auto characters = OrthographyOf(tag);
+        if (!characters)
+            throw UsageError("--lang: fontconfig knows no language '" + tag +
+                             "' (velmo-font coverage FONT lists those it knows)");
+        needs.languages.push_back({tag, std::move(*characters)});
+    }
+    for (const std::string& dir : args.valuesOf("--music")) {
+        needs.libraryGiven = true;
+        ReadMusicLibrary(dir, set, needs.library, err);
+    }
+    for (const std::string& file : args.valuesOf("--text")) {
+        needs.libraryGiven = true;
+        ReadTextFile(file, file == "-" ? "standard input" : file, set, needs.library, err);
+    }
+    return needs;
+}
+
+bool FontCovers(const glyphs::GlyphTable& font, char32_t point) {
+    return glyphs::Covers(font, unsigned(point), charsets::IsBlankByNature(point));
+}
+
+std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font,
+                                        const CoverageNeeds& needs) {
+    std::set<char32_t> missing;
+    const auto check = [&](char32_t point) {
+        if (point <= font::LastCode && !FontCovers(font, point)) missing.insert(point);
+    };
+    for (const auto& language : needs.languages)
+        for (const char32_t point : language.characters) check(point);
+    for (const auto& [point, uses] : needs.library.characters()) check(point);
+    return {missing.begin(), missing.end()};
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+// What a font must cover, from the options coverage and complete share: the user's music
+// (--music), texts (--text) and languages (--lang), and what the font lacks of it.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "NeededCharacters.h"
+#include "glyphs/GlyphTable.h"
+
+namespace velmo::cli {
+
+// --music, --text, --lang, --tag-charset.
+std::vector<Option> NeedOptions();
+
+struct CoverageNeeds {
+    struct Language {
+        std::string tag;
+        std::vector<char32_t> characters;
+    };
+    std::vector<Language> languages;
+    NeededCharacters library;  // music and texts
+    bool libraryGiven = false;
+    bool any() const { return libraryGiven || !languages.empty(); }
+};
+
+// Reads what the options name. UsageError for a set iconv does not know or a language
+// fontconfig does not; Failure for a folder or file that cannot be read.
+CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err);
+
+// Whether the font draws the character: defines it with ink, or at all for a space or a format
+// character.
+bool FontCovers(const glyphs::GlyphTable& font, char32_t point);
+
+// What the font lacks of the needs, in code order, U+FFFF at most (no player font holds more).
+std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font, const CoverageNeeds& needs);
+
+}  // namespace velmo::cli

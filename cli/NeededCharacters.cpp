@@ -1,0 +1,21 @@
+#include "NeededCharacters.h"
+
+#include "charsets/UnicodeClasses.h"
+
+namespace velmo::cli {
+
+void NeededCharacters::add(std::u32string_view text, const std::string& where,
+                           const std::string& what) {
+    ++texts_;
+    for (const char32_t point : text) {
+        if (charsets::IsControl(point)) continue;
+        Uses& uses = characters_[point];
+        // A place is counted once for each character, however often its text repeats it.
+        if (uses.lastText == texts_) continue;
+        uses.lastText = texts_;
+        ++uses.count;
+        if (uses.first.size() < FirstPlaces) uses.first.push_back({where, what});
+    }
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+// The characters a player will show, gathered from the user's music, texts and languages, each
+// with the first few places it is used.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmo::cli {
+
+class NeededCharacters {
+  public:
+    // Where a character is used: a file or folder (relative to the library), and what of it
+    // ("name", "title", "text", ...), or a language.
+    struct Place {
+        std::string where;
+        std::string what;
+    };
+    struct Uses {
+        std::size_t count = 0;     // places
+        std::vector<Place> first;  // at most FirstPlaces
+        std::size_t lastText = 0;  // the text it was last counted in, from 1
+    };
+    static constexpr std::size_t FirstPlaces = 3;
+
+    // Every character of the text but the controls (tabs, line ends), used at the place.
+    void add(std::u32string_view text, const std::string& where, const std::string& what);
+    const std::map<char32_t, Uses>& characters() const { return characters_; }
+    bool empty() const { return characters_.empty(); }
+
+  private:
+    std::map<char32_t, Uses> characters_;
+    std::size_t texts_ = 0;
+};
+
+}  // namespace velmo::cli
