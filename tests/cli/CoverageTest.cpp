@@ -1,0 +1,293 @@
+// coverage against a small music library made here (sox and the encoders make the audio,
+// mutagen writes the tags), held against mutagen reading the same files and fontconfig's own
+// fc-validate.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "CliFixtures.h"
+#include "VelmoFont.h"
+#include "support/TestFiles.h"
+
+using namespace velmo::testing;
+
+namespace {
+
+const std::string Terminus = "/usr/share/consolefonts/Uni2-Terminus16.psf.gz";
+const std::string TerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+
+// Makes the library in the folder given: Russian, Polish, Greek and Japanese names and tags, an
+// ID3v2 frame marked Latin-1 and an ID3v1 tag whose bytes are CP1251 (as old Russian files have
+// them), lyrics, a cue sheet, an emoji in a file name, a name that is not UTF-8, an audio file
+// no reader can read and a link to a folder outside, which must not be followed.
+const char* const MakeLibrary = R"(import os, subprocess, sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TPE2, TCON, Encoding
+from mutagen.flac import FLAC
+from mutagen.oggvorbis import OggVorbis
+root = sys.argv[1]
+def folder(*parts):
+    path = os.path.join(root, *parts)
+    os.makedirs(path, exist_ok=True)
+    return path
+wav = os.path.join(root, '..', 'tone.wav')
+subprocess.run(['sox', '-n', '-r', '22050', '-c', '1', '-b', '16', wav, 'trim', '0', '0.05'], check=True)
+def mp3(path):
+    subprocess.run(['lame', '--quiet', wav, path], check=True)
+    return path
+def cp1251_as_latin1(text):
+    return text.encode('cp1251').decode('latin-1')
+
+kino = folder('Кино', 'Группа крови')
+song = mp3(os.path.join(kino, '01 Группа крови.mp3'))
+tag = ID3()
+tag.add(TIT2(encoding=Encoding.LATIN1, text=cp1251_as_latin1('Группа крови')))
+tag.add(TPE1(encoding=Encoding.UTF8, text='Кино'))
+tag.save(song)
+with open(os.path.join(kino, '01 Группа крови.lrc'), 'w', encoding='utf-8') as lyrics:
+    lyrics.write('[00:01.00]Тёплое место, но улицы ждут\n')
+star = mp3(os.path.join(folder('Кино'), 'Звезда.mp3'))
+def field(text, size):
+    return text.encode('cp1251').ljust(size, b'\0')
+with open(star, 'ab') as audio:
+    audio.write(b'TAG' + field('Звезда по имени Солнце', 30) + field('Кино', 30) +
+                field('Звезда', 30) + b'1989' + field('', 30) + bytes([255]))
+
+utada = mp3(os.path.join(folder('宇多田ヒカル'), 'First Love.mp3'))
+tag = ID3()
+tag.add(TIT2(encoding=Encoding.UTF8, text='ファースト・ラブ'))
+tag.add(TPE1(encoding=Encoding.UTF8, text='宇多田ヒカル'))
+tag.add(TALB(encoding=Encoding.UTF8, text='First Love'))
+tag.add(TPE2(encoding=Encoding.UTF8, text='Hikaru Utada'))
+tag.add(TCON(encoding=Encoding.UTF8, text='J-Pop'))
+tag.save(utada)
+
+polish = folder('Zespół')
+flac = os.path.join(polish, 'Żółć.flac')
+subprocess.run(['flac', '-s', '-f', wav, '-o', flac], check=True)
+tags = FLAC(flac)
+tags['title'] = 'Żółć'
+tags['artist'] = 'Zespół'
+tags['albumartist'] = 'Łódź'
+tags.save()
+with open(os.path.join(polish, 'album.cue'), 'w', encoding='utf-8') as cue:
+    cue.write('PERFORMER "Zespół"\nTITLE "Świt"\nFILE "Żółć.flac" WAVE\n')
+
+greek = os.path.join(folder('Ελλάδα'), 'Καλημέρα 😀.ogg')
+subprocess.run(['oggenc', '-Q', wav, '-o', greek], check=True)
+tags = OggVorbis(greek)
+tags['title'] = 'Καλημέρα'
+tags['genre'] = 'Λαϊκά'
+tags.save()
+
+with open(os.path.join(root, 'broken.flac'), 'wb') as broken:
+    broken.write(b'fLaC' + bytes(range(256)) * 4)
+with open(os.path.join(os.fsencode(root), b'caf\xe9.txt'), 'wb') as latin1:
+    latin1.write(b'ok\n')
+os.symlink('/usr/share/doc', os.path.join(root, 'outside'))
+)";
+
+// What mutagen finds in the same library, and which of it the record file lacks: its names, the
+// five tags (ID3 text marked Latin-1 and the ID3v1 block read back as CP1251), the lyrics and
+// the cue sheet; controls aside, U+FFFF at most, a character covered when the font's record has
+// ink or, for a space or a format character, exists.
+const char* const MissingByMutagen = R"(import os, sys, unicodedata
+from mutagen.id3 import ID3, ID3NoHeaderError, Encoding
+from mutagen.flac import FLAC
+from mutagen.oggvorbis import OggVorbis
+root, font = sys.argv[1], open(sys.argv[2], 'rb').read()
+needed = set()
+def add(text):
+    needed.update(c for c in text if unicodedata.category(c) != 'Cc')
+def latin1_as_cp1251(text):
+    return text.encode('latin-1').decode('cp1251')
+for folder, folders, files in os.walk(os.fsencode(root)):
+    for name in folders + files:
+        add(name.decode('utf-8', 'ignore'))
+        path = os.path.join(folder, name)
+        if os.path.islink(path) or not os.path.isfile(path):
+            continue
+        kind = name.decode('utf-8', 'ignore').rsplit('.', 1)[-1].lower()
+        if kind == 'mp3':
+            try:
+                tag = ID3(path)
+                for frame in ('TIT2', 'TPE1', 'TALB', 'TPE2', 'TCON'):
+                    if frame in tag:
+                        f = tag[frame]
+                        for text in f.text:
+                            add(latin1_as_cp1251(text) if f.encoding == Encoding.LATIN1 else text)
+            except ID3NoHeaderError:
+                pass
+            with open(path, 'rb') as audio:
+                audio.seek(-128, 2)
+                block = audio.read(128)
+            if block[:3] == b'TAG':
+                for start in (3, 33, 63):
+                    add(block[start:start + 30].split(b'\0')[0].rstrip(b' ').decode('cp1251'))
+        elif kind in ('flac', 'ogg'):
+            try:
+                tags = FLAC(path) if kind == 'flac' else OggVorbis(path)
+            except Exception:
+                continue
+            for key in ('title', 'artist', 'album', 'albumartist', 'genre'):
+                for text in tags.get(key, []):
+                    add(text)
+        elif kind in ('lrc', 'txt', 'cue'):
+            add(open(path, 'rb').read().decode('utf-8', 'ignore'))
+def covered(c):
+    code = ord(c)
+    record = font[32 * code:32 * code + 32]
+    if len(record) < 32:
+        return False
+    return any(record) or unicodedata.category(c) in ('Zs', 'Cf')
+for c in sorted(needed):
+    if ord(c) <= 0xFFFF and not covered(c):
+        print('U+%04X' % ord(c))
+)";
+
+std::string captured(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+class MusicLibrary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        requireFiles({Terminus});
+        if (!run("/usr/bin/python3 -c 'import mutagen'") || !run("command -v sox lame flac oggenc"))
+            GTEST_FAIL() << "python3-mutagen, sox, lame, flac or vorbis-tools missing: run "
+                            "scripts/setup.sh";
+        spit(dir.file("make.py"), MakeLibrary);
+        ASSERT_TRUE(run("mkdir " + dir.file("music") + " && /usr/bin/python3 " +
+                        dir.file("make.py") + " " + dir.file("music")));
+        const Outcome converted = velmoFont({"convert", Terminus, font()});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+    }
+    std::string library() const { return dir.file("music"); }
+    std::string font() const { return dir.file("TERMINUS.FOT"); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(MusicLibrary, TheMissingCharactersAreThoseMutagenFindsAndTheFontLacks) {
+    spit(dir.file("oracle.py"), MissingByMutagen);
+    const std::string expected =
+        captured("/usr/bin/python3 " + dir.file("oracle.py") + " " + library() + " " + font());
+    ASSERT_NE(expected, "");
+    const Outcome missing = velmoFont(
+        {"coverage", font(), "--music", library(), "--tag-charset", "CP1251", "--missing"});
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_EQ(missing.out, expected);
+    // Japanese is what Terminus lacks; the Cyrillic of the CP1251 tags it has.
+    EXPECT_NE(missing.out.find("U+30D5\n"), std::string::npos);  // フ
+    EXPECT_EQ(missing.out.find("U+0417\n"), std::string::npos);  // З
+    // The file TagLib cannot read and the name that is not UTF-8 are said, escaped.
+    EXPECT_NE(missing.err.find("broken.flac: TagLib cannot read its tags; skipped"),
+              std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.err.find("caf\\xe9.txt: the name is not UTF-8"), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(missing.err.find("/usr/share/doc"), std::string::npos);
+
+    // Without the set, TagLib's Latin-1 reading of the same bytes: the С of the ID3v1 title
+    // "Звезда по имени Солнце" (byte 0xD1) reads as Ñ. Against a font of one letter, which
+    // lacks nearly everything:
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    const Outcome inSet = velmoFont({"coverage", dir.file("A.FOT"), "--music", library(),
+                                     "--tag-charset", "CP1251", "--missing"});
+    const Outcome asLatin1 =
+        velmoFont({"coverage", dir.file("A.FOT"), "--music", library(), "--missing"});
+    EXPECT_NE(inSet.out.find("U+0421\n"), std::string::npos);
+    EXPECT_EQ(inSet.out.find("U+00D1\n"), std::string::npos);
+    EXPECT_EQ(asLatin1.out.find("U+0421\n"), std::string::npos);
+    EXPECT_NE(asLatin1.out.find("U+00D1\n"), std::string::npos);
+}
+
+TEST_F(MusicLibrary, TheReportSaysWhereEachMissingCharacterIsUsed) {
+    const Outcome report =
+        velmoFont({"coverage", font(), "--music", library(), "--tag-charset", "CP1251"});
+    EXPECT_EQ(report.status, 1) << report.err;
+    EXPECT_NE(report.out.find("  U+30D5 フ  1 place, e.g. 宇多田ヒカル/First Love.mp3 (title)\n"),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("  U+30AB カ  2 places, e.g. 宇多田ヒカル (name); "
+                              "宇多田ヒカル/First Love.mp3 (artist)\n"),
+              std::string::npos)
+        << report.out;
+    // The emoji is listed apart, and counts neither as missing nor in the exit status.
+    EXPECT_NE(report.out.find("beyond U+FFFF, which no player font holds: 1 character\n"
+                              "  U+1F600 😀  1 place, e.g. Ελλάδα/Καλημέρα 😀.ogg (name)\n"),
+              std::string::npos)
+        << report.out;
+
+    // Only the Cyrillic and Polish of the library: nothing missing, exit 0.
+    spit(dir.file("names.txt"), "Группа крови, Żółć, Świt\n");
+    const Outcome covered = velmoFont({"coverage", font(), "--text", dir.file("names.txt")});
+    EXPECT_EQ(covered.status, 0) << covered.out << covered.err;
+    EXPECT_NE(covered.out.find("music and texts: 19 different characters, 0 missing\n"),
+              std::string::npos)
+        << covered.out;
+}
+
+// fontconfig's fc-validate, reading the same font through FreeType, is the oracle of --lang.
+TEST(Cli, CoverageOfALanguageIsFontconfigsOrthographyMinusTheFont) {
+    requireFiles({TerminusOtb});
+    for (const std::string language : {"ru", "el", "pl", "vi", "ja"}) {
+        const std::string listed = captured("fc-validate -v -l " + language + " " + TerminusOtb);
+        std::istringstream lines(listed);
+        std::string expected, line;
+        while (std::getline(lines, line))
+            if (line.rfind("  0x", 0) == 0) {
+                std::string code = line.substr(4);
+                std::transform(code.begin(), code.end(), code.begin(), ::toupper);
+                expected +=
+                    "U+" + std::string(code.size() < 4 ? 4 - code.size() : 0, '0') + code + "\n";
+            }
+        const Outcome missing =
+            velmoFont({"coverage", TerminusOtb, "--lang", language, "--missing"});
+        EXPECT_EQ(missing.out, expected) << language;
+        EXPECT_EQ(missing.status, expected.empty() ? 0 : 1) << language << missing.err;
+    }
+    // With no needs, the languages it covers in full and those it nearly covers.
+    const Outcome languages = velmoFont({"coverage", TerminusOtb});
+    EXPECT_EQ(languages.status, 0) << languages.err;
+    EXPECT_NE(languages.out.find("languages covered in full ("), std::string::npos);
+    EXPECT_NE(languages.out.find(" ru "), std::string::npos) << languages.out;
+}
+
+TEST(Cli, CoverageRefusesWhatItCannotRead) {
+    requireFiles({Terminus});
+    TempDir dir;
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"coverage", Terminus, "--music", dir.file("none")},
+         2,
+         "velmo-font: " + dir.file("none") + ": no such folder\n"},
+        {{"coverage", Terminus, "--lang", "xx-nowhere"},
+         2,
+         "velmo-font: coverage: --lang: fontconfig knows no language 'xx-nowhere'"},
+        {{"coverage", Terminus, "--text", "-", "--tag-charset", "NO-SUCH-SET"},
+         2,
+         "velmo-font: coverage: --tag-charset: iconv knows no character set 'NO-SUCH-SET'"},
+        {{"coverage", dir.file("absent.psf"), "--text", "-"}, 2, "absent.psf"},
+        {{"coverage", Terminus, "--missing"}, 2, "--missing lists what"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = velmoFont(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.message << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
