@@ -50,6 +50,14 @@ read -r width height <<<"$size"
 ((${width:-0} > 0 && width <= 128 && ${height:-0} == 128)) || fail "the thumbnail is $size, not within 128"
 
 "$prefix/bin/velmo-font" --help | grep -q '^Usage: velmo-font' || fail "velmo-font --help"
+# The installed program finds its module of music tags where it is installed: a file TagLib
+# cannot read is said as such, not as a module that cannot be loaded.
+mkdir "$stage/music"
+head -c 300 /dev/urandom > "$stage/music/broken.flac"
+printf '\x00%.0s' $(seq 32) > "$stage/music/ONE.FOT"
+tags=$("$prefix/bin/velmo-font" coverage "$stage/music/ONE.FOT" --music "$stage/music" 2>&1 >/dev/null || true)
+[[ $tags == *"broken.flac: TagLib cannot read its tags; skipped"* ]] \
+  || fail "the installed velmo-font reads no tags: $tags"
 "$prefix/bin/velmo-font" --version | grep -q '^velmo-font (VELMO Font Editor) [0-9]' \
   || fail "velmo-font --version"
 

@@ -1,0 +1,93 @@
+#include "AudioTags.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "CommandLine.h"
+#include "charsets/TextCodes.h"
+#include "charsets/TextDecoding.h"
+#include "cli/tags/TagReaderModule.h"
+
+namespace velmo::cli {
+
+namespace {
+
+constexpr const char* ModuleName = "velmo-font-tags.so";
+
+// Where the module is: beside the program as it is built, or installed under the library folder
+// (VELMO_TAGS_FROM_BINDIR, relative to the folder of the installed program).
+std::vector<std::filesystem::path> modulePlaces() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path folder = program.parent_path();
+    return {folder / ModuleName, folder / VELMO_TAGS_FROM_BINDIR / ModuleName};
+}
+
+void decodeIn(void* context, const char* bytes, size_t size, VelmoPut put, void* to) {
+    const std::string& set = *static_cast<const std::string*>(context);
+    std::string utf8;
+    if (const auto points = charsets::DecodeFromSet(std::string_view(bytes, size), set))
+        for (const char32_t point : *points) charsets::AppendUtf8(utf8, point);
+    else  // bytes the set has no character for: taken as Latin-1, as TagLib takes them
+        for (std::size_t i = 0; i < size; ++i)
+            charsets::AppendUtf8(utf8, static_cast<unsigned char>(bytes[i]));
+    put(to, utf8.data(), utf8.size());
+}
+
+}  // namespace
+
+struct AudioTags::Module {
+    void* handle = nullptr;
+    VelmoReadTags read = nullptr;
+    VelmoSetLatin1Decoder setDecoder = nullptr;
+    VelmoAudioExtensions extensions = nullptr;
+
+    ~Module() {
+        if (setDecoder) setDecoder(nullptr, nullptr);
+        if (handle) ::dlclose(handle);
+    }
+};
+
+AudioTags::AudioTags() : module_(std::make_unique<Module>()) {
+    std::string tried;
+    for (const std::filesystem::path& place : modulePlaces()) {
+        module_->handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module_->handle) break;
+        tried += (tried.empty() ? "" : "; ") + std::string(::dlerror());
+    }
+    if (!module_->handle) throw Failure("the music tags cannot be read: " + tried);
+    const auto entry = [&](const char* name) { return ::dlsym(module_->handle, name); };
+    module_->read = reinterpret_cast<VelmoReadTags>(entry("velmo_read_tags"));
+    module_->setDecoder =
+        reinterpret_cast<VelmoSetLatin1Decoder>(entry("velmo_set_latin1_decoder"));
+    module_->extensions = reinterpret_cast<VelmoAudioExtensions>(entry("velmo_audio_extensions"));
+    if (!module_->read || !module_->setDecoder || !module_->extensions)
+        throw Failure(std::string("the music tags cannot be read: ") + ModuleName +
+                      " is not the module of this velmo-font");
+    std::istringstream words(module_->extensions());
+    for (std::string extension; words >> extension;) extensions_.insert(extension);
+}
+
+AudioTags::~AudioTags() = default;
+
+void AudioTags::decodeLatin1In(const std::optional<std::string>& set) {
+    set_ = set.value_or("");
+    module_->setDecoder(set ? decodeIn : nullptr, &set_);
+}
+
+bool AudioTags::read(
+    const std::string& path,
+    const std::function<void(const char* what, std::string_view utf8)>& value) const {
+    return module_->read(
+               path.c_str(),
+               [](void* context, const char* what, const char* utf8, size_t size) {
+                   (*static_cast<const std::function<void(const char*, std::string_view)>*>(
+                       context))(what, std::string_view(utf8, size));
+               },
+               const_cast<void*>(static_cast<const void*>(&value))) != 0;
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+// Music tags, read by the TagLib module (cli/tags), which is loaded on first use.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace velmo::cli {
+
+class AudioTags {
+  public:
+    // Loads the module from beside the program, or from where it is installed; throws Failure
+    // when it is in neither place.
+    AudioTags();
+    ~AudioTags();
+    AudioTags(const AudioTags&) = delete;
+    AudioTags& operator=(const AudioTags&) = delete;
+
+    // The extensions of the files TagLib reads, in lower case.
+    const std::set<std::string>& extensions() const { return extensions_; }
+    // Decodes ID3v1 tags and ID3v2 text marked Latin-1 in the 8-bit set named (Latin-1 where
+    // none is) while this object lives.
+    void decodeLatin1In(const std::optional<std::string>& set);
+    // Gives each value of the shown tags of an audio file (what, UTF-8); false when TagLib
+    // cannot read it.
+    bool read(const std::string& path,
+              const std::function<void(const char* what, std::string_view utf8)>& value) const;
+
+  private:
+    struct Module;
+    std::unique_ptr<Module> module_;
+    std::set<std::string> extensions_;
+    std::string set_;
+};
+
+}  // namespace velmo::cli

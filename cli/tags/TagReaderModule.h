@@ -1,0 +1,27 @@
+#pragma once
+
+// The module that reads music tags through TagLib, loaded by velmo-font only when a command reads
+// a music library: TagLib brings the shared C++ runtime, whose loading would slow every other
+// command's start. Its interface is C, so that nothing of either C++ runtime crosses it.
+
+#include <stddef.h>
+
+extern "C" {
+
+// Receives one value of a tag a player shows ("title", "artist", "album", "album artist",
+// "genre"), in UTF-8.
+typedef void (*VelmoTagSink)(void* context, const char* tag, const char* utf8, size_t size);
+// Receives the UTF-8 of some text.
+typedef void (*VelmoPut)(void* to, const char* utf8, size_t size);
+// Decodes the bytes of ID3 text marked Latin-1, giving its UTF-8 to put.
+typedef void (*VelmoDecode)(void* context, const char* bytes, size_t size, VelmoPut put, void* to);
+
+// Reads the shown tags of an audio file; 0 when TagLib cannot read it. An MP3's ID3v2, ID3v1
+// and APE tags are all read, as a player may show any of them.
+typedef int (*VelmoReadTags)(const char* path, VelmoTagSink sink, void* context);
+// Decodes ID3v1 tags and ID3v2 text marked Latin-1 through decode from now on; NULL restores
+// TagLib's own Latin-1.
+typedef void (*VelmoSetLatin1Decoder)(VelmoDecode decode, void* context);
+// The extensions of the files TagLib reads, in lower case, each followed by a space.
+typedef const char* (*VelmoAudioExtensions)(void);
+}
