@@ -12,8 +12,8 @@ namespace velmo::cli {
 namespace {
 
 const Command* const All[] = {
-    &InfoCommand, &CopyCommand,     &ShowCommand,   &ConvertCommand,   &MergeCommand,
-    &DiffCommand, &CoverageCommand, &RenderCommand, &ThumbnailCommand,
+    &InfoCommand, &CopyCommand,     &ShowCommand,     &ConvertCommand, &MergeCommand,
+    &DiffCommand, &CoverageCommand, &CompleteCommand, &RenderCommand,  &ThumbnailCommand,
 };
 
 std::string programHelp() {

@@ -22,6 +22,7 @@ extern const Command ConvertCommand;
 extern const Command MergeCommand;
 extern const Command DiffCommand;
 extern const Command CoverageCommand;
+extern const Command CompleteCommand;
 extern const Command RenderCommand;
 extern const Command ThumbnailCommand;
 

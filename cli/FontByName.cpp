@@ -14,6 +14,12 @@ namespace {
 struct ConfigDone {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
+struct CharSetDone {
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+struct FontSetDone {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
 struct PatternDone {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
@@ -99,6 +105,45 @@ InstalledFont FindInstalledFont(const std::string& pattern) {
     }
     throw glyphs::FormatError("no installed font matches '" + pattern + "'; the nearest is " +
                               found.family);
+}
+
+std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
+                                                const std::vector<char32_t>& characters) {
+    Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())));
+    if (!asked) throw FontPatternError("cannot read the font pattern '" + pattern + "'");
+    const std::unique_ptr<FcCharSet, CharSetDone> wanted(FcCharSetCreate());
+    if (!wanted) throw std::bad_alloc();
+    for (const char32_t point : characters) FcCharSetAddChar(wanted.get(), FcChar32(point));
+    FcPatternAddCharSet(asked.get(), FC_CHARSET, wanted.get());
+    Config config(FcInitLoadConfigAndFonts());
+    if (!config) throw glyphs::FormatError("fontconfig cannot load its configuration");
+    if (!FcConfigSubstitute(config.get(), asked.get(), FcMatchPattern)) throw std::bad_alloc();
+    FcDefaultSubstitute(asked.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcFontSet, FontSetDone> sorted(
+        FcFontSort(config.get(), asked.get(), FcTrue, nullptr, &result));
+    std::vector<InstalledFontFor> fonts;
+    if (!sorted) return fonts;
+    for (int i = 0; i < sorted->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* charmap = nullptr;
+        if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charmap) != FcResultMatch)
+            continue;
+        std::vector<char32_t> has;
+        for (const char32_t point : characters)
+            if (FcCharSetHasChar(charmap, FcChar32(point))) has.push_back(point);
+        if (has.empty()) continue;
+        InstalledFont font;
+        font.file = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+            font.face = index & 0xFFFF;
+        const std::vector<std::string> families = familiesOf(sorted->fonts[i]);
+        font.family = families.empty() ? "?" : families.front();
+        fonts.push_back({std::move(font), std::move(has)});
+    }
+    return fonts;
 }
 
 }  // namespace velmo::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "glyphs/GlyphTable.h"
 
@@ -26,5 +27,15 @@ class FontPatternError : public glyphs::FormatError {
 // of it is read by a program that never asks. Throws FontPatternError for a pattern that cannot
 // be read, FormatError when no font matches.
 InstalledFont FindInstalledFont(const std::string& pattern);
+
+// An installed font and which of some characters its charmap has, as fontconfig says.
+struct InstalledFontFor {
+    InstalledFont font;
+    std::vector<char32_t> has;
+};
+// The installed fonts that fontconfig sorts for pattern and the characters given, best first,
+// each only where its charmap has some of them.
+std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
+                                                const std::vector<char32_t>& characters);
 
 }  // namespace velmo::cli

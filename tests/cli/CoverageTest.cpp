@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "CliFixtures.h"
@@ -290,4 +291,79 @@ TEST(Cli, CoverageRefusesWhatItCannotRead) {
         EXPECT_EQ(outcome.status, c.status) << c.message << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
+}
+
+// complete fills what coverage finds missing from the fallback given, moved to BASE's baseline
+// (the row under its capitals: a record file has none of its own), and changes no inked glyph
+// of BASE; coverage then finds nothing missing.
+TEST_F(MusicLibrary, CompleteFillsWhatCoverageFindsMissing) {
+    const std::string unifont = "/usr/share/unifont/unifont.hex";
+    requireFiles({unifont});
+    const std::vector<std::string> needs = {"--music", library(), "--tag-charset", "CP1251"};
+    std::vector<std::string> arguments = {"complete", font(), dir.file("OUT.FOT"), "--fallback",
+                                          unifont};
+    arguments.insert(arguments.end(), needs.begin(), needs.end());
+    const Outcome completed = velmoFont(arguments);
+    EXPECT_EQ(completed.status, 0) << completed.err;
+    EXPECT_NE(completed.err.find("TERMINUS.FOT: baseline on row 12"), std::string::npos)
+        << completed.err;
+    EXPECT_NE(completed.err.find("unifont.hex: gave 14 characters: U+30A1"), std::string::npos)
+        << completed.err;
+    std::vector<std::string> check = {"coverage", dir.file("OUT.FOT")};
+    check.insert(check.end(), needs.begin(), needs.end());
+    const Outcome covered = velmoFont(check);
+    EXPECT_EQ(covered.status, 0) << covered.out;
+
+    const auto base = readBytes(font());
+    const auto out = readBytes(dir.file("OUT.FOT"));
+    ASSERT_GE(out.size(), base.size());
+    std::size_t changed = 0;
+    for (std::size_t at = 0; at < base.size(); at += 32) {
+        const bool inked = std::any_of(base.begin() + long(at), base.begin() + long(at) + 32,
+                                       [](unsigned char b) { return b != 0; });
+        if (inked && !std::equal(base.begin() + long(at), base.begin() + long(at) + 32,
+                                 out.begin() + long(at)))
+            ++changed;
+    }
+    EXPECT_EQ(changed, 0u);
+    // フ as Unifont draws it, two rows higher: Unifont's baseline is row 14, Terminus's 12.
+    const Outcome shown = velmoFont({"show", dir.file("OUT.FOT"), "U+30D5"});
+    const Outcome drawn = velmoFont({"show", unifont, "U+30D5"});
+    ASSERT_EQ(drawn.out.size(), 16u * 17);
+    EXPECT_EQ(shown.out,
+              drawn.out.substr(2 * 17) + std::string(16, '.') + "\n" + std::string(16, '.') + "\n");
+}
+
+TEST(Cli, CompleteFillsBlankLettersAndWritesNothingOnTrouble) {
+    TempDir dir;
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());  // 100 records: B is there, blank
+    spit(dir.file("text.txt"), "AB");
+    const Outcome filled = velmoFont({"complete", dir.file("A.FOT"), dir.file("OUT.FOT"), "--text",
+                                      dir.file("text.txt"), "--fallback",
+                                      "/usr/share/unifont/unifont.hex", "--base-baseline", "14"});
+    EXPECT_EQ(filled.status, 0) << filled.err;
+    const auto base = readBytes(dir.file("A.FOT"));
+    const auto out = readBytes(dir.file("OUT.FOT"));
+    ASSERT_EQ(out.size(), base.size());
+    EXPECT_TRUE(std::equal(base.begin() + 65 * 32, base.begin() + 66 * 32, out.begin() + 65 * 32));
+    EXPECT_TRUE(std::any_of(out.begin() + 66 * 32, out.begin() + 67 * 32,
+                            [](unsigned char b) { return b != 0; }));
+
+    const Outcome trouble =
+        velmoFont({"complete", dir.file("A.FOT"), dir.file("NONE.FOT"), "--music", dir.file("no")});
+    EXPECT_EQ(trouble.status, 2);
+    EXPECT_NE(trouble.err.find("no such folder"), std::string::npos) << trouble.err;
+    const Outcome noNeeds = velmoFont({"complete", dir.file("A.FOT"), dir.file("NONE.FOT")});
+    EXPECT_EQ(noNeeds.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NONE.FOT")));
+
+    // A character no font has (U+FFFE is none): said, and the rest written, exit 1.
+    spit(dir.file("unassigned.txt"), "A\xEF\xBF\xBE");
+    const Outcome unfilled = velmoFont({"complete", dir.file("A.FOT"), dir.file("SOME.FOT"),
+                                        "--text", dir.file("unassigned.txt"), "--fallback",
+                                        "/usr/share/unifont/unifont.hex", "--base-baseline", "14"});
+    EXPECT_EQ(unfilled.status, 1) << unfilled.err;
+    EXPECT_NE(unfilled.err.find("no font has 1 character: U+FFFE"), std::string::npos)
+        << unfilled.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("SOME.FOT")));
 }

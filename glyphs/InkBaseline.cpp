@@ -1,0 +1,42 @@
+#include "glyphs/InkBaseline.h"
+
+#include <array>
+#include <string_view>
+
+#include "font/AtlasGeometry.h"
+
+namespace velmo::glyphs {
+
+namespace {
+
+// The row under the lowest ink of most of the glyphs of the codes, where any has ink.
+std::optional<int> mostCommonBottom(const GlyphTable& table, unsigned first, unsigned last,
+                                    std::string_view skipped) {
+    std::array<int, font::CellSize + 1> votes{};
+    bool any = false;
+    for (unsigned code = first; code <= last; ++code) {
+        if (skipped.find(char(code)) != std::string_view::npos || !table.isDefined(code)) continue;
+        const font::SymbolRecord& record = table.records[code];
+        int bottom = -1;
+        for (int row = 0; row < font::CellSize; ++row)
+            for (int column = 0; column < font::CellSize; ++column)
+                if (record.pixel(column, row)) bottom = row;
+        if (bottom < 0) continue;
+        ++votes[std::size_t(bottom + 1)];
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    int best = 0;
+    for (int row = 1; row <= font::CellSize; ++row)
+        if (votes[std::size_t(row)] > votes[std::size_t(best)]) best = row;
+    return best;
+}
+
+}  // namespace
+
+std::optional<int> BaselineFromInk(const GlyphTable& table) {
+    if (auto capitals = mostCommonBottom(table, 'A', 'Z', "JQ")) return capitals;
+    return mostCommonBottom(table, '0', '9', "");
+}
+
+}  // namespace velmo::glyphs
