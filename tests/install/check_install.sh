@@ -78,6 +78,11 @@ completes velmo-font convert a.hex --fr | grep -qx -- --from || fail "completion
 [[ $(completes velmo-font convert a.hex --to psf) == psf2 ]] || fail "completion of a written format"
 [[ $(completes velmo-font convert --font 'DejaVu\ Sans\ M') == 'DejaVu\ Sans\ Mono' ]] \
   || fail "completion of an installed font's family"
+[[ $(completes velmo-font cov) == coverage ]] || fail "completion of coverage"
+completes velmo-font complete A.FOT B.FOT --fallback-f | grep -qx -- --fallback-font \
+  || fail "completion of complete's options"
+[[ $(completes velmo-font complete A.FOT B.FOT --fallback-font 'DejaVu\ Sans\ M') == \
+   'DejaVu\ Sans\ Mono' ]] || fail "completion of a fallback font's family"
 gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not gzipped"
 zcat "$prefix/share/man/man1/velmo-font.1.gz" | grep -q '^\.TH VELMO-FONT 1' || fail "manual page"
 [[ ! -e $prefix/share/man/man1/velmo-font.1 ]] || fail "an uncompressed manual page is installed"
