@@ -82,10 +82,11 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(given, "--from");
     const auto records = IntegerOption(given, "--records", 0, font::MaxSymbolCount);
     const formats::Format to = OutputFormat(given, "--to", given[1]);
+    if (!given.value("--music") && !given.value("--text") && !given.value("--lang"))
+        throw UsageError("give what to complete for: --music, --text or --lang");
     const Arguments args = FindNamedFonts(given, err);
-    const CoverageNeeds needs = GatherNeeds(args, err);
-    if (!needs.any()) throw UsageError("give what to complete for: --music, --text or --lang");
     glyphs::GlyphTable base = ReadFontArgument(args, 0, from, err);
+    const CoverageNeeds needs = GatherNeeds(args, err);
     std::vector<char32_t> missing = MissingCharacters(base, needs);
     if (!missing.empty()) {
         const int baseline = baseBaseline(args, base, err);

@@ -75,8 +75,9 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
     const auto from = FormatOption(given, "--from");
     const formats::ReadOptions reading = ReadingFrom(given);
     const Arguments args = FindNamedFonts(given, err);
-    const CoverageNeeds needs = GatherNeeds(args, err);
+    // The font first, so that one that cannot be read is said before a library is read.
     const glyphs::GlyphTable font = ReadFontArgument(args, 0, from, err, reading);
+    const CoverageNeeds needs = GatherNeeds(args, err);
     if (!needs.any()) {
         if (args.flag("--missing"))
             throw UsageError("--missing lists what --music, --text or --lang need; give one");
