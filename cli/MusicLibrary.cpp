@@ -6,8 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <set>
-#include <sstream>
 #include <vector>
 
 #include "AudioTags.h"
