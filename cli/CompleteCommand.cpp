@@ -72,6 +72,7 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
         const font::SymbolRecord& record = fallback.records[point];
         const glyphs::MovedGlyph moved = glyphs::MoveRows(record, move);
         base.define(unsigned(point)) = moved.fits ? moved.record : record;
+        base.setWidth(unsigned(point), fallback.widthOf(unsigned(point)));
         given.push_back(point);
     }
     missing = std::move(still);

@@ -1,7 +1,9 @@
 #include "Bdf.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "font/AtlasGeometry.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
+#include "glyphs/GlyphRows.h"
 
 namespace velmo::formats {
 
@@ -272,12 +275,74 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options)
     return table;
 }
 
-std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
+namespace {
+
+using Width = glyphs::GlyphTable::Width;
+
+// A glyph's ink as its tight box in the cell; empty for a blank glyph.
+struct InkBox {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+InkBox inkBoxOf(const font::SymbolRecord& record) {
+    font::RowMask rows[font::CellSize];
+    font::RowsOfRecord(record, rows);
+    unsigned columns = 0;
+    int first = -1, last = -1;
+    for (int row = 0; row < font::CellSize; ++row) {
+        if (!rows[row]) continue;
+        if (first < 0) first = row;
+        last = row;
+        columns |= rows[row];
+    }
+    if (first < 0) return {};
+    const int left = std::countl_zero(std::uint16_t(columns));
+    const int right = font::CellSize - 1 - std::countr_zero(std::uint16_t(columns));
+    return {left, first, right - left + 1, last - first + 1};
+}
+
+// The advance a glyph is written with: its source's width, or, where the source gives none,
+// the half cell for ink that fits it.
+int advanceOf(const glyphs::GlyphTable& table, unsigned code) {
+    const bool leftHalf = glyphs::InkInLeftHalf(table.records[code]);
+    const Width width = table.widthOf(code);
+    return leftHalf && width != Width::Full ? font::HalfCell : font::CellSize;
+}
+
+}  // namespace
+
+int BdfAscentOf(const glyphs::GlyphTable& table, std::optional<int> given) {
+    if (given) return *given;
+    const std::optional<int>& baseline = table.source.baseline;
+    return baseline && *baseline >= 0 && *baseline <= font::CellSize ? *baseline : UnifontBaseline;
+}
+
+std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentGiven) {
+    const int ascent = BdfAscentOf(table, ascentGiven);
+    const int descent = font::CellSize - ascent;
     std::size_t count = 0;
-    for (unsigned code = 0; code < table.size(); ++code) count += table.isDefined(code);
-    const int descent = 16 - ascent;
+    long advances = 0;
+    int boxLeft = INT_MAX, boxTop = INT_MAX, boxRight = INT_MIN, boxBottom = INT_MIN;
+    bool sameAdvance = true;
+    int firstAdvance = 0;
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (!table.isDefined(code)) continue;
+        const int advance = advanceOf(table, code);
+        if (count == 0) firstAdvance = advance;
+        sameAdvance = sameAdvance && advance == firstAdvance;
+        advances += advance;
+        ++count;
+        const InkBox box = inkBoxOf(table.records[code]);
+        if (!box.width) continue;
+        boxLeft = std::min(boxLeft, box.left);
+        boxTop = std::min(boxTop, box.top);
+        boxRight = std::max(boxRight, box.left + box.width);
+        boxBottom = std::max(boxBottom, box.top + box.height);
+    }
+    if (boxLeft == INT_MAX) boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+    const int averageTenths = count ? int((advances * 10 + long(count) / 2) / long(count)) : 80;
     std::string out;
-    char line[128];
+    char line[160];
     auto add = [&](const char* format, auto... values) {
         if constexpr (sizeof...(values) == 0) {
             out += format;  // no format to apply (and none left for a stray '%')
@@ -287,9 +352,12 @@ std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
         }
     };
     add("STARTFONT 2.1\n");
-    add("FONT -velmo-fixed-medium-r-normal--16-160-75-75-c-160-iso10646-1\n");
+    // Character cell where every glyph advances alike, proportional where half and whole mix.
+    add("FONT -velmo-fixed-medium-r-normal--16-160-75-75-%c-%d-iso10646-1\n",
+        sameAdvance ? 'c' : 'p', averageTenths);
     add("SIZE 16 75 75\n");
-    add("FONTBOUNDINGBOX 16 16 0 %d\n", -descent);
+    add("FONTBOUNDINGBOX %d %d %d %d\n", boxRight - boxLeft, boxBottom - boxTop, boxLeft,
+        ascent - boxBottom);
     add("STARTPROPERTIES 2\n");
     add("FONT_ASCENT %d\n", ascent);
     add("FONT_DESCENT %d\n", descent);
@@ -297,13 +365,25 @@ std::string WriteBdf(const glyphs::GlyphTable& table, int ascent) {
     add("CHARS %zu\n", count);
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
+        const int advance = advanceOf(table, code);
+        const InkBox box = inkBoxOf(table.records[code]);
         add("STARTCHAR uni%04X\n", code);
         add("ENCODING %u\n", code);
-        add("SWIDTH 960 0\nDWIDTH 16 0\n");
-        add("BBX 16 16 0 %d\nBITMAP\n", -descent);
-        font::RowMask rows[16];
+        // The scalable width in thousandths of 16 pixels at 75 dpi, as BDF defines it.
+        add("SWIDTH %d 0\nDWIDTH %d 0\n", advance * 60, advance);
+        add("BBX %d %d %d %d\nBITMAP\n", box.width, box.height, box.left,
+            box.width ? ascent - (box.top + box.height) : 0);
+        font::RowMask rows[font::CellSize];
         font::RowsOfRecord(table.records[code], rows);
-        for (const font::RowMask row : rows) add("%04X\n", unsigned(row));
+        const int digits = 2 * ((box.width + 7) / 8);
+        for (int row = box.top; row < box.top + box.height; ++row) {
+            // The box's columns from its left edge, padded on the right to whole bytes.
+            const unsigned bits = unsigned(rows[row]) << box.left & 0xFFFFu;
+            if (digits == 2)
+                add("%02X\n", bits >> 8);
+            else
+                add("%04X\n", bits);
+        }
         add("ENDCHAR\n");
     }
     add("ENDFONT\n");
@@ -317,12 +397,15 @@ glyphs::GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
 }
 
 void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    output.write(WriteBdf(table, options.own.integer("--ascent").value_or(UnifontBaseline)));
+    output.write(WriteBdf(table, options.own.integer("--ascent")));
 }
 
 constexpr std::string_view Names[] = {"bdf"};
 constexpr FormatOption WriteOwn[] = {
-    {"--ascent", "ROWS", "BDF out: rows above the baseline (default 14, descent 16 - ROWS)", 0, 16},
+    {"--ascent", "ROWS",
+     "BDF out: rows above the baseline (default: the font's baseline, 14 for a\n"
+     "font without one; descent 16 - ROWS)",
+     0, 16},
 };
 
 }  // namespace

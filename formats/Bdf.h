@@ -19,8 +19,12 @@ using BdfReadOptions = glyphs::PlacementOptions;
 // codes beyond U+FFFF are counted and left out; those without an encoding (-1) are skipped.
 glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options = {});
 
-// A 16 x 16 BDF of every defined glyph, with the given ascent (descent 16 - ascent).
-std::string WriteBdf(const glyphs::GlyphTable& table, int ascent = UnifontBaseline);
+// The ascent a font is written with: the one given, else its own baseline row, else 14.
+int BdfAscentOf(const glyphs::GlyphTable& table, std::optional<int> given);
+// A BDF of every defined glyph on the ascent BdfAscentOf gives (descent 16 - ascent): each
+// glyph's box the tight box of its ink, its advance 8 where its source says it is half-width,
+// or says nothing and its ink fits the half cell, 16 otherwise.
+std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascent = std::nullopt);
 
 bool LooksLikeBdf(std::string_view text);
 

@@ -92,7 +92,9 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, bool clip) {
 namespace {
 
 glyphs::GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadPsf1(input.whole(), options.clip), options);
+    glyphs::GlyphTable table = ReadPsf1(input.whole(), options.clip);
+    table.setEveryWidth(glyphs::GlyphTable::Width::Half);  // PSF1 glyphs are 8 wide
+    return AsTheyAre(std::move(table), options);
 }
 
 constexpr std::string_view Names[] = {"psf1"};

@@ -145,7 +145,11 @@ std::string WritePsf2(const glyphs::GlyphTable& table) {
 namespace {
 
 glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadPsf2(input.whole(), options.clip), options);
+    glyphs::GlyphTable table = ReadPsf2(input.whole(), options.clip);
+    table.setEveryWidth(table.source.glyphWidth <= font::HalfCell
+                            ? glyphs::GlyphTable::Width::Half
+                            : glyphs::GlyphTable::Width::Full);
+    return AsTheyAre(std::move(table), options);
 }
 
 void writePsf2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {

@@ -100,11 +100,17 @@ bool decodeRecord(const char* digits, std::size_t count, font::SymbolRecord& rec
 
 #endif
 
+// A line's width is its own: 32 digits are 8 columns, 64 are 16.
+glyphs::GlyphTable::Width widthOfDigits(std::size_t count) {
+    return count == 32 ? glyphs::GlyphTable::Width::Half : glyphs::GlyphTable::Width::Full;
+}
+
 }  // namespace
 
 HexReader::HexReader() {
     table_.records.reserve(std::size_t(font::MaxSymbolCount));
     table_.defined.reserve(std::size_t(font::MaxSymbolCount));
+    table_.widths.reserve(std::size_t(font::MaxSymbolCount));
 }
 
 void HexReader::fail(const std::string& what) const {
@@ -129,11 +135,13 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         // without scanning it; the decoding then proves that no line end came earlier.
         const char* lineEnd = nullptr;
         font::SymbolRecord record;
+        std::ptrdiff_t digitCount = 0;
         if (codeEnds && code <= font::LastCode) {
             const char* const digits = p + 1;
             for (const std::ptrdiff_t count : {32, 64})
                 if (end - digits > count && isLineEnd(digits[count])) {
                     if (decodeRecord(digits, std::size_t(count), record)) lineEnd = digits + count;
+                    digitCount = count;
                     break;
                 }
         }
@@ -159,6 +167,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         p += (p < end && *p == '\n') ? 1 : 0;
         if (decoded) {
             table_.define(code) = record;
+            table_.setWidth(code, widthOfDigits(std::size_t(digitCount)));
             continue;
         }
         readGlyph(line, line + codeDigits, lineEnd, code);
@@ -208,6 +217,7 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
         fail(std::string("bad hex digit '") + *bad + "' in glyph " + codeText);
     }
     table_.define(code) = record;
+    table_.setWidth(code, widthOfDigits(count));
 }
 
 glyphs::GlyphTable ReadHex(std::string_view text) {
@@ -224,7 +234,11 @@ std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
         if (!table.isDefined(code)) continue;
         font::RowMask rows[16];
         font::RowsOfRecord(table.records[code], rows);
-        const bool eightWide = narrow && glyphs::InkInLeftHalf(table.records[code]);
+        // A source's own width, where it gives one; --narrow decides for the others.
+        const auto width = table.widthOf(code);
+        const bool eightWide = glyphs::InkInLeftHalf(table.records[code]) &&
+                               (width == glyphs::GlyphTable::Width::Half ||
+                                (width == glyphs::GlyphTable::Width::Unknown && narrow));
         std::snprintf(buffer, sizeof buffer, "%04X:", code);
         out += buffer;
         for (const font::RowMask row : rows) {

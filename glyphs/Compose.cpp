@@ -33,6 +33,7 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
             const MovedGlyph placed = MoveRows(glyph, options.move);
             if (!placed.fits) report.count(ReadReport::Kind::NotMoved, code);
             base.define(code) = placed.fits ? placed.record : glyph;
+            base.setWidth(code, other.widthOf(code));
             report.add(ReadReport::Kind::Taken, 1);
         }
     }

@@ -144,6 +144,7 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
     if (!glyphs.empty() && table.size() <= highestCode) {
         table.records.resize(std::size_t(highestCode) + 1);
         table.defined.resize(std::size_t(highestCode) + 1, false);
+        table.widths.reserve(std::size_t(highestCode) + 1);
     }
 
     CellPlacer placer(table, options.clip);
@@ -183,6 +184,10 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
                     row = font::RowMask(row & ~RightHalfColumns);
                 }
         placer.place(glyph.code, {font::RecordOfRows(rows), fits});
+        if (table.isDefined(glyph.code))
+            table.setWidth(glyph.code, glyph.advance <= 0              ? GlyphTable::Width::Unknown
+                                       : columnsFor(glyph) == HalfCell ? GlyphTable::Width::Half
+                                                                       : GlyphTable::Width::Full);
         if (moved && (fits || options.clip))
             table.report.count(ReadReport::Kind::Moved, glyph.code);
         if (glyph.narrowed && (fits || options.clip))
@@ -199,6 +204,7 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         table.records.pop_back();
         table.defined.pop_back();
     }
+    if (table.widths.size() > table.size()) table.widths.resize(table.size());
     if (table.report.countOf(ReadReport::Kind::NotFitting) > 0 && !acrossFails && lowest <= highest)
         table.report.baselineKeepingAll = std::clamp(baseline, lowest, highest);
 }

@@ -11,4 +11,12 @@ font::SymbolRecord& GlyphTable::define(unsigned code) {
     return records[code];
 }
 
+void GlyphTable::setWidth(unsigned code, Width width) {
+    if (code >= widths.size()) {
+        if (width == Width::Unknown) return;
+        widths.resize(code + 1, Width::Unknown);
+    }
+    widths[code] = width;
+}
+
 }  // namespace velmo::glyphs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,18 @@ struct GlyphTable {
         // order info prints them.
         std::vector<std::pair<std::string, std::string>> details;
     } source;
+
+    // How wide a glyph's source says it is: the half cell (8 columns, a Latin letter's) or the
+    // whole one; Unknown where it says nothing (a record file).
+    enum class Width : std::uint8_t { Unknown, Half, Full };
+    // By code; shorter than the records, or empty, where the rest are Unknown.
+    std::vector<Width> widths;
+    Width widthOf(unsigned code) const {
+        return code < widths.size() ? widths[code] : Width::Unknown;
+    }
+    void setWidth(unsigned code, Width width);
+    // Every glyph as wide as a source of one width says (a console font's).
+    void setEveryWidth(Width width) { widths.assign(records.size(), width); }
 
     std::size_t size() const { return records.size(); }
     // Makes the table hold at least code + 1 records and marks the code defined.

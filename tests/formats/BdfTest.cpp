@@ -119,18 +119,45 @@ TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
     }
 }
 
-TEST(Bdf, WritesA16By16FontThatReadsBack) {
+// Each glyph is written in the tight box of its ink on the font's own baseline, 8 wide where its
+// source says it is half-width or, saying nothing, its ink fits the half cell; it reads back
+// the same, and a font without a baseline is written on row 14 unless --ascent says otherwise.
+TEST(Bdf, WritesEachGlyphInItsInkBoxOnTheFontsBaseline) {
     GlyphTable table;
     table.define(0x41) = glyph(Wide);
+    table.define(0x42) = glyph(Narrow);
+    table.define(0x43) = glyph(Narrow);
+    table.setWidth(0x43, GlyphTable::Width::Full);  // its source draws it whole
+    table.define(0x20);                             // blank
+    table.source.baseline = 12;
     const std::string text = WriteBdf(table);
-    EXPECT_NE(text.find("FONTBOUNDINGBOX 16 16 0 -2\n"), std::string::npos);
-    EXPECT_NE(text.find("FONT_ASCENT 14\nFONT_DESCENT 2\n"), std::string::npos);
-    EXPECT_NE(text.find("CHARS 1\nSTARTCHAR uni0041\nENCODING 65\nSWIDTH 960 0\nDWIDTH 16 0\n"
-                        "BBX 16 16 0 -2\nBITMAP\n8001\n4002\n3FFC\n0000\n"),
+    EXPECT_NE(text.find("FONTBOUNDINGBOX 16 9 0 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FONT_ASCENT 12\nFONT_DESCENT 4\n"), std::string::npos);
+    EXPECT_NE(text.find("FONT -velmo-fixed-medium-r-normal--16-160-75-75-p-120-iso10646-1\n"),
               std::string::npos);
-    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(text); }).records[0x41], glyph(Wide));
-    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(WriteBdf(table, 12)); }).records[0x41],
-              glyph(Wide));
+    EXPECT_NE(text.find("STARTCHAR uni0020\nENCODING 32\nSWIDTH 480 0\nDWIDTH 8 0\n"
+                        "BBX 0 0 0 0\nBITMAP\nENDCHAR\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("STARTCHAR uni0041\nENCODING 65\nSWIDTH 960 0\nDWIDTH 16 0\n"
+                        "BBX 16 3 0 9\nBITMAP\n8001\n4002\n3FFC\nENDCHAR\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("ENCODING 66\nSWIDTH 480 0\nDWIDTH 8 0\nBBX 6 7 1 3\nBITMAP\n"
+                        "30\n48\n84\n84\nFC\n84\n84\nENDCHAR\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("ENCODING 67\nSWIDTH 960 0\nDWIDTH 16 0\nBBX 6 7 1 3\n"),
+              std::string::npos);
+    const GlyphTable back = named("w.bdf", [&] { return ReadBdf(text); });
+    EXPECT_EQ(back.source.baseline, 12);
+    for (const unsigned code : {0x20u, 0x41u, 0x42u, 0x43u})
+        EXPECT_EQ(back.records[code], table.records[code]) << code;
+    EXPECT_EQ(back.widthOf(0x42), GlyphTable::Width::Half);
+    EXPECT_EQ(back.widthOf(0x43), GlyphTable::Width::Full);
+
+    table.source.baseline.reset();
+    EXPECT_NE(WriteBdf(table).find("FONT_ASCENT 14\n"), std::string::npos);
+    const std::string lower = WriteBdf(table, 15);
+    EXPECT_NE(lower.find("FONT_ASCENT 15\nFONT_DESCENT 1\n"), std::string::npos);
+    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(lower); }).records[0x41], glyph(Wide));
 }
 
 TEST(Bdf, BdftopcfAcceptsOurExport) {

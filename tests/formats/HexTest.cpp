@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 
 #include "formats/FontFormats.h"
 #include "formats/UnifontHex.h"
@@ -33,6 +31,8 @@ TEST(Hex, ReadsEightAndSixteenWideLinesIntoTheRecordLayout) {
     EXPECT_EQ(table.records[0x40], SymbolRecord{});
 }
 
+// A glyph whose source says nothing of its width (a record file's) is written 16 wide, or with
+// --narrow 8 wide where its right half is empty.
 TEST(Hex, WritesSixteenWideOrNarrowLines) {
     GlyphTable table;
     table.define(0x41) = glyph(Narrow);
@@ -152,21 +152,15 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
                   "(16 wide)");
 }
 
-TEST(Hex, UnifontComesBackLineForLine) {
+// Hex keeps its own widths whatever --narrow says: Unifont comes back byte for byte, its
+// 8-wide glyphs 8 wide and its 16-wide ones with an empty right half (U+0701 ...) 16 wide.
+TEST(Hex, UnifontComesBackByteForByte) {
     ASSERT_TRUE(std::filesystem::exists(UnifontHexPath)) << "run scripts/setup.sh";
     const std::string original = slurp(UnifontHexPath);
-    const std::string exported =
-        WriteHex(named(UnifontHexPath, [&] { return ReadHex(original); }), false);
-    std::set<std::string> ours;
-    std::istringstream lines(exported);
-    for (std::string line; std::getline(lines, line);) ours.insert(line);
-    std::istringstream theirs(original);
-    int wide = 0, missing = 0;
-    for (std::string line; std::getline(theirs, line);) {
-        if (line.size() != 5 + 64) continue;
-        ++wide;
-        if (!ours.count(line) && missing++ < 3) ADD_FAILURE() << "not given back: " << line;
+    const GlyphTable table = named(UnifontHexPath, [&] { return ReadHex(original); });
+    for (const bool narrow : {false, true}) {
+        const std::string exported = WriteHex(table, narrow);
+        EXPECT_EQ(exported.size(), original.size()) << narrow;
+        EXPECT_TRUE(exported == original) << narrow;
     }
-    EXPECT_GT(wide, 1000);
-    EXPECT_EQ(missing, 0);
 }

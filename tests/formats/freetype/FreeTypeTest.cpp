@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/freetype/DrawnInk.h"
 #include "formats/freetype/FreeTypeFont.h"
@@ -423,6 +424,30 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
 // through FreeType exactly as pcf2bdf's BDF of it reads through our BDF reader: the same glyphs
 // at the same codes on the same baseline, or the same refusal. The 16-dot fonts whose strike
 // says it is taller than the cell among them.
+// Our BDF of Terminus and pcf2bdf's of the same PCF read the same, in our BDF reader and in
+// FreeType's: the same cells on the same baseline (row 12, not the 14 a BDF of ours once said),
+// the glyphs 8 wide.
+TEST(Oracles, OurBdfOfTerminusReadsAsPcf2bdfsBdf) {
+    requireFiles({"/usr/bin/pcf2bdf", TerminusPcf});
+    TempDir dir;
+    ASSERT_TRUE(run("zcat " + TerminusPcf + " | pcf2bdf -o " + dir.file("theirs.bdf")));
+    const GlyphTable pcf = ReadFont(TerminusPcf, std::nullopt);
+    const std::string ours = WriteBdf(pcf);
+    EXPECT_NE(ours.find("FONT_ASCENT 12\n"), std::string::npos);
+    EXPECT_NE(ours.find("ENCODING 65\nSWIDTH 480 0\nDWIDTH 8 0\n"), std::string::npos);
+    const std::string theirs = slurp(dir.file("theirs.bdf"));
+    const GlyphTable oursRead = named("ours.bdf", [&] { return ReadBdf(ours); });
+    const GlyphTable theirsRead = named("theirs.bdf", [&] { return ReadBdf(theirs); });
+    EXPECT_EQ(oursRead.source.baseline, theirsRead.source.baseline);
+    EXPECT_EQ(FirstCodes(differences(oursRead, theirsRead)), "");
+    const GlyphTable oursByFreeType = named("ours.bdf", [&] { return ReadFreeType(ours, {}); });
+    const GlyphTable theirsByFreeType =
+        named("theirs.bdf", [&] { return ReadFreeType(theirs, {}); });
+    EXPECT_EQ(oursByFreeType.source.baseline, theirsByFreeType.source.baseline);
+    EXPECT_EQ(FirstCodes(differences(oursByFreeType, theirsByFreeType)), "");
+    EXPECT_EQ(FirstCodes(differences(oursByFreeType, pcf)), "");
+}
+
 TEST(Oracles, EveryX11PcfReadsAsItsPcf2bdfBdf) {
     requireFiles({"/usr/bin/pcf2bdf", "/usr/share/fonts/X11/misc/6x13.pcf.gz", TerminusPcf,
                   "/usr/share/fonts/X11/misc/j90-16.pcf.gz"});
