@@ -8,7 +8,7 @@ namespace velmo::charsets {
 namespace {
 
 constexpr unsigned Control = 1;
-constexpr unsigned BlankByNature = 2;
+constexpr unsigned ExpectedBlank = 2;
 
 struct ClassRange {
     char32_t first, last;
@@ -35,8 +35,8 @@ bool IsControl(char32_t point) {
     return classOf(point) & Control;
 }
 
-bool IsBlankByNature(char32_t point) {
-    return classOf(point) & BlankByNature;
+bool IsExpectedBlank(char32_t point) {
+    return classOf(point) & ExpectedBlank;
 }
 
 }  // namespace velmo::charsets

@@ -6,8 +6,10 @@ namespace velmo::charsets {
 
 // A control character (Unicode's Cc: tabs, line ends): no text shows it.
 bool IsControl(char32_t point);
-// A space (Zs) or a format character (Cf): what it looks like is nothing, so a font that
-// defines it blank draws it right.
-bool IsBlankByNature(char32_t point);
+// A character Unicode expects to show nothing: white space, the controls, the default-ignorable
+// code points (format characters, variation selectors, the Hangul fillers) and U+2800 BRAILLE
+// PATTERN BLANK. A font that defines it blank draws it right; a blank glyph of any other code
+// is a letter the font lacks.
+bool IsExpectedBlank(char32_t point);
 
 }  // namespace velmo::charsets

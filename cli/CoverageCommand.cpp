@@ -19,7 +19,7 @@ constexpr std::size_t FewMissing = 10;
 // "U+30D5 フ": the code, and the character where it shows as something.
 std::string characterText(char32_t point) {
     std::string text = FormatCode(unsigned(point));
-    if (charsets::IsBlankByNature(point)) return text;
+    if (charsets::IsExpectedBlank(point)) return text;
     text += ' ';
     charsets::AppendUtf8(text, point);
     return text;
@@ -141,7 +141,8 @@ extern const Command CoverageCommand = {
     "which characters of your music, texts and languages a font lacks",
     "Check FONT against what a player will show in it: the names and tags of a music library\n"
     "(read through TagLib), texts, and languages (fontconfig's orthographies). A character is\n"
-    "covered when the font defines it with ink, or at all for a space or a format character.\n"
+    "covered when the font defines it with ink, or at all where Unicode expects it blank\n"
+    "(white space, format and other default-ignorable characters, U+2800).\n"
     "Characters beyond U+FFFF are listed apart: no player font holds them. With none of\n"
     "--music, --text and --lang, list the languages the font covers in full and those it\n"
     "misses by 10 characters or fewer. Exit status 0 when nothing is missing, 1 when\n"

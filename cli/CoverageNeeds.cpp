@@ -51,7 +51,7 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
 }
 
 bool FontCovers(const glyphs::GlyphTable& font, char32_t point) {
-    return glyphs::Covers(font, unsigned(point), charsets::IsBlankByNature(point));
+    return glyphs::Covers(font, unsigned(point), charsets::IsExpectedBlank(point));
 }
 
 std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font,

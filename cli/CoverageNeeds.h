@@ -32,8 +32,8 @@ struct CoverageNeeds {
 // fontconfig does not; Failure for a folder or file that cannot be read.
 CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err);
 
-// Whether the font draws the character: defines it with ink, or at all for a space or a format
-// character.
+// Whether the font draws the character: defines it with ink, or at all where Unicode expects it
+// blank (a space, a format character).
 bool FontCovers(const glyphs::GlyphTable& font, char32_t point);
 
 // What the font lacks of the needs, in code order, U+FFFF at most (no player font holds more).

@@ -4,9 +4,11 @@
 #include "Commands.h"
 #include "FontArguments.h"
 #include "Messages.h"
+#include "charsets/UnicodeClasses.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
 #include "formats/RecordFiles.h"
+#include "glyphs/Coverage.h"
 
 namespace velmo::cli {
 
@@ -38,8 +40,14 @@ void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     out << "glyphs: " << source.glyphCount << "\n";
     std::size_t count = 0;
     std::optional<unsigned> first, last;
+    // A blank glyph of a letter is no glyph of it: only a space or the like may be blank.
+    std::vector<unsigned> blank;
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
+        if (!glyphs::HasInk(table, code) && !charsets::IsExpectedBlank(code)) {
+            blank.push_back(code);
+            continue;
+        }
         ++count;
         if (!first) first = code;
         last = code;
@@ -47,6 +55,12 @@ void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     out << "codes: " << count;
     if (first) out << " (" << FormatCode(*first) << " to " << FormatCode(*last) << ")";
     out << "\n";
+    if (!blank.empty()) {
+        out << "blank, not counted: " << blank.size();
+        for (std::size_t i = 0; i < blank.size() && i < glyphs::ReportedCodes; ++i)
+            out << ' ' << FormatCode(blank[i]);
+        out << (blank.size() > glyphs::ReportedCodes ? " ...\n" : "\n");
+    }
     for (const auto& [what, value] : source.details) out << what << ": " << value << "\n";
     out << "baseline: "
         << (source.baseline ? "row " + std::to_string(*source.baseline) : std::string("none"))

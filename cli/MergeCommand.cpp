@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "FontArguments.h"
 #include "Messages.h"
+#include "charsets/UnicodeClasses.h"
 #include "cli/ReportPrinter.h"
 #include "font/AtlasGeometry.h"
 #include "glyphs/Compose.h"
@@ -57,6 +58,8 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     for (const std::string& range : args.valuesOf("--range"))
         composing.ranges.push_back(parseRange(range));
     composing.fill = args.flag("--fill");
+    // A blank glyph of a letter is one BASE lacks; of a space or an ignorable, one it has.
+    composing.expectedBlank = [](unsigned code) { return charsets::IsExpectedBlank(code); };
     const auto records = IntegerOption(args, "--records", 0, font::MaxSymbolCount);
     const auto baseBaseline = IntegerOption(args, "--base-baseline", 0, 32);
     if (baseBaseline && !args.flag("--align"))
@@ -105,7 +108,9 @@ extern const Command MergeCommand = {
             {"--range", "FIRST-LAST",
              "the codes to take, such as U+0400-U+04FF; again for more ranges\n"
              "(default: every code OTHER defines)"},
-            {"--fill", nullptr, "take only the codes BASE does not define"},
+            {"--fill", nullptr,
+             "take only the codes BASE does not draw: not defined, or blank where Unicode\n"
+             "expects ink (a letter without ink)"},
             {"--align", nullptr, "move OTHER's glyphs so that its baseline meets BASE's"},
             {"--base-baseline", "ROW", "--align: the cell row of BASE's baseline, 0 to 32"},
             {"--records", "N", "pad the result with blank records to N (up to 65536)"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "font/AtlasGeometry.h"
+#include "glyphs/Coverage.h"
 #include "glyphs/GlyphRows.h"
 
 namespace velmo::glyphs {
@@ -20,6 +21,16 @@ void growTo(GlyphTable& table, std::size_t size) {
 
 }  // namespace
 
+namespace {
+
+// Whether BASE already has the code's glyph for a fill: defined, with ink or expected blank.
+bool draws(const GlyphTable& base, unsigned code, const ComposeOptions& options) {
+    if (!base.isDefined(code)) return false;
+    return !options.expectedBlank || HasInk(base, code) || options.expectedBlank(code);
+}
+
+}  // namespace
+
 ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options) {
     std::vector<CodeRange> ranges = options.ranges;
     if (ranges.empty() && other.size() > 0) ranges.push_back({0, unsigned(other.size() - 1)});
@@ -27,7 +38,7 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
     ReadReport report;
     for (const CodeRange& range : ranges) {
         for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
-            if (!other.isDefined(code) || (options.fill && base.isDefined(code))) continue;
+            if (!other.isDefined(code) || (options.fill && draws(base, code, options))) continue;
             const font::SymbolRecord& glyph = other.records[code];
             // A glyph whose ink the move would put outside the cell stays where it was.
             const MovedGlyph placed = MoveRows(glyph, options.move);

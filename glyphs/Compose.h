@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,12 @@ struct CodeRange {
 struct ComposeOptions {
     // The codes to take from OTHER; none given means every code it defines.
     std::vector<CodeRange> ranges;
-    // Take only the codes that BASE does not define.
+    // Take only the codes that BASE does not draw: those it does not define, and those it
+    // defines blank that are not expected blank (a letter without ink).
     bool fill = false;
+    // The codes Unicode expects to show nothing (spaces, controls, ignorables), whose blank
+    // glyph BASE draws right; none given counts every blank glyph as drawn.
+    std::function<bool(unsigned)> expectedBlank = nullptr;
     // Rows every glyph taken moves down (negative: up), to put OTHER's baseline on BASE's.
     int move = 0;
 };

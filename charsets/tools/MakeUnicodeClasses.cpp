@@ -10,13 +10,15 @@ namespace {
 
 // The bits of a class, as UnicodeClasses.cpp reads them.
 constexpr unsigned Control = 1;        // Cc
-constexpr unsigned BlankByNature = 2;  // Zs or Cf
+constexpr unsigned ExpectedBlank = 2;  // White_Space, Cc, Default_Ignorable_Code_Point, U+2800
 
 unsigned classOf(UChar32 point) {
     const auto type = u_charType(point);
     unsigned bits = 0;
     if (type == U_CONTROL_CHAR) bits |= Control;
-    if (type == U_SPACE_SEPARATOR || type == U_FORMAT_CHAR) bits |= BlankByNature;
+    if (type == U_CONTROL_CHAR || u_hasBinaryProperty(point, UCHAR_WHITE_SPACE) ||
+        u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || point == 0x2800)
+        bits |= ExpectedBlank;
     return bits;
 }
 

@@ -206,3 +206,35 @@ TEST(Oracles, TheWalkthroughIsTerminusWithUnifontForTheRest) {
               std::string::npos)
         << merged.err;
 }
+
+// 5x8 of xfonts-base defines Й's neighbours Ѝ and ѝ (U+040D, U+045D) without ink: info counts
+// them apart, and --fill takes them from Unifont as it takes the codes 5x8 lacks, while every
+// glyph 5x8 draws, and every blank space, stays.
+TEST(Oracles, MergeFillFillsTheBlankLettersOf5x8FromUnifont) {
+    const std::string fixed = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+    const std::string unifont = "/usr/share/unifont/unifont.hex";
+    requireFiles({fixed, unifont});
+    const Outcome info = velmoFont({"info", fixed});
+    EXPECT_NE(info.out.find("\nblank, not counted: 2 U+040D U+045D\n"), std::string::npos)
+        << info.out;
+    TempDir dir;
+    const Outcome merged = velmoFont({"merge", fixed, unifont, dir.file("M.hex"), "--fill"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    using velmo::formats::ReadFont;
+    const auto base = ReadFont(fixed, std::nullopt);
+    const auto other = ReadFont(unifont, std::nullopt);
+    const auto result = ReadFont(dir.file("M.hex"), std::nullopt);
+    std::vector<unsigned> changed;
+    for (unsigned code = 0; code < base.size(); ++code) {
+        if (!base.isDefined(code)) continue;
+        const bool inked = base.records[code] != velmo::font::SymbolRecord{};
+        if ((inked || code == 0x20 || code == 0xA0) && result.records[code] != base.records[code])
+            changed.push_back(code);
+    }
+    EXPECT_TRUE(changed.empty()) << changed.size() << " changed, the first U+" << std::hex
+                                 << (changed.empty() ? 0 : changed.front());
+    for (const unsigned code : {0x40Du, 0x45Du}) {
+        EXPECT_NE(result.records[code], velmo::font::SymbolRecord{}) << code;
+        EXPECT_EQ(result.records[code], other.records[code]) << code;
+    }
+}
