@@ -143,7 +143,9 @@ constexpr RegistryRow RegistryRows[] = {
     {"koi8", "ru", "KOI8-RU", "KOI8-RU", Form::Byte},
     {"paratype", "pt154", "PT154", "PT154", Form::Byte},
     {"pt154", "", "PT154", "PT154", Form::Byte},
-    {"jisx0201", "0", "JIS X 0201", "JIS_X0201", Form::Byte},
+    // glibc has no JIS X 0201 converter, but the single bytes of its Shift JIS are that set
+    // (0x5C the yen sign, 0x7E the overline, 0xA1 to 0xDF the half-width katakana).
+    {"jisx0201", "0", "JIS X 0201 (Shift JIS)", "SJIS", Form::Byte},
     {"jisx0208", "", "JIS X 0208 (EUC-JP)", "EUC-JP", Form::Euc},
     {"jisc6226", "", "JIS C 6226 (EUC-JP)", "EUC-JP", Form::Euc},
     {"jisx0212", "", "JIS X 0212 (EUC-JP)", "EUC-JP", Form::EucG3},

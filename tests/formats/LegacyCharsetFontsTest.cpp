@@ -255,3 +255,66 @@ TEST(Charsets, ABdfsCodesWithoutAUnicodeCodeAreLeftOutAndAnUnknownSetRefused) {
               }),
               "x.bdf: character set MuleLao-1 cannot be mapped to Unicode");
 }
+
+// JIS X 0201 fonts land where glibc's Shift JIS puts their single bytes (glibc has no JIS X 0201
+// converter; Python's shift_jis is no oracle, as it reads 0x5C and 0x7E as ASCII): 0x5C the yen
+// sign, 0x7E the overline, 0xB1 ｱ. The oracle re-encodes pcf2bdf's BDF by glibc's own iconv.
+TEST(Oracles, JisX0201FontsLandWhereGlibcsShiftJisPutsTheirBytes) {
+    const std::vector<std::string> fonts = {"8x16rk.pcf.gz", "7x14-JISX0201.1976-0.pcf.gz"};
+    requireFiles(
+        {MiscFonts + fonts[0], MiscFonts + fonts[1], "/usr/bin/pcf2bdf", "/usr/bin/python3"});
+    TempDir dir;
+    const std::string script =
+        "import ctypes, re, sys\n"
+        "libc = ctypes.CDLL(None)\n"
+        "libc.iconv_open.restype = ctypes.c_void_p\n"
+        "libc.iconv.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_char_p), "
+        "ctypes.POINTER(ctypes.c_size_t)] * 2\n"
+        "def glibc(byte):\n"
+        "    cd = libc.iconv_open(b'UTF-32LE', b'SJIS')\n"
+        "    source, target = ctypes.create_string_buffer(bytes([byte]), 1), "
+        "ctypes.create_string_buffer(16)\n"
+        "    i, o = ctypes.c_char_p(ctypes.addressof(source)), "
+        "ctypes.c_char_p(ctypes.addressof(target))\n"
+        "    il, ol = ctypes.c_size_t(1), ctypes.c_size_t(16)\n"
+        "    done = libc.iconv(ctypes.c_void_p(cd), ctypes.byref(i), ctypes.byref(il), "
+        "ctypes.byref(o), ctypes.byref(ol))\n"
+        "    libc.iconv_close(ctypes.c_void_p(cd))\n"
+        "    return None if done == ctypes.c_size_t(-1).value or ol.value != 12 else "
+        "int.from_bytes(target.raw[:4], 'little')\n"
+        "text = sys.stdin.read()\n"
+        "head, rest = text.split('STARTCHAR', 1)\n"
+        "blocks = re.findall(r'STARTCHAR.*?ENDCHAR\\n', 'STARTCHAR' + rest, re.S)\n"
+        "kept = []\n"
+        "for block in blocks:\n"
+        "    code = int(re.search(r'^ENCODING (\\d+)', block, re.M).group(1))\n"
+        "    point = glibc(code) if code < 256 else None\n"
+        "    if point is not None:\n"
+        "        kept.append(re.sub(r'^ENCODING \\d+', 'ENCODING %d' % point, block, "
+        "flags=re.M))\n"
+        "head = re.sub(r'^CHARSET_REGISTRY .*$', 'CHARSET_REGISTRY \"ISO10646\"', head, "
+        "flags=re.M)\n"
+        "head = re.sub(r'^CHARSET_ENCODING .*$', 'CHARSET_ENCODING \"1\"', head, flags=re.M)\n"
+        "head = re.sub(r'^CHARS \\d+$', 'CHARS %d' % len(kept), head, flags=re.M)\n"
+        "sys.stdout.write(head + ''.join(kept) + 'ENDFONT\\n')\n";
+    std::ofstream(dir.file("reencode.py")) << script;
+    for (const std::string& font : fonts) {
+        const std::string path = MiscFonts + font;
+        ASSERT_TRUE(run("zcat " + path + " | pcf2bdf | /usr/bin/python3 " +
+                        dir.file("reencode.py") + " > " + dir.file("uni.bdf")))
+            << font;
+        const GlyphTable oracle = ReadFont(dir.file("uni.bdf"), std::nullopt);
+        const GlyphTable table = ReadFont(path, std::nullopt);
+        EXPECT_EQ(detail(table, "character set").substr(0, 22), "JIS X 0201 (Shift JIS)");
+        std::vector<unsigned> wrong;
+        for (unsigned code = 0; code < std::max(table.size(), oracle.size()); ++code)
+            if (table.isDefined(code) != oracle.isDefined(code) ||
+                (table.isDefined(code) && table.records[code] != oracle.records[code]))
+                wrong.push_back(code);
+        EXPECT_TRUE(wrong.empty()) << font << ": " << wrong.size() << " codes differ, first U+"
+                                   << hex(wrong.empty() ? 0 : wrong[0]);
+        for (const unsigned code : {0xA5u, 0x203Eu, 0xFF71u})
+            EXPECT_TRUE(table.isDefined(code)) << font << " " << hex(code);
+        EXPECT_GT(definedCount(table), 150u) << font;
+    }
+}
