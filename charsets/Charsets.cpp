@@ -170,6 +170,9 @@ constexpr RegistryRow RegistryRows[] = {
     {"tcvn", "5712", "TCVN 5712", "TCVN5712-1", Form::Byte},
 };
 
+// Big5's ordinary ideographs, of both levels; the symbol area below doubles a few of them.
+constexpr struct { unsigned first, last; } Big5Ideographs{0xA440, 0xF9D5};
+
 bool allDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
@@ -215,8 +218,13 @@ std::optional<Charset> CharsetOfRegistry(std::string_view registry, std::string_
     if (full == "microsoft" || full == "ibm")
         if (auto page = codePage(code)) return page;
     for (const RegistryRow& row : RegistryRows)
-        if (row.base == base && (row.encoding.empty() || row.encoding == code))
-            return Charset::Mapped(std::string(row.name), std::string(row.iconvName), row.form);
+        if (row.base == base && (row.encoding.empty() || row.encoding == code)) {
+            Charset set =
+                Charset::Mapped(std::string(row.name), std::string(row.iconvName), row.form);
+            if (row.base.starts_with("big5"))
+                set.preferCodes(Big5Ideographs.first, Big5Ideographs.last);
+            return set;
+        }
     return Charset::Unknown(given);
 }
 
@@ -275,12 +283,13 @@ std::optional<unsigned> CodeMapper::map(unsigned code) {
         ++beyond;
         return std::nullopt;
     }
-    if (taken_.empty()) taken_.resize(LastCode + 1);
-    if (taken_[*unicode]) {
+    if (takenBy_.empty()) takenBy_.resize(LastCode + 1, 0);
+    unsigned& taker = takenBy_[*unicode];
+    if (taker) {
         ++duplicates;
-        return std::nullopt;
+        if (!charset_.prefers(code, taker - 1)) return std::nullopt;
     }
-    taken_[*unicode] = true;
+    taker = code + 1;
     return unsigned(*unicode);
 }
 
@@ -292,7 +301,8 @@ void CodeMapper::report(glyphs::GlyphTable& table) const {
                        " mapped to Unicode, " + std::to_string(unmapped) + " left out";
     if (duplicates > 0)
         text += "; " + count(duplicates, "code maps", "codes map") +
-                " to the Unicode code of a lower one, whose glyph is kept";
+                " to the Unicode code of another; the lower code's glyph is kept (in Big5, the"
+                " ordinary ideograph's)";
     table.source.details.emplace_back("character set", text + ")");
     table.report.add(glyphs::ReadReport::Kind::Unmapped, unmapped);
     table.report.unmappedFrom = charset_.name();

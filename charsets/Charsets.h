@@ -42,6 +42,15 @@ class Charset {
     // that iconv cannot convert, or that becomes more than one code point.
     std::optional<char32_t> toUnicode(unsigned code) const;
 
+    // Where two codes of the set map to one Unicode code, whether the glyph of `code` is the one
+    // text needs rather than that of `other`: in Big5, an ideograph of the ordinary area
+    // (0xA440 and up) over its double in the symbol area (0xA2CC and 0xA451 are both 十).
+    bool prefers(unsigned code, unsigned other) const {
+        return code >= preferred_.first && code <= preferred_.last && other < preferred_.first;
+    }
+    // Codes from first to last are preferred to lower ones of the same Unicode code.
+    void preferCodes(unsigned first, unsigned last) { preferred_ = {first, last}; }
+
   private:
     struct Converter;
     Charset(Kind kind, std::string name, std::shared_ptr<Converter> converter);
@@ -49,6 +58,9 @@ class Charset {
     Kind kind_;
     std::string name_;
     std::shared_ptr<Converter> converter_;
+    struct Range {
+        unsigned first = 1, last = 0;
+    } preferred_;
 };
 
 // From a font's X11 CHARSET_REGISTRY and CHARSET_ENCODING ("KOI8", "R"), in any case; a
@@ -72,7 +84,8 @@ class CodeMapper {
     explicit CodeMapper(Charset charset) : charset_(std::move(charset)) {}
 
     // The Unicode code a glyph of the font's code goes to; nothing when it is left out (no
-    // Unicode code, one past U+FFFF, or one a lower code took).
+    // Unicode code, one past U+FFFF, or one a lower code took, unless the set prefers this
+    // code's glyph: then it goes there too, and replaces the other).
     std::optional<unsigned> map(unsigned code);
 
     // Gives the table the counts, for the message and for info's character-set line.
@@ -80,12 +93,12 @@ class CodeMapper {
 
     std::size_t unmapped = 0;    // no Unicode code in the set
     std::size_t beyond = 0;      // a Unicode code past U+FFFF
-    std::size_t duplicates = 0;  // a Unicode code a lower code of the set took first
+    std::size_t duplicates = 0;  // a Unicode code another code of the set took too
     std::size_t mapped = 0;
 
   private:
     Charset charset_;
-    std::vector<bool> taken_;
+    std::vector<unsigned> takenBy_;  // by Unicode code: the font's code that took it, plus 1
 };
 
 }  // namespace velmo::charsets

@@ -143,6 +143,18 @@ void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fo
             images[kept++] = image;
         }
     images.resize(kept);
+    // Of two codes the mapper gave one Unicode code, the later is the one the set prefers.
+    std::stable_sort(
+        images.begin(), images.end(),
+        [](const glyphs::GlyphImage& a, const glyphs::GlyphImage& b) { return a.code < b.code; });
+    kept = 0;
+    for (const glyphs::GlyphImage& image : images) {
+        if (kept && images[kept - 1].code == image.code)
+            images[kept - 1] = image;
+        else
+            images[kept++] = image;
+    }
+    images.resize(kept);
     mapper.report(table);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "charsets/Charsets.h"
 #include "formats/Bdf.h"
@@ -316,5 +317,28 @@ TEST(Oracles, JisX0201FontsLandWhereGlibcsShiftJisPutsTheirBytes) {
         for (const unsigned code : {0xA5u, 0x203Eu, 0xFF71u})
             EXPECT_TRUE(table.isDefined(code)) << font << " " << hex(code);
         EXPECT_GT(definedCount(table), 150u) << font;
+    }
+}
+
+// Big5 gives 十 and 卅 twice, in the symbol area (0xA2CC, 0xA2CE) and among the ideographs
+// (0xA451, 0xA4CA): the glyph at U+5341 and U+5345 is the ideograph's, as text needs it.
+TEST(Oracles, Big5DoublesGiveTheOrdinaryIdeographsGlyph) {
+    const std::string taipei = MiscFonts + "taipei16.pcf.gz";
+    requireFiles({taipei, "/usr/bin/pcf2bdf"});
+    TempDir dir;
+    ASSERT_TRUE(run("zcat " + taipei + " | pcf2bdf -o " + dir.file("taipei.bdf")));
+    // The BDF's glyphs at their Big5 codes, read as a font of no set: its XLFD, which names
+    // the set, replaced.
+    std::string bdf = slurp(dir.file("taipei.bdf"));
+    const std::size_t font = bdf.find("\nFONT ");
+    ASSERT_NE(font, std::string::npos);
+    bdf.replace(font + 1, bdf.find('\n', font + 1) - font - 1, "FONT taipei");
+    const GlyphTable byCode = named("taipei.bdf", [&] { return ReadBdf(bdf); });
+    const GlyphTable table = ReadFont(taipei, std::nullopt);
+    for (const auto& [unicode, ideograph, symbol] :
+         {std::tuple{0x5341u, 0xA451u, 0xA2CCu}, std::tuple{0x5345u, 0xA4CAu, 0xA2CEu}}) {
+        ASSERT_TRUE(table.isDefined(unicode)) << hex(unicode);
+        EXPECT_EQ(table.records[unicode], byCode.records[ideograph]) << hex(unicode);
+        EXPECT_NE(table.records[unicode], byCode.records[symbol]) << hex(unicode);
     }
 }
