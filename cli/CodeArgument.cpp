@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "charsets/TextCodes.h"
 
 namespace velmo::cli {
@@ -66,6 +67,18 @@ std::optional<font::SymbolCode> ParseSymbolCode(const std::string& text, std::st
         return std::nullopt;
     }
     return font::SymbolCode(*value);
+}
+
+glyphs::CodeRange ParseCodeRange(const std::string& option, const std::string& range) {
+    const auto dash = range.find('-', 1);
+    std::string problem;
+    const auto first =
+        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range.substr(0, dash), problem);
+    const auto last =
+        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range.substr(dash + 1), problem);
+    if (!first || !last || *first > *last)
+        throw UsageError(option + " takes FIRST-LAST, such as U+0400-U+04FF, not '" + range + "'");
+    return {*first, *last};
 }
 
 }  // namespace velmo::cli

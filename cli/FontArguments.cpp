@@ -133,6 +133,9 @@ std::vector<Option> commonReadingOptions() {
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
          "columns 0 to 7) instead of leaving them out"},
+        {"--exclude", "RANGE",
+         "leave out the codes FIRST-LAST, such as U+0080-U+009F, whatever the font\n"
+         "holds there (again for more)"},
         {"--no-fit", nullptr,
          "BDF, TrueType/OpenType, PCF and FON: leave each glyph where the font\n"
          "draws it (by default a narrow glyph whose ink fits 8 columns but lies partly\n"
@@ -187,6 +190,8 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
     reading.fit = !args.flag("--no-fit");
     reading.baseline = IntegerOption(args, "--baseline", 0, 32);
     reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
+    for (const std::string& range : args.valuesOf("--exclude"))
+        reading.exclude.push_back(ParseCodeRange("--exclude", range));
     reading.own = valuesOf(args, formats::ReadOptionsOfFormats());
     return reading;
 }

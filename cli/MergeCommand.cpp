@@ -11,18 +11,6 @@ namespace velmo::cli {
 
 namespace {
 
-glyphs::CodeRange parseRange(const std::string& range) {
-    const auto dash = range.find('-', 1);
-    std::string problem;
-    const auto first =
-        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range.substr(0, dash), problem);
-    const auto last =
-        dash == std::string::npos ? std::nullopt : ParseSymbolCode(range.substr(dash + 1), problem);
-    if (!first || !last || *first > *last)
-        throw UsageError("--range takes FIRST-LAST, such as U+0400-U+04FF, not '" + range + "'");
-    return {*first, *last};
-}
-
 std::string rowsText(int rows) {
     return std::to_string(rows) + (rows == 1 ? " row" : " rows");
 }
@@ -56,7 +44,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(args, "--from");
     glyphs::ComposeOptions composing;
     for (const std::string& range : args.valuesOf("--range"))
-        composing.ranges.push_back(parseRange(range));
+        composing.ranges.push_back(ParseCodeRange("--range", range));
     composing.fill = args.flag("--fill");
     // A blank glyph of a letter is one BASE lacks; of a space or an ignorable, one it has.
     composing.expectedBlank = [](unsigned code) { return charsets::IsExpectedBlank(code); };

@@ -181,6 +181,7 @@ glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> forma
                 "not a font of a format read here, though its name ends in ." + extensionOf(path) +
                 " (" + FormatNameList() + ", each also gzipped); name it with --from");
         }
+        glyphs::LeaveOut(table, options.exclude);
         describe(table, row);
         table.source.compressed = input.compressed();
         // What the reader chose for the user, said of this file.
@@ -196,6 +197,7 @@ glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const st
     try {
         FontInput input(bytes, name);
         glyphs::GlyphTable table = format->read(input, options);
+        glyphs::LeaveOut(table, options.exclude);
         describe(table, format);
         for (std::string& note : table.report.notes) note = name + ": " + note;
         return table;

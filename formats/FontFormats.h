@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "glyphs/Compose.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::formats {
@@ -44,6 +45,7 @@ struct ReadOptions {
     int shift = 0;      // rows every glyph moves down (negative: up)
     bool fit = true;    // move a half-width glyph into the half cell (the formats placed by a
                         // baseline); false leaves each where the font draws it
+    std::vector<glyphs::CodeRange> exclude;  // codes left out, whatever the font holds there
     FormatOptionValues own;
 };
 

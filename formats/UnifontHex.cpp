@@ -288,7 +288,9 @@ void writeHex(FontOutput& output, const glyphs::GlyphTable& table, const WriteOp
 
 constexpr std::string_view Names[] = {"hex"};
 constexpr FormatOption WriteOwn[] = {
-    {"--narrow", "", "hex: write a glyph whose right half is empty 8 pixels wide"},
+    {"--narrow", "",
+     "hex out: write a glyph whose right half is empty 8 pixels wide, where its\n"
+     "font gives no widths (a record file; other fonts keep their own)"},
 };
 
 }  // namespace

@@ -55,6 +55,14 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
     return report;
 }
 
+void LeaveOut(GlyphTable& table, const std::vector<CodeRange>& ranges) {
+    for (const CodeRange& range : ranges)
+        for (unsigned code = range.first; code <= range.last && code < table.size(); ++code) {
+            table.defined[code] = false;
+            table.records[code] = {};
+        }
+}
+
 bool PadRecords(GlyphTable& table, std::size_t count) {
     if (table.size() > count) return false;
     growTo(table, count);

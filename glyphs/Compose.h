@@ -34,6 +34,9 @@ struct ComposeOptions {
 // put their ink outside the cell.
 ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options);
 
+// Leaves out every code in the ranges: no glyph of the table's any more.
+void LeaveOut(GlyphTable& table, const std::vector<CodeRange>& ranges);
+
 // Pads the table with blank records to count; false when it already holds more.
 bool PadRecords(GlyphTable& table, std::size_t count);
 

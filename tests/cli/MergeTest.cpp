@@ -238,3 +238,30 @@ TEST(Oracles, MergeFillFillsTheBlankLettersOf5x8FromUnifont) {
         EXPECT_EQ(result.records[code], other.records[code]) << code;
     }
 }
+
+// --exclude leaves codes out of whatever font is read: of the one converted, and in merge of
+// OTHER, whose glyphs in the range are not taken (BASE's stay).
+TEST(Cli, ExcludeLeavesCodesOutOfTheFontRead) {
+    TempDir dir;
+    writeBytes(dir.file("BASE.FOT"), fontWithLetterA());
+    const std::string hex = "0041:" + std::string(64, 'F') + "\n" + "0401:" + std::string(64, 'F') +
+                            "\n" + "0402:" + std::string(32, 'F') + "\n";
+    spit(dir.file("OTHER.hex"), hex);
+    const Outcome converted = velmoFont({"convert", dir.file("OTHER.hex"), dir.file("OUT.hex"),
+                                         "--exclude", "U+0400-U+0401", "--exclude", "A-A"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(slurp(dir.file("OUT.hex")), "0402:" + std::string(32, 'F') + "\n");
+
+    const Outcome merged = velmoFont({"merge", dir.file("BASE.FOT"), dir.file("OTHER.hex"),
+                                      dir.file("M.FOT"), "--exclude", "U+0041-U+0041"});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    const auto base = readBytes(dir.file("BASE.FOT"));
+    const auto out = readBytes(dir.file("M.FOT"));
+    ASSERT_EQ(out.size(), 0x403u * 32);
+    EXPECT_TRUE(std::equal(base.begin() + 65 * 32, base.begin() + 66 * 32, out.begin() + 65 * 32));
+    EXPECT_EQ(out[0x401 * 32], 0xFF);
+
+    const Outcome wrong = velmoFont({"info", dir.file("OTHER.hex"), "--exclude", "U+0500"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("--exclude takes FIRST-LAST"), std::string::npos) << wrong.err;
+}
