@@ -167,4 +167,22 @@ std::optional<int> IntegerOption(const Arguments& args, const std::string& name,
     return value;
 }
 
+std::optional<std::pair<int, int>> SizeOption(const Arguments& args, const std::string& name,
+                                              int low, int high) {
+    const auto given = args.value(name);
+    if (!given) return std::nullopt;
+    const auto number = [&](const std::string& text) {
+        const bool digits = !text.empty() && text.size() <= 4 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::stoi(text) : low - 1;
+    };
+    const std::size_t x = given->find('x');
+    const int width = x == std::string::npos ? low - 1 : number(given->substr(0, x));
+    const int height = x == std::string::npos ? low - 1 : number(given->substr(x + 1));
+    if (width < low || width > high || height < low || height > high)
+        throw UsageError(name + " takes WIDTHxHEIGHT, each from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", such as 8x16, not '" + *given + "'");
+    return std::pair{width, height};
+}
+
 }  // namespace velmo::cli

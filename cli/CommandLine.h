@@ -91,5 +91,8 @@ ParsedWords ParseWords(const Command& command, const std::vector<std::string>& w
 std::optional<formats::Format> FormatOption(const Arguments& args, const std::string& name);
 // A whole number option from low to high, if given; UsageError for anything else.
 std::optional<int> IntegerOption(const Arguments& args, const std::string& name, int low, int high);
+// A size option given as WIDTHxHEIGHT, each from low to high, if given; UsageError otherwise.
+std::optional<std::pair<int, int>> SizeOption(const Arguments& args, const std::string& name,
+                                              int low, int high);
 
 }  // namespace velmo::cli

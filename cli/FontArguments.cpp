@@ -160,6 +160,9 @@ formats::FormatOptionValues valuesOf(const Arguments& args,
         const std::string name(option.name);
         if (option.value.empty()) {
             if (args.flag(name)) values.setFlag(name);
+        } else if (option.isSize) {
+            if (const auto size = SizeOption(args, name, option.least, option.most))
+                values.setSize(name, size->first, size->second);
         } else if (const auto value = IntegerOption(args, name, option.least, option.most)) {
             values.set(name, *value);
         }

@@ -9,6 +9,7 @@
 #include "PngSheet.h"
 #include "Psf1.h"
 #include "Psf2.h"
+#include "RawDump.h"
 #include "RecordFiles.h"
 #include "UnifontHex.h"
 #include "charsets/TextCodes.h"
@@ -32,17 +33,20 @@ bool endsWithGz(const std::string& path) {
     return path.size() > 3 && lower(path.substr(path.size() - 3)) == ".gz";
 }
 
-// The extension of the file's name in lower case, a trailing .gz set aside; empty for none.
-std::string extensionOf(const std::string& path) {
+}  // namespace
+
+std::string ExtensionOf(const std::string& path) {
     std::string name = lower(path.substr(path.find_last_of('/') + 1));
     if (endsWithGz(name)) name.resize(name.size() - 3);
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+namespace {
+
 constinit const Format Rows[] = {
     &RecordsFormat, &HexFormat,  &Psf1Format, &Psf2Format,   &BdfFormat,
-    &PngFormat,     &SfntFormat, &PcfFormat,  &WinFntFormat,
+    &PngFormat,     &SfntFormat, &PcfFormat,  &WinFntFormat, &RawFormat,
 };
 
 bool listed(std::span<const std::string_view> words, std::string_view word) {
@@ -141,7 +145,7 @@ std::optional<Format> FormatNamed(const std::string& name) {
 }
 
 std::optional<Format> FormatOfName(const std::string& path) {
-    const std::string extension = extensionOf(path);
+    const std::string extension = ExtensionOf(path);
     if (extension.empty()) return std::nullopt;
     // Of a family that shares an extension, the one that is written: reading goes by the
     // signature among them anyway.
@@ -178,7 +182,7 @@ glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> forma
         } catch (const glyphs::FormatError& error) {
             if (!byName || !error.unknownFormat()) throw;
             throw glyphs::FormatError(
-                "not a font of a format read here, though its name ends in ." + extensionOf(path) +
+                "not a font of a format read here, though its name ends in ." + ExtensionOf(path) +
                 " (" + FormatNameList() + ", each also gzipped); name it with --from");
         }
         glyphs::LeaveOut(table, options.exclude);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "glyphs/Compose.h"
@@ -20,6 +21,8 @@ struct FormatOption {
     std::string_view value;
     std::string_view help;
     int least = 0, most = 0;
+    // A size given as WIDTHxHEIGHT ("8x16"), each from least to most, rather than a number.
+    bool isSize = false;
 };
 
 // The values given to the formats' own options, by name; the command line has checked them
@@ -28,7 +31,18 @@ class FormatOptionValues {
   public:
     void set(std::string_view name, int value) { values_[std::string(name)] = value; }
     void setFlag(std::string_view name) { set(name, 1); }
+    void setSize(std::string_view name, int width, int height) {
+        set(std::string(name) + " width", width);
+        set(std::string(name) + " height", height);
+    }
     std::optional<int> integer(std::string_view name) const;
+    // A size option's width and height, where given.
+    std::optional<std::pair<int, int>> size(std::string_view name) const {
+        const auto width = integer(std::string(name) + " width");
+        const auto height = integer(std::string(name) + " height");
+        if (!width || !height) return std::nullopt;
+        return std::pair{*width, *height};
+    }
     bool flag(std::string_view name) const { return integer(name).has_value(); }
 
   private:
@@ -107,6 +121,8 @@ std::optional<std::string> WhyNotWritable(Format format, bool toStandardOutput);
 // By a name given to --from or --to, in any case; nothing for an unknown name. "psf" names the
 // PSF2 writer; reading takes whichever PSF the file is.
 std::optional<Format> FormatNamed(const std::string& name);
+// The extension of a file's name in lower case, a trailing .gz set aside; empty for none.
+std::string ExtensionOf(const std::string& path);
 // By the file name's extension (any case), a trailing .gz set aside; nothing when it tells none.
 // Of formats that share an extension (.psf), the one that is written.
 std::optional<Format> FormatOfName(const std::string& path);

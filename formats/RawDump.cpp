@@ -1,0 +1,89 @@
+#include "formats/RawDump.h"
+
+#include <algorithm>
+
+#include "charsets/Charsets.h"
+#include "font/AtlasGeometry.h"
+#include "formats/io/FontInput.h"
+#include "glyphs/CellPlacer.h"
+
+namespace velmo::formats {
+
+namespace {
+
+// The glyphs a code page holds: past these a dump's glyphs have no code.
+constexpr std::size_t CodePageGlyphs = 256;
+// The largest cell a dump's glyphs may have, either way: four times the player's.
+constexpr int LargestCell = 4 * font::CellSize;
+
+glyphs::GlyphTable readRaw(FontInput& input, const ReadOptions& options) {
+    const std::string_view bytes = input.whole();
+    auto cell = options.own.size("--cell");
+    if (!cell) cell = RawCellOf(input.name(), bytes.size());
+    if (!cell)
+        throw glyphs::FormatError(
+            "a raw dump tells its cell only by its name (.f08, .f14, .f16) or, for a .rom, by a "
+            "length of 256 glyphs of 8 x 8, 8 x 14 or 8 x 16; give --cell WxH");
+    return AsTheyAre(ReadRawDump(bytes, cell->first, cell->second, options.clip), options);
+}
+
+constexpr std::string_view Names[] = {"raw"};
+constexpr std::string_view Extensions[] = {"f08", "f14", "f16", "rom"};
+constexpr FormatOption ReadOwn[] = {
+    {"--cell", "WxH",
+     "raw dumps: the cell of each glyph, such as 8x16 (default: by the name,\n"
+     ".f08 8x8, .f14 8x14, .f16 8x16, or a .rom's length)",
+     1, LargestCell, true},
+};
+
+}  // namespace
+
+std::optional<std::pair<int, int>> RawCellOf(const std::string& name, std::size_t length) {
+    const std::string extension = ExtensionOf(name);
+    if (extension == "f08") return std::pair{8, 8};
+    if (extension == "f14") return std::pair{8, 14};
+    if (extension == "f16") return std::pair{8, 16};
+    if (extension == "rom")
+        for (const int rows : {8, 14, 16})
+            if (length == CodePageGlyphs * std::size_t(rows)) return std::pair{8, rows};
+    return std::nullopt;
+}
+
+glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bool clip) {
+    const std::size_t pitch = std::size_t(width + 7) / 8;
+    const std::size_t glyphBytes = pitch * std::size_t(height);
+    if (bytes.size() % glyphBytes != 0)
+        throw glyphs::FormatError(std::to_string(bytes.size()) + " bytes are no whole glyphs of " +
+                                  std::to_string(width) + " x " + std::to_string(height) + " (" +
+                                  std::to_string(glyphBytes) + " bytes each)");
+    const std::size_t count = bytes.size() / glyphBytes;
+    glyphs::GlyphTable table;
+    table.source.glyphWidth = width;
+    table.source.glyphHeight = height;
+    table.source.glyphCount = count;
+    charsets::CodeMapper mapper(
+        charsets::Charset::Mapped("CP437", "CP437", charsets::Charset::Form::Byte));
+    glyphs::CellPlacer placer(table, clip);
+    const auto* rows = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t g = 0; g < std::min(count, CodePageGlyphs); ++g)
+        if (const auto code = mapper.map(unsigned(g)))
+            placer.place(*code, glyphs::MonoBitmap{rows + g * glyphBytes, width, height, pitch}, 0,
+                         0);
+    // The glyphs past the code page's last code have none: counted without a look at each.
+    mapper.unmapped += count - std::min(count, CodePageGlyphs);
+    mapper.report(table);
+    table.setEveryWidth(width <= font::HalfCell ? glyphs::GlyphTable::Width::Half
+                                                : glyphs::GlyphTable::Width::Full);
+    return table;
+}
+
+extern constinit const FormatRow RawFormat = {
+    .names = Names,
+    .extensions = Extensions,
+    .description = "raw bitmap dumps, rows of whole bytes (DOS .f08/.f14/.f16, ROMs), CP437",
+    .looksLike = nullptr,
+    .read = readRaw,
+    .readOptions = ReadOwn,
+};
+
+}  // namespace velmo::formats
