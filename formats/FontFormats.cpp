@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Bdf.h"
+#include "Fontx2.h"
 #include "PngSheet.h"
 #include "Psf1.h"
 #include "Psf2.h"
@@ -45,8 +46,8 @@ std::string ExtensionOf(const std::string& path) {
 namespace {
 
 constinit const Format Rows[] = {
-    &RecordsFormat, &HexFormat,  &Psf1Format, &Psf2Format,   &BdfFormat,
-    &PngFormat,     &SfntFormat, &PcfFormat,  &WinFntFormat, &RawFormat,
+    &RecordsFormat, &HexFormat, &Psf1Format,   &Psf2Format, &BdfFormat,    &PngFormat,
+    &SfntFormat,    &PcfFormat, &WinFntFormat, &RawFormat,  &Fontx2Format,
 };
 
 bool listed(std::span<const std::string_view> words, std::string_view word) {
@@ -67,11 +68,15 @@ std::vector<FormatOption> optionsOfFormats(std::span<const FormatOption> FormatR
 // (.psf holds PSF1 or PSF2): the signature decides among them.
 Format bySignature(Format named, std::string_view start) {
     if (!named->looksLike || named->looksLike(start)) return named;
+    // Another format of the same extension whose signature the file has: PSF1 for PSF2, a
+    // FONTX2 font for a Windows one (.fnt).
+    const auto sharesAnExtension = [&](Format other) {
+        return std::any_of(
+            other->extensions.begin(), other->extensions.end(),
+            [&](std::string_view extension) { return listed(named->extensions, extension); });
+    };
     for (const Format other : Rows)
-        if (other->looksLike && other->looksLike(start) &&
-            std::equal(other->extensions.begin(), other->extensions.end(),
-                       named->extensions.begin(), named->extensions.end()))
-            return other;
+        if (other->looksLike && other->looksLike(start) && sharesAnExtension(other)) return other;
     return named;
 }
 
