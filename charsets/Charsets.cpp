@@ -265,6 +265,43 @@ Charset CharsetOfWindows(int dfCharSet) {
     return Charset::Unknown("Windows " + std::to_string(dfCharSet));
 }
 
+std::optional<Charset> CharsetNamed(const std::string& name) {
+    const std::string lower = lowered(name);
+    if (lower == "unicode" || lower == "iso10646" || lower == "ucs-2" || lower == "utf-16")
+        return Charset::Unicode();
+    static constexpr std::string_view DoubleByteSets[] = {
+        "sjis", "shift_jis", "shift-jis", "cp932", "big5",  "big5-hkscs", "cp950",
+        "gbk",  "cp936",     "gb18030",   "uhc",   "cp949", "johab"};
+    const bool doubleByte = std::find(std::begin(DoubleByteSets), std::end(DoubleByteSets),
+                                      lower) != std::end(DoubleByteSets);
+    Charset set = Charset::Mapped(name, name, doubleByte ? Form::DoubleByte : Form::Byte);
+    if (!set.mappable()) return std::nullopt;
+    if (lower.starts_with("big5") || lower == "cp950")
+        set.preferCodes(Big5Ideographs.first, Big5Ideographs.last);
+    return set;
+}
+
+Charset RequireCharsetNamed(const std::string& name) {
+    if (auto set = CharsetNamed(name)) return std::move(*set);
+    throw glyphs::FormatError("iconv knows no character set '" + name + "'");
+}
+
+glyphs::GlyphTable RemapCodes(const glyphs::GlyphTable& table, const Charset& set) {
+    glyphs::GlyphTable remapped;
+    remapped.source = table.source;
+    remapped.report = table.report;
+    CodeMapper mapper(set);
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (!table.isDefined(code)) continue;
+        if (const auto unicode = mapper.map(code)) {
+            remapped.define(*unicode) = table.records[code];
+            remapped.setWidth(*unicode, table.widthOf(code));
+        }
+    }
+    mapper.report(remapped);
+    return remapped;
+}
+
 void RequireMappable(const Charset& charset) {
     if (!charset.mappable())
         throw glyphs::FormatError("character set " + charset.name() +

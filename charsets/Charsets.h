@@ -74,6 +74,13 @@ std::optional<Charset> CharsetOfXlfd(std::string_view fontName);
 // an unknown one is named "Windows 2".
 Charset CharsetOfWindows(int dfCharSet);
 
+// A set the user names as iconv does ("CP866", "KOI8-R", "SJIS", "BIG5"; "Unicode" for codes
+// that are Unicode's): nothing for one iconv does not know. Shift JIS, Big5, GBK, UHC and the
+// double-byte code pages take a code above 0xFF as its two bytes.
+std::optional<Charset> CharsetNamed(const std::string& name);
+// The same for a reader: FormatError naming it for a set iconv does not know.
+Charset RequireCharsetNamed(const std::string& name);
+
 // Throws FormatError "character set NAME cannot be mapped to Unicode" for an unknown set.
 void RequireMappable(const Charset& charset);
 
@@ -100,5 +107,9 @@ class CodeMapper {
     Charset charset_;
     std::vector<unsigned> takenBy_;  // by Unicode code: the font's code that took it, plus 1
 };
+
+// The table with each code taken from the set to Unicode, as CodeMapper takes it; the counts
+// said in its report and details.
+glyphs::GlyphTable RemapCodes(const glyphs::GlyphTable& table, const Charset& set);
 
 }  // namespace velmo::charsets

@@ -8,6 +8,7 @@
 
 #include "CodeArgument.h"
 #include "Messages.h"
+#include "charsets/Charsets.h"
 #include "cli/FontByName.h"
 #include "cli/ReportPrinter.h"
 #include "font/InOutError.h"
@@ -133,6 +134,10 @@ std::vector<Option> commonReadingOptions() {
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
          "columns 0 to 7) instead of leaving them out"},
+        {"--charset", "SET",
+         "the character set the font's codes are in, as iconv names it (CP866,\n"
+         "KOI8-R, SJIS, ...), over the one it names or its format's: PSF without a\n"
+         "Unicode table, BDF, PCF, FON, raw dumps, FONTX2"},
         {"--exclude", "RANGE",
          "leave out the codes FIRST-LAST, such as U+0080-U+009F, whatever the font\n"
          "holds there (again for more)"},
@@ -193,6 +198,11 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
     reading.fit = !args.flag("--no-fit");
     reading.baseline = IntegerOption(args, "--baseline", 0, 32);
     reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
+    if (const auto set = args.value("--charset")) {
+        if (!charsets::CharsetNamed(*set))
+            throw UsageError("--charset: iconv knows no character set '" + *set + "'");
+        reading.charset = *set;
+    }
     for (const std::string& range : args.valuesOf("--exclude"))
         reading.exclude.push_back(ParseCodeRange("--exclude", range));
     reading.own = valuesOf(args, formats::ReadOptionsOfFormats());

@@ -126,8 +126,10 @@ int number(const Lines& lines, const Words& words, std::size_t i, bool limit = t
 // fields of its XLFD name. Its codes become Unicode ones, and those without are counted.
 void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fontName,
                   const std::string& registry, const std::string& encoding,
-                  glyphs::GlyphTable& table) {
-    std::optional<charsets::Charset> charset = charsets::CharsetOfRegistry(registry, encoding);
+                  const std::optional<std::string>& given, glyphs::GlyphTable& table) {
+    std::optional<charsets::Charset> charset;
+    if (given) charset = charsets::RequireCharsetNamed(*given);
+    if (!charset) charset = charsets::CharsetOfRegistry(registry, encoding);
     if (!charset) charset = charsets::CharsetOfXlfd(fontName);
     if (!charset || charset->isUnicode()) return;
     charsets::RequireMappable(*charset);
@@ -164,7 +166,8 @@ bool LooksLikeBdf(std::string_view text) {
     return text.rfind("STARTFONT", 0) == 0;
 }
 
-glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options) {
+glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options,
+                           const std::optional<std::string>& charset) {
     Lines lines(text);
     Words words;
     if (!lines.next(words) || words.key() != "STARTFONT")
@@ -282,7 +285,7 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options)
         glyph.image.bitmap.rows = bits.data() + glyph.offset;
         images.push_back(glyph.image);
     }
-    mapToUnicode(images, fontName, registry, encoding, table);
+    mapToUnicode(images, fontName, registry, encoding, charset, table);
     glyphs::PlaceGlyphs(images, ascent ? *ascent : boxTop.value_or(font::CellSize), options, table);
     return table;
 }
@@ -405,7 +408,8 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
 namespace {
 
 glyphs::GlyphTable readBdf(FontInput& input, const ReadOptions& options) {
-    return ReadBdf(input.whole(), {options.baseline, options.shift, options.clip, options.fit});
+    return ReadBdf(input.whole(), {options.baseline, options.shift, options.clip, options.fit},
+                   options.charset);
 }
 
 void writeBdf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
@@ -431,6 +435,7 @@ extern constinit const FormatRow BdfFormat = {
     .write = writeBdf,
     .writeOptions = WriteOwn,
     .text = true,
+    .takesCharset = true,
 };
 
 }  // namespace velmo::formats

@@ -17,7 +17,9 @@ using BdfReadOptions = glyphs::PlacementOptions;
 // X11 BDF 2.1: glyphs are placed by PlaceGlyphs, each by its bounding box and advance, on one
 // baseline at FONT_ASCENT (else the top of FONTBOUNDINGBOX) as that rule lowers it. Glyphs with
 // codes beyond U+FFFF are counted and left out; those without an encoding (-1) are skipped.
-glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options = {});
+// charset names the set of its codes over the one the font names.
+glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options = {},
+                           const std::optional<std::string>& charset = std::nullopt);
 
 // The ascent a font is written with: the one given, else its own baseline row, else 14.
 int BdfAscentOf(const glyphs::GlyphTable& table, std::optional<int> given);

@@ -80,6 +80,13 @@ Format bySignature(Format named, std::string_view start) {
     return named;
 }
 
+// --charset names the set of a font's own codes: a format whose codes are Unicode's has none.
+void requireCharsetTaken(Format row, const ReadOptions& options) {
+    if (options.charset && !row->takesCharset)
+        throw glyphs::FormatError("a " + std::string(NameOf(row)) +
+                                  " font's codes are Unicode's; --charset does not apply");
+}
+
 void describe(glyphs::GlyphTable& table, Format row) {
     // Most formats hold one glyph per code; those that do not (PSF) count their own.
     if (table.source.glyphCount == 0)
@@ -181,6 +188,7 @@ glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> forma
             throw glyphs::FormatError("not a font of a format read here (" + FormatNameList() +
                                       ", each also gzipped); name it with --from");
         const Format row = bySignature(*format, input.text());
+        requireCharsetTaken(row, options);
         glyphs::GlyphTable table;
         try {
             table = row->read(input, options);
@@ -205,6 +213,7 @@ glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const st
                                  const ReadOptions& options) {
     try {
         FontInput input(bytes, name);
+        requireCharsetTaken(format, options);
         glyphs::GlyphTable table = format->read(input, options);
         glyphs::LeaveOut(table, options.exclude);
         describe(table, format);

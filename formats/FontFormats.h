@@ -60,6 +60,9 @@ struct ReadOptions {
     bool fit = true;    // move a half-width glyph into the half cell (the formats placed by a
                         // baseline); false leaves each where the font draws it
     std::vector<glyphs::CodeRange> exclude;  // codes left out, whatever the font holds there
+    // The character set the font's codes are in, as iconv names it, over the one it names (or
+    // its format's); for the formats whose rows take one.
+    std::optional<std::string> charset;
     FormatOptionValues own;
 };
 
@@ -90,6 +93,9 @@ struct FormatRow {
     std::span<const FormatOption> readOptions = {};
     std::span<const FormatOption> writeOptions = {};
     bool text = false;  // may be written to standard output
+    // Its codes may be in a legacy set, which --charset names: false for the formats whose
+    // codes are Unicode's by definition (record files, hex, PNG sheets).
+    bool takesCharset = false;
 };
 
 // A format is its row.

@@ -44,7 +44,7 @@ std::string nameOf(std::string_view bytes) {
 }
 
 glyphs::GlyphTable readFontx2(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadFontx2(input.whole(), options.clip), options);
+    return AsTheyAre(ReadFontx2(input.whole(), options.clip, options.charset), options);
 }
 
 constexpr std::string_view Names[] = {"fontx2"};
@@ -57,7 +57,8 @@ bool LooksLikeFontx2(std::string_view start) {
     return start.substr(0, 6) == "FONTX2";
 }
 
-glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip) {
+glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip,
+                              const std::optional<std::string>& charset) {
     if (bytes.size() < HeaderSize || !LooksLikeFontx2(bytes))
         fail("no FONTX2 header (17 bytes from \"FONTX2\")");
     const int width = int(byteAt(bytes, WidthAt)), height = int(byteAt(bytes, HeightAt));
@@ -107,8 +108,10 @@ glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip) {
     // glibc's Shift JIS: its single bytes are JIS X 0201 (the yen sign at 0x5C), its pairs JIS
     // X 0208.
     charsets::CodeMapper mapper(
-        charsets::Charset::Mapped(type == SingleByte ? "JIS X 0201 (Shift JIS)" : "Shift JIS",
-                                  "SJIS", charsets::Charset::Form::DoubleByte));
+        charset
+            ? charsets::RequireCharsetNamed(*charset)
+            : charsets::Charset::Mapped(type == SingleByte ? "JIS X 0201 (Shift JIS)" : "Shift JIS",
+                                        "SJIS", charsets::Charset::Form::DoubleByte));
     glyphs::CellPlacer placer(table, clip);
     const auto* rows = reinterpret_cast<const std::uint8_t*>(bytes.data()) + glyphsAt;
     std::size_t glyph = 0;
@@ -130,6 +133,7 @@ extern constinit const FormatRow Fontx2Format = {
     .description = "FONTX2, the Japanese DOS fonts: single bytes (JIS X 0201) or Shift JIS",
     .looksLike = LooksLikeFontx2,
     .read = readFontx2,
+    .takesCharset = true,
 };
 
 }  // namespace velmo::formats

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "charsets/Charsets.h"
 #include "formats/PsfCodeTable.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
@@ -93,6 +94,13 @@ namespace {
 
 glyphs::GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
     glyphs::GlyphTable table = ReadPsf1(input.whole(), options.clip);
+    if (options.charset) {
+        if (input.whole().size() > 2 &&
+            (static_cast<unsigned char>(input.whole()[2]) & (ModeHasTable | ModeHasSequences)))
+            throw glyphs::FormatError(
+                "its Unicode table gives its codes; --charset serves a font without one");
+        table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
+    }
     table.setEveryWidth(glyphs::GlyphTable::Width::Half);  // PSF1 glyphs are 8 wide
     return AsTheyAre(std::move(table), options);
 }
@@ -108,6 +116,7 @@ extern constinit const FormatRow Psf1Format = {
     .description = "PSF1 console fonts",
     .looksLike = LooksLikePsf1,
     .read = readPsf1,
+    .takesCharset = true,
 };
 
 }  // namespace velmo::formats

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "charsets/Charsets.h"
 #include "charsets/TextCodes.h"
 #include "formats/PsfCodeTable.h"
 #include "formats/io/FontInput.h"
@@ -146,6 +147,12 @@ namespace {
 
 glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
     glyphs::GlyphTable table = ReadPsf2(input.whole(), options.clip);
+    if (options.charset) {
+        if (input.whole().size() >= 16 && (word(input.whole(), 12) & HasUnicodeTable))
+            throw glyphs::FormatError(
+                "its Unicode table gives its codes; --charset serves a font without one");
+        table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
+    }
     table.setEveryWidth(table.source.glyphWidth <= font::HalfCell
                             ? glyphs::GlyphTable::Width::Half
                             : glyphs::GlyphTable::Width::Full);
@@ -170,6 +177,7 @@ extern constinit const FormatRow Psf2Format = {
     .looksLike = LooksLikePsf2,
     .read = readPsf2,
     .write = writePsf2,
+    .takesCharset = true,
 };
 
 }  // namespace velmo::formats

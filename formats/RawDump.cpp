@@ -24,7 +24,8 @@ glyphs::GlyphTable readRaw(FontInput& input, const ReadOptions& options) {
         throw glyphs::FormatError(
             "a raw dump tells its cell only by its name (.f08, .f14, .f16) or, for a .rom, by a "
             "length of 256 glyphs of 8 x 8, 8 x 14 or 8 x 16; give --cell WxH");
-    return AsTheyAre(ReadRawDump(bytes, cell->first, cell->second, options.clip), options);
+    return AsTheyAre(ReadRawDump(bytes, cell->first, cell->second, options.clip, options.charset),
+                     options);
 }
 
 constexpr std::string_view Names[] = {"raw"};
@@ -49,7 +50,8 @@ std::optional<std::pair<int, int>> RawCellOf(const std::string& name, std::size_
     return std::nullopt;
 }
 
-glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bool clip) {
+glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bool clip,
+                               const std::optional<std::string>& charset) {
     const std::size_t pitch = std::size_t(width + 7) / 8;
     const std::size_t glyphBytes = pitch * std::size_t(height);
     if (bytes.size() % glyphBytes != 0)
@@ -62,15 +64,19 @@ glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bo
     table.source.glyphHeight = height;
     table.source.glyphCount = count;
     charsets::CodeMapper mapper(
-        charsets::Charset::Mapped("CP437", "CP437", charsets::Charset::Form::Byte));
+        charset ? charsets::RequireCharsetNamed(*charset)
+                : charsets::Charset::Mapped("CP437", "CP437", charsets::Charset::Form::Byte));
     glyphs::CellPlacer placer(table, clip);
     const auto* rows = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    for (std::size_t g = 0; g < std::min(count, CodePageGlyphs); ++g)
+    // A set of double bytes may give a code to every glyph a font can hold.
+    const std::size_t coded = charset ? std::min(count, std::size_t(font::MaxSymbolCount))
+                                      : std::min(count, CodePageGlyphs);
+    for (std::size_t g = 0; g < coded; ++g)
         if (const auto code = mapper.map(unsigned(g)))
             placer.place(*code, glyphs::MonoBitmap{rows + g * glyphBytes, width, height, pitch}, 0,
                          0);
     // The glyphs past the code page's last code have none: counted without a look at each.
-    mapper.unmapped += count - std::min(count, CodePageGlyphs);
+    mapper.unmapped += count - coded;
     mapper.report(table);
     table.setEveryWidth(width <= font::HalfCell ? glyphs::GlyphTable::Width::Half
                                                 : glyphs::GlyphTable::Width::Full);
@@ -84,6 +90,7 @@ extern constinit const FormatRow RawFormat = {
     .looksLike = nullptr,
     .read = readRaw,
     .readOptions = ReadOwn,
+    .takesCharset = true,
 };
 
 }  // namespace velmo::formats

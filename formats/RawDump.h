@@ -20,7 +20,9 @@ std::optional<std::pair<int, int>> RawCellOf(const std::string& name, std::size_
 // The glyphs of a dump of width x height cells, glyph i at code page 437's code i (glyphs past
 // 255, which the code page has no code for, left out and counted), each from the top left of
 // its cell. FormatError for bytes that are not whole glyphs.
-glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bool clip = false);
+// charset names another set than code page 437.
+glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bool clip = false,
+                               const std::optional<std::string>& charset = std::nullopt);
 
 // The format's row of the table.
 extern const FormatRow RawFormat;

@@ -42,7 +42,14 @@ std::optional<charsets::Charset> charsetOf(FT_Face face) {
 
 }  // namespace
 
-CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table) {
+CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table,
+                        const std::optional<std::string>& given) {
+    if (given && face->num_charmaps > 0) {
+        charsets::Charset charset = charsets::RequireCharsetNamed(*given);
+        FT_Set_Charmap(face, face->charmaps[0]);
+        if (charset.isUnicode()) return {{}, "Unicode (--charset)"};
+        return {std::move(charset), ""};
+    }
     FT_WinFNT_HeaderRec header{};
     const bool windows = FT_Get_WinFNT_Header(face, &header) == 0;
     if (!windows && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return {{}, "Unicode"};

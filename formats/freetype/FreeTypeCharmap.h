@@ -30,7 +30,9 @@ struct CodesRead {
 // Takes the Unicode charmap, else the face's own one with the character set it names, which
 // must map to Unicode; says which codes are read when the face names none. A Windows font's
 // header goes first: a "Unicode" charmap of one is only its bytes taken as Latin-1.
-CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table);
+// A set given (--charset) maps the codes of the face's own first charmap instead.
+CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table,
+                        const std::optional<std::string>& given = std::nullopt);
 
 // The codes and glyphs of the face's charmap, or its glyph indices as codes when it has no
 // charmap, in the order of the codes. A charmap of a legacy character set has its codes mapped

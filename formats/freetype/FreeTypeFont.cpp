@@ -118,7 +118,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     // The size is chosen once the codes are known, but said before how it is rendered.
     const std::size_t sizeAt = details.size();
     details.emplace_back("rendering", renderingText(bitmap, own));
-    const CodesRead codes = ChooseCharmap(face.get(), table);
+    const CodesRead codes = ChooseCharmap(face.get(), table, options.charset);
     std::optional<charsets::CodeMapper> mapper;
     if (codes.mapping) mapper.emplace(*codes.mapping);
     std::size_t beyond = 0;
@@ -257,6 +257,7 @@ extern constinit const FormatRow SfntFormat = {
     .looksLike = LooksLikeSfnt,
     .read = readFreeType,
     .readOptions = ReadOwn,
+    .takesCharset = true,
 };
 extern constinit const FormatRow PcfFormat = {
     .names = PcfNames,
@@ -265,6 +266,7 @@ extern constinit const FormatRow PcfFormat = {
     .looksLike = LooksLikePcf,
     .read = readFreeType,
     .readOptions = ReadOwn,
+    .takesCharset = true,
 };
 extern constinit const FormatRow WinFntFormat = {
     .names = WinFntNames,
@@ -273,6 +275,7 @@ extern constinit const FormatRow WinFntFormat = {
     .looksLike = LooksLikeWinFnt,
     .read = readFreeType,
     .readOptions = ReadOwn,
+    .takesCharset = true,
 };
 
 }  // namespace velmo::formats

@@ -342,3 +342,49 @@ TEST(Oracles, Big5DoublesGiveTheOrdinaryIdeographsGlyph) {
         EXPECT_NE(table.records[unicode], byCode.records[symbol]) << hex(unicode);
     }
 }
+
+// --charset gives a font the set it does not name, or overrides the one it names: a PSF1
+// without a Unicode table in CP866, a raw dump in KOI8-R, Wine's ANSI System font read as
+// CP1251. A font whose codes are Unicode's by its format, or by its PSF table, refuses it.
+TEST(Charsets, CharsetGivesAFontTheSetItDoesNotNameOrNamesWrongly) {
+    TempDir dir;
+    std::string psf = "\x36\x04";
+    psf += '\0';    // mode: 256 glyphs, no table
+    psf += '\x10';  // 16 rows
+    std::string glyphs;
+    for (int g = 0; g < 256; ++g) glyphs += char(g) + std::string(15, '\0');
+    spit(dir.file("cp866.psf"), psf + glyphs);
+    spit(dir.file("koi8.f16"), glyphs);
+    ReadOptions cp866, koi8;
+    cp866.charset = "CP866";
+    koi8.charset = "KOI8-R";
+    const GlyphTable own = ReadFont(dir.file("cp866.psf"), std::nullopt);
+    const GlyphTable russian = ReadFont(dir.file("cp866.psf"), std::nullopt, cp866);
+    EXPECT_EQ(russian.records[0x410], own.records[0x80]);  // А
+    EXPECT_EQ(russian.records[0x440], own.records[0xE0]);  // р
+    EXPECT_NE(detail(russian, "character set").find("CP866"), std::string::npos);
+    const GlyphTable raw = ReadFont(dir.file("koi8.f16"), std::nullopt, koi8);
+    EXPECT_EQ(raw.records[0x430], own.records[0xC1]);  // а
+
+    const std::string system = "/usr/share/wine/fonts/vgasys.fon";
+    requireFiles({system});
+    ReadOptions cp1251;
+    cp1251.charset = "CP1251";
+    const GlyphTable ansi = ReadFont(system, std::nullopt);
+    const GlyphTable cyrillic = ReadFont(system, std::nullopt, cp1251);
+    EXPECT_EQ(cyrillic.records[0x410], ansi.records[0xC0]);
+    EXPECT_FALSE(cyrillic.isDefined(0xC0));
+
+    std::string withTable = psf;
+    withTable[2] = '\x02';
+    spit(dir.file("table.psf"), withTable + glyphs + std::string(256 * 2, '\xFF'));
+    EXPECT_NE(refusal([&] {
+                  ReadFont(dir.file("table.psf"), std::nullopt, cp866);
+              }).find("its Unicode table gives its codes; --charset serves a font without one"),
+              std::string::npos);
+    spit(dir.file("a.hex"), "0041:" + std::string(32, '0') + "\n");
+    EXPECT_NE(refusal([&] {
+                  ReadFont(dir.file("a.hex"), std::nullopt, cp866);
+              }).find("a hex font's codes are Unicode's; --charset does not apply"),
+              std::string::npos);
+}

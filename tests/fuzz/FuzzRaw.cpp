@@ -8,11 +8,14 @@ using namespace velmo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::bytesOf(data, size);
-    for (const auto& [width, height] : {std::pair{8, 16}, std::pair{8, 8}, std::pair{12, 20}}) {
+    struct Cell {
+        int width, height;
+    };
+    for (const Cell cell : {Cell{8, 16}, Cell{8, 8}, Cell{12, 20}}) {
         const auto table =
-            fuzz::attempt([&] { return formats::ReadRawDump(bytes, width, height); });
-        const auto cut =
-            fuzz::attempt([&] { return formats::ReadRawDump(bytes, width, height, true); });
+            fuzz::attempt([&] { return formats::ReadRawDump(bytes, cell.width, cell.height); });
+        const auto cut = fuzz::attempt(
+            [&] { return formats::ReadRawDump(bytes, cell.width, cell.height, true); });
         fuzz::checkCuttingAgrees(table, cut);
     }
     return 0;
