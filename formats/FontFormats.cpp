@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Bdf.h"
+#include "CodePages.h"
 #include "Fontx2.h"
 #include "PngSheet.h"
 #include "Psf1.h"
@@ -47,7 +48,7 @@ namespace {
 
 constinit const Format Rows[] = {
     &RecordsFormat, &HexFormat, &Psf1Format,   &Psf2Format, &BdfFormat,    &PngFormat,
-    &SfntFormat,    &PcfFormat, &WinFntFormat, &RawFormat,  &Fontx2Format,
+    &SfntFormat,    &PcfFormat, &WinFntFormat, &RawFormat,  &Fontx2Format, &CodePagesFormat,
 };
 
 bool listed(std::span<const std::string_view> words, std::string_view word) {

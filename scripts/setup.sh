@@ -15,8 +15,9 @@ packages=(
   fonts-wine fonts-liberation2 fonts-unifont
   # independent oracles for the tests: a real 16 x 16 font, and the X11 BDF compiler
   unifont xfonts-utils unifont-bin
-  # real console fonts (PSF1 and PSF2, gzipped) and kbd's psfgettable
-  console-setup-linux kbd
+  # real console fonts (PSF1 and PSF2, gzipped) and kbd's psfgettable; console-data's DOS
+  # code-page fonts (.cp)
+  console-setup-linux kbd console-data
   # PNG glyph sheets
   libpng-dev
   # gzip-compressed fonts

@@ -60,7 +60,9 @@ TEST(ConsoleFonts, EveryConsoleFontConvertsGzippedAsPlain) {
     std::size_t fonts = 0, psf1 = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ConsoleFonts)) {
         const std::string path = entry.path().string();
-        if (entry.path().extension() != ".gz") continue;
+        // The PSF fonts, gzipped: console-data puts other kinds beside them (.sbf text fonts,
+        // .cp code pages).
+        if (!path.ends_with(".psf.gz") && !path.ends_with(".psfu.gz")) continue;
         SCOPED_TRACE(path);
         GlyphTable gzipped;
         ASSERT_NO_THROW(gzipped = ReadFont(path, std::nullopt));

@@ -1,0 +1,210 @@
+#include "formats/CodePages.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "charsets/Charsets.h"
+#include "font/AtlasGeometry.h"
+#include "formats/io/FontInput.h"
+#include "glyphs/CellPlacer.h"
+
+namespace velmo::formats {
+
+namespace {
+
+// A code-page entry's header: its size (28), the offset of the next entry, the device type,
+// the device's name, the code page, and the offset of its font info header.
+constexpr std::size_t EntrySize = 28;
+constexpr std::size_t NextAt = 2, DeviceAt = 8, PageAt = 16, InfoAt = 24;
+// The font info header: version 1, the number of fonts, their size; each font's header: rows,
+// width, two aspects, the number of glyphs.
+constexpr std::size_t InfoSize = 6, FontHeaderSize = 6;
+constexpr std::size_t FileHeaderSize = 23;  // "\xFFFONT   ", reserved, pointers, info offset
+constexpr int DefaultRows = 16;
+constexpr std::size_t MostEntries = 64;
+
+[[noreturn]] void fail(const std::string& what) {
+    throw glyphs::FormatError(what);
+}
+
+unsigned wordAt(std::string_view bytes, std::size_t at) {
+    if (at + 2 > bytes.size()) fail("cut short at byte " + std::to_string(at));
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+}
+
+std::uint32_t longAt(std::string_view bytes, std::size_t at) {
+    return wordAt(bytes, at) | std::uint32_t(wordAt(bytes, at + 2)) << 16;
+}
+
+bool isCpiFile(std::string_view start) {
+    return start.substr(0, 8) ==
+               "\xFF"
+               "FONT   " ||
+           start.substr(0, 8) ==
+               "\xFF"
+               "FONT.NT";
+}
+
+// One font of an entry: its rows, width, glyph count and where its bitmaps start.
+struct Font {
+    int rows = 0, width = 0;
+    std::size_t glyphs = 0, at = 0;
+};
+
+struct Entry {
+    unsigned page = 0;
+    std::string device;
+    std::vector<Font> fonts;
+};
+
+// The entry whose header is at `at`, its fonts' info at `info`.
+Entry entryAt(std::string_view bytes, std::size_t at, std::size_t info) {
+    Entry entry;
+    if (at + EntrySize > bytes.size()) fail("cut short in a code page's header");
+    entry.page = wordAt(bytes, at + PageAt);
+    entry.device = std::string(bytes.substr(at + DeviceAt, 8));
+    while (!entry.device.empty() && entry.device.back() == ' ') entry.device.pop_back();
+    const unsigned version = wordAt(bytes, info), count = wordAt(bytes, info + 2);
+    // Version 1 as DOS writes it; console-data's Greek pages say 0.
+    if (version > 1)
+        fail("code page " + std::to_string(entry.page) + " holds no screen fonts (version " +
+             std::to_string(version) + ")");
+    std::size_t next = info + InfoSize;
+    for (unsigned i = 0; i < count; ++i) {
+        if (next + FontHeaderSize > bytes.size()) fail("cut short in a font's header");
+        Font font;
+        font.rows = static_cast<unsigned char>(bytes[next]);
+        font.width = static_cast<unsigned char>(bytes[next + 1]);
+        font.glyphs = wordAt(bytes, next + 4);
+        font.at = next + FontHeaderSize;
+        if (font.rows == 0 || font.width == 0 || font.width > 8)
+            fail("a font of " + std::to_string(font.width) + " x " + std::to_string(font.rows));
+        const std::size_t size = font.glyphs * std::size_t(font.rows);
+        if (font.at + size > bytes.size())
+            fail("cut short in the " + std::to_string(font.rows) + "-row font of code page " +
+                 std::to_string(entry.page));
+        entry.fonts.push_back(font);
+        next = font.at + size;
+    }
+    return entry;
+}
+
+std::vector<Entry> entriesOf(std::string_view bytes) {
+    std::vector<Entry> entries;
+    if (!isCpiFile(bytes)) {  // a .cp file: one entry, its info right after it
+        entries.push_back(entryAt(bytes, 0, EntrySize));
+        return entries;
+    }
+    if (bytes.size() < FileHeaderSize + 2) fail("cut short in its header");
+    std::size_t at = longAt(bytes, 19);
+    const unsigned count = wordAt(bytes, at);
+    at += 2;
+    for (unsigned i = 0; i < count && i < MostEntries; ++i) {
+        entries.push_back(entryAt(bytes, at, longAt(bytes, at + InfoAt)));
+        at = longAt(bytes, at + NextAt);
+    }
+    if (entries.empty()) fail("holds no code page");
+    return entries;
+}
+
+// A code page's set: iconv's CPnnn for the IBM pages, ISO 8859-5 for 880 (console-data's
+// Cyrillic page, which glibc's IBM880, an EBCDIC page, would map wrong).
+std::optional<charsets::Charset> setOf(unsigned page) {
+    if (page == 880)
+        return charsets::Charset::Mapped("ISO 8859-5 (code page 880)", "ISO-8859-5",
+                                         charsets::Charset::Form::Byte);
+    static constexpr unsigned Ibm[] = {437, 737, 775, 850, 852, 855, 857, 858, 860,
+                                       861, 862, 863, 864, 865, 866, 869, 874};
+    for (const unsigned known : Ibm)
+        if (known == page) {
+            const std::string name = "CP" + std::to_string(page);
+            return charsets::Charset::Mapped(name, name, charsets::Charset::Form::Byte);
+        }
+    return std::nullopt;
+}
+
+glyphs::GlyphTable readCodePages(FontInput& input, const ReadOptions& options) {
+    return AsTheyAre(
+        ReadCodePages(input.whole(), {options.own.integer("--face"), options.own.integer("--size"),
+                                      options.charset, options.clip}),
+        options);
+}
+
+constexpr std::string_view Names[] = {"cpi"};
+constexpr std::string_view Extensions[] = {"cpi", "cp"};
+
+}  // namespace
+
+bool LooksLikeCodePages(std::string_view start) {
+    // A .cp file starts with its entry's size (28; console-data's Greek pages say 32) and
+    // names a screen device (type 1).
+    const bool entry = start.size() >= EntrySize &&
+                       (start.substr(0, 2) == std::string_view("\x1C\0", 2) ||
+                        start.substr(0, 2) == std::string_view("\x20\0", 2)) &&
+                       start.substr(6, 2) == std::string_view("\x01\0", 2);
+    return isCpiFile(start) || entry;
+}
+
+glyphs::GlyphTable ReadCodePages(std::string_view bytes, const CodePageChoice& choice) {
+    const std::vector<Entry> entries = entriesOf(bytes);
+    const std::size_t index = std::size_t(choice.entry.value_or(0));
+    if (index >= entries.size())
+        fail("no code page " + std::to_string(index) + "; the file holds " +
+             std::to_string(entries.size()) + " (0 to " + std::to_string(entries.size() - 1) + ")");
+    const Entry& entry = entries[index];
+    const int rows = choice.rows.value_or(DefaultRows);
+    const Font* font = nullptr;
+    std::string sizes;
+    for (const Font& f : entry.fonts) {
+        sizes +=
+            (sizes.empty() ? "" : ", ") + std::to_string(f.width) + " x " + std::to_string(f.rows);
+        if (f.rows == rows) font = &f;
+    }
+    if (!font)
+        fail("code page " + std::to_string(entry.page) + " has no font of " + std::to_string(rows) +
+             " rows; it has " + sizes + " (--size picks one)");
+    std::optional<charsets::Charset> set =
+        choice.charset ? std::optional(charsets::RequireCharsetNamed(*choice.charset))
+                       : setOf(entry.page);
+    if (!set)
+        fail("code page " + std::to_string(entry.page) +
+             " has no character set here; give --charset");
+
+    glyphs::GlyphTable table;
+    std::string pages;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        pages += (i ? ", " : "") + std::to_string(entries[i].page) + " (" + entries[i].device + ")";
+    table.source.details.emplace_back("code pages",
+                                      pages + (entries.size() > 1 ? "; --face picks" : ""));
+    table.source.details.emplace_back("fonts", sizes + "; reading " + std::to_string(font->width) +
+                                                   " x " + std::to_string(font->rows) +
+                                                   " (--size picks)");
+    table.source.glyphWidth = font->width;
+    table.source.glyphHeight = font->rows;
+    table.source.glyphCount = font->glyphs;
+    charsets::CodeMapper mapper(*set);
+    glyphs::CellPlacer placer(table, choice.clip);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + font->at;
+    for (std::size_t g = 0; g < font->glyphs; ++g)
+        if (const auto code = mapper.map(unsigned(g)))
+            placer.place(
+                *code,
+                glyphs::MonoBitmap{data + g * std::size_t(font->rows), font->width, font->rows, 1},
+                0, 0);
+    mapper.report(table);
+    table.setEveryWidth(glyphs::GlyphTable::Width::Half);
+    return table;
+}
+
+extern constinit const FormatRow CodePagesFormat = {
+    .names = Names,
+    .extensions = Extensions,
+    .description =
+        "DOS code-page fonts: CPI files and kbd's .cp (--face the page, --size the rows)",
+    .looksLike = LooksLikeCodePages,
+    .read = readCodePages,
+    .takesCharset = true,
+};
+
+}  // namespace velmo::formats
