@@ -8,6 +8,7 @@
 #include "Bdf.h"
 #include "CodePages.h"
 #include "Fontx2.h"
+#include "Hbf.h"
 #include "PngSheet.h"
 #include "Psf1.h"
 #include "Psf2.h"
@@ -47,8 +48,9 @@ std::string ExtensionOf(const std::string& path) {
 namespace {
 
 constinit const Format Rows[] = {
-    &RecordsFormat, &HexFormat, &Psf1Format,   &Psf2Format, &BdfFormat,    &PngFormat,
-    &SfntFormat,    &PcfFormat, &WinFntFormat, &RawFormat,  &Fontx2Format, &CodePagesFormat,
+    &RecordsFormat, &HexFormat,       &Psf1Format, &Psf2Format,   &BdfFormat,
+    &PngFormat,     &SfntFormat,      &PcfFormat,  &WinFntFormat, &RawFormat,
+    &Fontx2Format,  &CodePagesFormat, &HbfFormat,
 };
 
 bool listed(std::span<const std::string_view> words, std::string_view word) {
