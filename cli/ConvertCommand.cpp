@@ -24,7 +24,7 @@ int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
 extern const Command ConvertCommand = {
     "convert",
     "IN OUT",
-    "between record files, Unifont .hex, PSF, BDF, PNG; from TrueType, OpenType, PCF, FON",
+    "between record files, hex, PSF, BDF, PNG; from TrueType, OpenType, PCF, FON, DOS, CJK",
     "Convert a font between formats. Formats come from --from / --to, else from the file\n"
     "names, else (for IN) from the content; record files have no signature, so name them.\n"
     "Nothing is written when IN cannot be read; OUT is replaced only when complete.\n"
