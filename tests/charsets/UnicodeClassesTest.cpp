@@ -1,0 +1,43 @@
+// What Unicode says of a character, from the table ICU makes when building, and text of unknown
+// origin decoded.
+
+#include <gtest/gtest.h>
+
+#include "charsets/TextDecoding.h"
+#include "charsets/UnicodeClasses.h"
+
+using namespace velmo::charsets;
+
+// Blank is right for white space, controls, default-ignorables and the blank braille pattern;
+// a format character that shows (U+0600 ARABIC NUMBER SIGN) and every letter need ink.
+TEST(UnicodeClasses, ExpectedBlankAndControlAsUnicodeSaysThem) {
+    const struct {
+        char32_t point;
+        bool blank, control;
+    } cases[] = {
+        {U'\t', true, true},    {U' ', true, false},     {0xA0, true, false},
+        {0x3000, true, false},  {0x200B, true, false},   {0xFE0F, true, false},
+        {0x3164, true, false},  {0x115F, true, false},   {0x2800, true, false},
+        {0x85, true, true},     {U'A', false, false},    {0x0600, false, false},
+        {0x4E00, false, false}, {0x1F600, false, false}, {0xE0001, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsExpectedBlank(c.point), c.blank) << std::hex << unsigned(c.point);
+        EXPECT_EQ(IsControl(c.point), c.control) << std::hex << unsigned(c.point);
+    }
+}
+
+TEST(TextDecoding, TextFilesAreUtf8Utf16OrTheSetGiven) {
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBFЖ", std::nullopt).points, U"Ж");
+    EXPECT_EQ(DecodeTextFile(std::string("\xFF\xFE\x16\x04", 4), std::nullopt).points, U"Ж");
+    EXPECT_EQ(DecodeTextFile(std::string("\xFE\xFF\x04\x16", 4), std::nullopt).points, U"Ж");
+    // CP1251's Ж is 0xC6, no UTF-8: the set given reads it, else the byte is skipped and said.
+    const DecodedText cp1251 = DecodeTextFile("\xC6", std::string("CP1251"));
+    EXPECT_EQ(cp1251.points, U"Ж");
+    EXPECT_FALSE(cp1251.malformed);
+    const DecodedText unknown = DecodeTextFile("a\xC6", std::nullopt);
+    EXPECT_EQ(unknown.points, U"a");
+    EXPECT_TRUE(unknown.malformed);
+    EXPECT_TRUE(KnownTextSet("KOI8-R"));
+    EXPECT_FALSE(KnownTextSet("NO-SUCH-SET"));
+}
