@@ -92,8 +92,13 @@ Charset Charset::Mapped(std::string name, const std::string& iconvName, Form for
     // UTF-32LE: a byte order of our own choosing and no byte-order mark.
     const iconv_t descriptor = iconv_open("UTF-32LE", iconvName.c_str());
     if (descriptor == iconv_t(-1)) return Unknown(std::move(name));
-    return Charset(Kind::Mapped, std::move(name),
-                   std::make_shared<Converter>(descriptor, form, plane));
+    Charset set(Kind::Mapped, std::move(name),
+                std::make_shared<Converter>(descriptor, form, plane));
+    // Big5's ordinary ideographs, of both levels, whatever names the set (an X11 registry, a
+    // Windows header, --charset): the symbol area below doubles a few of them.
+    const std::string iconv = lowered(iconvName);
+    if (iconv.starts_with("big5") || iconv == "cp950") set.preferred_ = {0xA440, 0xF9D5};
+    return set;
 }
 
 std::optional<char32_t> Charset::toUnicode(unsigned code) const {
@@ -170,9 +175,6 @@ constexpr RegistryRow RegistryRows[] = {
     {"tcvn", "5712", "TCVN 5712", "TCVN5712-1", Form::Byte},
 };
 
-// Big5's ordinary ideographs, of both levels; the symbol area below doubles a few of them.
-constexpr struct { unsigned first, last; } Big5Ideographs{0xA440, 0xF9D5};
-
 bool allDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
@@ -219,11 +221,7 @@ std::optional<Charset> CharsetOfRegistry(std::string_view registry, std::string_
         if (auto page = codePage(code)) return page;
     for (const RegistryRow& row : RegistryRows)
         if (row.base == base && (row.encoding.empty() || row.encoding == code)) {
-            Charset set =
-                Charset::Mapped(std::string(row.name), std::string(row.iconvName), row.form);
-            if (row.base.starts_with("big5"))
-                set.preferCodes(Big5Ideographs.first, Big5Ideographs.last);
-            return set;
+            return Charset::Mapped(std::string(row.name), std::string(row.iconvName), row.form);
         }
     return Charset::Unknown(given);
 }
@@ -276,8 +274,6 @@ std::optional<Charset> CharsetNamed(const std::string& name) {
                                       lower) != std::end(DoubleByteSets);
     Charset set = Charset::Mapped(name, name, doubleByte ? Form::DoubleByte : Form::Byte);
     if (!set.mappable()) return std::nullopt;
-    if (lower.starts_with("big5") || lower == "cp950")
-        set.preferCodes(Big5Ideographs.first, Big5Ideographs.last);
     return set;
 }
 

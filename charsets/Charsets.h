@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,6 @@ class Charset {
     bool prefers(unsigned code, unsigned other) const {
         return code >= preferred_.first && code <= preferred_.last && other < preferred_.first;
     }
-    // Codes from first to last are preferred to lower ones of the same Unicode code.
-    void preferCodes(unsigned first, unsigned last) { preferred_ = {first, last}; }
 
   private:
     struct Converter;
@@ -86,6 +85,23 @@ void RequireMappable(const Charset& charset);
 
 // Takes a font's codes in a legacy set to Unicode ones, the font's codes given in rising order:
 // where two map to one Unicode code, the lower one's glyph is kept. Counts what it leaves out.
+// Puts what a CodeMapper mapped (each with a `code` member, its Unicode code) in the order of
+// those codes, and keeps one of each code: the later, as the mapper gives a code again only to
+// one the set prefers (Big5's ideograph over its symbol-area double).
+template <class Mapped>
+void KeepOneOfEachCode(std::vector<Mapped>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Mapped& a, const Mapped& b) { return a.code < b.code; });
+    std::size_t kept = 0;
+    for (const Mapped& item : items) {
+        if (kept && items[kept - 1].code == item.code)
+            items[kept - 1] = item;
+        else
+            items[kept++] = item;
+    }
+    items.resize(kept);
+}
+
 class CodeMapper {
   public:
     explicit CodeMapper(Charset charset) : charset_(std::move(charset)) {}

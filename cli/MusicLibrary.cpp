@@ -33,6 +33,12 @@ std::string extensionOf(const fs::path& path) {
     return lowercase(extension.empty() ? extension : extension.substr(1));
 }
 
+// The text files of a library whose characters a player shows.
+bool isLibraryText(const std::string& path) {
+    const std::string extension = extensionOf(path);
+    return extension == "lrc" || extension == "txt" || extension == "cue";
+}
+
 void addName(const std::string& name, const std::string& where, NeededCharacters& needed,
              std::ostream& err) {
     const charsets::DecodedText text = charsets::DecodeUtf8(name);
@@ -42,11 +48,6 @@ void addName(const std::string& name, const std::string& where, NeededCharacters
 }
 
 }  // namespace
-
-bool IsLibraryText(const std::string& path) {
-    const std::string extension = extensionOf(path);
-    return extension == "lrc" || extension == "txt" || extension == "cue";
-}
 
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
@@ -94,7 +95,7 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
         addName(entry.path().filename().string(), where, needed, err);
         std::error_code ignored;
         if (entry.is_symlink(ignored) || !entry.is_regular_file(ignored)) continue;
-        if (IsLibraryText(entry.path().string())) {
+        if (isLibraryText(entry.path().string())) {
             try {
                 ReadTextFile(entry.path().string(), where, tagCharset, needed, err);
             } catch (const Failure& failure) {

@@ -11,9 +11,6 @@
 
 namespace velmo::cli {
 
-// The text files of a library whose characters a player shows.
-bool IsLibraryText(const std::string& path);
-
 // Adds the characters of every file and folder name under root (symbolic links named, never
 // followed), of the title, artist, album, album artist and genre of every audio file TagLib
 // reads, and of every .lrc, .txt and .cue file, each at its path relative to root. tagCharset

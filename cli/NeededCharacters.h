@@ -29,7 +29,6 @@ class NeededCharacters {
     // Every character of the text but the controls (tabs, line ends), used at the place.
     void add(std::u32string_view text, const std::string& where, const std::string& what);
     const std::map<char32_t, Uses>& characters() const { return characters_; }
-    bool empty() const { return characters_.empty(); }
 
   private:
     std::map<char32_t, Uses> characters_;

@@ -12,4 +12,11 @@ inline std::string FormatCode(unsigned code) {
     return text;
 }
 
+// A code of a legacy set as its font's tables write it: "0x889F".
+inline std::string FormatHexCode(unsigned code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", code);
+    return text;
+}
+
 }  // namespace velmo::font

@@ -1,7 +1,6 @@
 #include "Bdf.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -145,18 +144,7 @@ void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fo
             images[kept++] = image;
         }
     images.resize(kept);
-    // Of two codes the mapper gave one Unicode code, the later is the one the set prefers.
-    std::stable_sort(
-        images.begin(), images.end(),
-        [](const glyphs::GlyphImage& a, const glyphs::GlyphImage& b) { return a.code < b.code; });
-    kept = 0;
-    for (const glyphs::GlyphImage& image : images) {
-        if (kept && images[kept - 1].code == image.code)
-            images[kept - 1] = image;
-        else
-            images[kept++] = image;
-    }
-    images.resize(kept);
+    charsets::KeepOneOfEachCode(images);
     mapper.report(table);
 }
 
@@ -294,28 +282,6 @@ namespace {
 
 using Width = glyphs::GlyphTable::Width;
 
-// A glyph's ink as its tight box in the cell; empty for a blank glyph.
-struct InkBox {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
-InkBox inkBoxOf(const font::SymbolRecord& record) {
-    font::RowMask rows[font::CellSize];
-    font::RowsOfRecord(record, rows);
-    unsigned columns = 0;
-    int first = -1, last = -1;
-    for (int row = 0; row < font::CellSize; ++row) {
-        if (!rows[row]) continue;
-        if (first < 0) first = row;
-        last = row;
-        columns |= rows[row];
-    }
-    if (first < 0) return {};
-    const int left = std::countl_zero(std::uint16_t(columns));
-    const int right = font::CellSize - 1 - std::countr_zero(std::uint16_t(columns));
-    return {left, first, right - left + 1, last - first + 1};
-}
-
 // The advance a glyph is written with: its source's width, or, where the source gives none,
 // the half cell for ink that fits it.
 int advanceOf(const glyphs::GlyphTable& table, unsigned code) {
@@ -324,16 +290,17 @@ int advanceOf(const glyphs::GlyphTable& table, unsigned code) {
     return leftHalf && width != Width::Full ? font::HalfCell : font::CellSize;
 }
 
-}  // namespace
-
-int BdfAscentOf(const glyphs::GlyphTable& table, std::optional<int> given) {
+// The ascent a font is written with: the one given, else its own baseline row, else 14.
+int ascentOf(const glyphs::GlyphTable& table, std::optional<int> given) {
     if (given) return *given;
     const std::optional<int>& baseline = table.source.baseline;
     return baseline && *baseline >= 0 && *baseline <= font::CellSize ? *baseline : UnifontBaseline;
 }
 
+}  // namespace
+
 std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentGiven) {
-    const int ascent = BdfAscentOf(table, ascentGiven);
+    const int ascent = ascentOf(table, ascentGiven);
     const int descent = font::CellSize - ascent;
     std::size_t count = 0;
     long advances = 0;
@@ -347,12 +314,12 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
         sameAdvance = sameAdvance && advance == firstAdvance;
         advances += advance;
         ++count;
-        const InkBox box = inkBoxOf(table.records[code]);
-        if (!box.width) continue;
-        boxLeft = std::min(boxLeft, box.left);
-        boxTop = std::min(boxTop, box.top);
-        boxRight = std::max(boxRight, box.left + box.width);
-        boxBottom = std::max(boxBottom, box.top + box.height);
+        const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
+        if (ink.empty()) continue;
+        boxLeft = std::min(boxLeft, ink.firstColumn);
+        boxTop = std::min(boxTop, ink.firstRow);
+        boxRight = std::max(boxRight, ink.lastColumn + 1);
+        boxBottom = std::max(boxBottom, ink.lastRow + 1);
     }
     if (boxLeft == INT_MAX) boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
     const int averageTenths = count ? int((advances * 10 + long(count) / 2) / long(count)) : 80;
@@ -381,19 +348,23 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
         const int advance = advanceOf(table, code);
-        const InkBox box = inkBoxOf(table.records[code]);
+        // The tight box of the ink; a blank glyph's is empty.
+        const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
+        const int width = ink.columns(), left = ink.empty() ? 0 : ink.firstColumn;
+        const int top = ink.empty() ? 0 : ink.firstRow;
+        const int height = ink.empty() ? 0 : ink.lastRow - ink.firstRow + 1;
         add("STARTCHAR uni%04X\n", code);
         add("ENCODING %u\n", code);
         // The scalable width in thousandths of 16 pixels at 75 dpi, as BDF defines it.
         add("SWIDTH %d 0\nDWIDTH %d 0\n", advance * 60, advance);
-        add("BBX %d %d %d %d\nBITMAP\n", box.width, box.height, box.left,
-            box.width ? ascent - (box.top + box.height) : 0);
+        add("BBX %d %d %d %d\nBITMAP\n", width, height, left,
+            ink.empty() ? 0 : ascent - (top + height));
         font::RowMask rows[font::CellSize];
         font::RowsOfRecord(table.records[code], rows);
-        const int digits = 2 * ((box.width + 7) / 8);
-        for (int row = box.top; row < box.top + box.height; ++row) {
+        const int digits = 2 * ((width + 7) / 8);
+        for (int row = top; row < top + height; ++row) {
             // The box's columns from its left edge, padded on the right to whole bytes.
-            const unsigned bits = unsigned(rows[row]) << box.left & 0xFFFFu;
+            const unsigned bits = unsigned(rows[row]) << left & 0xFFFFu;
             if (digits == 2)
                 add("%02X\n", bits >> 8);
             else

@@ -21,9 +21,8 @@ using BdfReadOptions = glyphs::PlacementOptions;
 glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options = {},
                            const std::optional<std::string>& charset = std::nullopt);
 
-// The ascent a font is written with: the one given, else its own baseline row, else 14.
-int BdfAscentOf(const glyphs::GlyphTable& table, std::optional<int> given);
-// A BDF of every defined glyph on the ascent BdfAscentOf gives (descent 16 - ascent): each
+// A BDF of every defined glyph on the ascent given, else the font's own baseline row, else 14
+// (descent 16 - ascent): each
 // glyph's box the tight box of its ink, its advance 8 where its source says it is half-width,
 // or says nothing and its ink fits the half cell, 16 otherwise.
 std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascent = std::nullopt);

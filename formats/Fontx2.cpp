@@ -1,12 +1,12 @@
 #include "formats/Fontx2.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "charsets/Charsets.h"
 #include "font/AtlasGeometry.h"
+#include "font/CodeText.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
 
@@ -29,12 +29,6 @@ unsigned byteAt(std::string_view bytes, std::size_t at) {
 
 unsigned wordAt(std::string_view bytes, std::size_t at) {
     return byteAt(bytes, at) | byteAt(bytes, at + 1) << 8;
-}
-
-std::string hexOf(unsigned code) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", code);
-    return text;
 }
 
 std::string nameOf(std::string_view bytes) {
@@ -88,8 +82,8 @@ glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip,
             const unsigned first = wordAt(bytes, HeaderSize + 1 + 4 * i);
             const unsigned last = wordAt(bytes, HeaderSize + 3 + 4 * i);
             if (first > last)
-                fail("code block " + std::to_string(i) + " ends (" + hexOf(last) +
-                     ") before it starts (" + hexOf(first) + ")");
+                fail("code block " + std::to_string(i) + " ends (" + font::FormatHexCode(last) +
+                     ") before it starts (" + font::FormatHexCode(first) + ")");
             blocks.push_back({first, last});
         }
     }
@@ -122,8 +116,7 @@ glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip,
                              glyphs::MonoBitmap{rows + glyph * glyphBytes, width, height, pitch}, 0,
                              0);
     mapper.report(table);
-    table.setEveryWidth(width <= font::HalfCell ? glyphs::GlyphTable::Width::Half
-                                                : glyphs::GlyphTable::Width::Full);
+    table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
     return table;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -10,6 +9,7 @@
 
 #include "charsets/Charsets.h"
 #include "font/AtlasGeometry.h"
+#include "font/CodeText.h"
 #include "font/InOutError.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
@@ -39,12 +39,6 @@ struct CodeRange {
     std::size_t offset;
     std::size_t line;
 };
-
-std::string hexOf(unsigned code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", code);
-    return text;
-}
 
 unsigned numberOf(std::size_t line, const std::string& text) {
     std::size_t used = 0;
@@ -204,8 +198,8 @@ glyphs::GlyphTable ReadHbf(std::string_view header, const BitmapFiles& files, bo
                 takes = takes || (second >= r.first && second <= r.last);
             if (!takes) continue;
             if (at + glyphBytes > bytes->size())
-                fail(range.line,
-                     "the bitmap file " + range.file + " ends before the glyph of " + hexOf(code));
+                fail(range.line, "the bitmap file " + range.file + " ends before the glyph of " +
+                                     font::FormatHexCode(code));
             ++glyphs;
             if (const auto unicode = mapper.map(code))
                 placer.place(
@@ -218,8 +212,7 @@ glyphs::GlyphTable ReadHbf(std::string_view header, const BitmapFiles& files, bo
     }
     table.source.glyphCount = glyphs;
     mapper.report(table);
-    table.setEveryWidth(width <= font::HalfCell ? glyphs::GlyphTable::Width::Half
-                                                : glyphs::GlyphTable::Width::Full);
+    table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
     return table;
 }
 

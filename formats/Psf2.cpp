@@ -153,9 +153,7 @@ glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
                 "its Unicode table gives its codes; --charset serves a font without one");
         table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
     }
-    table.setEveryWidth(table.source.glyphWidth <= font::HalfCell
-                            ? glyphs::GlyphTable::Width::Half
-                            : glyphs::GlyphTable::Width::Full);
+    table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(table.source.glyphWidth));
     return AsTheyAre(std::move(table), options);
 }
 

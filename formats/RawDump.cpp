@@ -78,8 +78,7 @@ glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bo
     // The glyphs past the code page's last code have none: counted without a look at each.
     mapper.unmapped += count - coded;
     mapper.report(table);
-    table.setEveryWidth(width <= font::HalfCell ? glyphs::GlyphTable::Width::Half
-                                                : glyphs::GlyphTable::Width::Full);
+    table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
     return table;
 }
 

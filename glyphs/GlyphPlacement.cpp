@@ -118,6 +118,12 @@ int rowInCell(int baseline, int glyphTop, int shift) {
 
 }  // namespace
 
+Ink InkOf(const font::SymbolRecord& record) {
+    font::RowMask rows[font::CellSize];
+    font::RowsOfRecord(record, rows);
+    return inkOf(rows, font::CellSize);
+}
+
 void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const PlacementOptions& options,
                  GlyphTable& table) {
     int unionTop = INT_MIN, unionBottom = INT_MAX;

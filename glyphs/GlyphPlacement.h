@@ -36,6 +36,8 @@ struct Ink {
     int columns() const { return empty() ? 0 : lastColumn - firstColumn + 1; }
 };
 Ink InkOf(const MonoBitmap& bitmap);
+// The same of a glyph in its cell.
+Ink InkOf(const font::SymbolRecord& record);
 
 struct PlacementOptions {
     std::optional<int> baseline;  // the cell row of the baseline; by default from the font

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "font/AtlasGeometry.h"
 #include "font/FreshPages.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/FormatError.h"
@@ -53,6 +54,10 @@ struct GlyphTable {
     void setWidth(unsigned code, Width width);
     // Every glyph as wide as a source of one width says (a console font's).
     void setEveryWidth(Width width) { widths.assign(records.size(), width); }
+    // The width of a source's glyphs `columns` wide: the half cell for 8 or fewer.
+    static Width WidthOfColumns(int columns) {
+        return columns <= font::HalfCell ? Width::Half : Width::Full;
+    }
 
     std::size_t size() const { return records.size(); }
     // Makes the table hold at least code + 1 records and marks the code defined.

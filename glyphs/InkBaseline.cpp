@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "font/AtlasGeometry.h"
+#include "glyphs/GlyphPlacement.h"
 
 namespace velmo::glyphs {
 
@@ -16,13 +17,9 @@ std::optional<int> mostCommonBottom(const GlyphTable& table, unsigned first, uns
     bool any = false;
     for (unsigned code = first; code <= last; ++code) {
         if (skipped.find(char(code)) != std::string_view::npos || !table.isDefined(code)) continue;
-        const font::SymbolRecord& record = table.records[code];
-        int bottom = -1;
-        for (int row = 0; row < font::CellSize; ++row)
-            for (int column = 0; column < font::CellSize; ++column)
-                if (record.pixel(column, row)) bottom = row;
-        if (bottom < 0) continue;
-        ++votes[std::size_t(bottom + 1)];
+        const Ink ink = InkOf(table.records[code]);
+        if (ink.empty()) continue;
+        ++votes[std::size_t(ink.lastRow + 1)];
         any = true;
     }
     if (!any) return std::nullopt;

@@ -99,21 +99,7 @@ std::vector<Entry> EntriesOf(FT_Face face, std::optional<charsets::CodeMapper>& 
             entries.push_back({unsigned(code), glyph});
         }
     }
-    if (mapper) {
-        // In the order of the Unicode codes; of two codes the mapper gave one Unicode code, the
-        // later is the one the set prefers.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.code < b.code; });
-        std::vector<Entry> kept;
-        kept.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            if (!kept.empty() && kept.back().code == entry.code)
-                kept.back() = entry;
-            else
-                kept.push_back(entry);
-        }
-        entries = std::move(kept);
-    }
+    if (mapper) charsets::KeepOneOfEachCode(entries);
     return entries;
 }
 

@@ -7,6 +7,7 @@
 #include "formats/CodePages.h"
 #include "formats/FontFormats.h"
 #include "support/Refusal.h"
+#include "support/SourceDetails.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
@@ -115,10 +116,7 @@ TEST(CodePages, ACpiFileHoldsSeveralPagesThatFacePicks) {
     EXPECT_TRUE(page437.isDefined(0xA2));
     EXPECT_TRUE(page850.isDefined(0xF8));
     EXPECT_EQ(page850.records[0xF8], cellOf(std::string("\x9B") + std::string(14, '\0') + "\xF0"));
-    bool named = false;
-    for (const auto& [what, value] : page437.source.details)
-        named = named || (what == "code pages" && value == "437 (EGA), 850 (EGA); --face picks");
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(DetailOf(page437, "code pages") == "437 (EGA), 850 (EGA); --face picks");
     other.entry = 2;
     EXPECT_NE(refusal([&] { ReadCodePages(cpi, other); }).find("no code page 2; the file holds 2"),
               std::string::npos);

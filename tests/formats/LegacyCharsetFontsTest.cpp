@@ -10,6 +10,7 @@
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "support/Refusal.h"
+#include "support/SourceDetails.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
@@ -32,12 +33,6 @@ std::size_t definedCount(const GlyphTable& table) {
     std::size_t count = 0;
     for (unsigned code = 0; code < table.size(); ++code) count += table.isDefined(code);
     return count;
-}
-
-std::string detail(const GlyphTable& table, const std::string& what) {
-    for (const auto& [name, value] : table.source.details)
-        if (name == what) return value;
-    return "(none)";
 }
 
 }  // namespace
@@ -66,8 +61,8 @@ TEST(Oracles, TerminusLegacySetsLandWhereTheUnicodeFontHasTheirGlyphs) {
             continue;
         }
         const GlyphTable legacy = ReadFont(path, std::nullopt);
-        EXPECT_EQ(detail(legacy, "character set"), c.charset + " (" + std::to_string(c.codes) +
-                                                       " codes mapped to Unicode, 0 left out)");
+        EXPECT_EQ(DetailOf(legacy, "character set"), c.charset + " (" + std::to_string(c.codes) +
+                                                         " codes mapped to Unicode, 0 left out)");
         EXPECT_EQ(legacy.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 0u) << c.file;
         EXPECT_TRUE(legacy.report.notes.empty()) << c.file;
         std::vector<unsigned> wrong;
@@ -165,7 +160,7 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     const std::string cyrillic = WineFonts + "vgasysr.fon", ansi = WineFonts + "vgasys.fon";
     requireFiles({cyrillic, ansi});
     const GlyphTable russian = ReadFont(cyrillic, std::nullopt);
-    EXPECT_EQ(detail(russian, "character set"),
+    EXPECT_EQ(DetailOf(russian, "character set"),
               "CP1251 (223 codes mapped to Unicode, 1 left out)");  // 0x98 is a hole
     for (unsigned code = 0x410; code <= 0x44F; ++code) {
         ASSERT_TRUE(russian.isDefined(code)) << hex(code);
@@ -217,7 +212,7 @@ TEST(Oracles, TerminusLegacyBdfsLandWhereTheUnicodeFontHasTheirGlyphs) {
             const GlyphTable legacy = ReadFontBytes(font, &BdfFormat, bdf);
             EXPECT_EQ(legacy.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 0u) << set;
             EXPECT_GT(definedCount(legacy), 200u) << set;
-            EXPECT_NE(detail(legacy, "character set").find("codes mapped to Unicode, 0 left out"),
+            EXPECT_NE(DetailOf(legacy, "character set").find("codes mapped to Unicode, 0 left out"),
                       std::string::npos)
                 << set;
             for (unsigned code = 0x410; code <= 0x44F; ++code)
@@ -306,7 +301,7 @@ TEST(Oracles, JisX0201FontsLandWhereGlibcsShiftJisPutsTheirBytes) {
             << font;
         const GlyphTable oracle = ReadFont(dir.file("uni.bdf"), std::nullopt);
         const GlyphTable table = ReadFont(path, std::nullopt);
-        EXPECT_EQ(detail(table, "character set").substr(0, 22), "JIS X 0201 (Shift JIS)");
+        EXPECT_EQ(DetailOf(table, "character set").substr(0, 22), "JIS X 0201 (Shift JIS)");
         std::vector<unsigned> wrong;
         for (unsigned code = 0; code < std::max(table.size(), oracle.size()); ++code)
             if (table.isDefined(code) != oracle.isDefined(code) ||
@@ -362,7 +357,7 @@ TEST(Charsets, CharsetGivesAFontTheSetItDoesNotNameOrNamesWrongly) {
     const GlyphTable russian = ReadFont(dir.file("cp866.psf"), std::nullopt, cp866);
     EXPECT_EQ(russian.records[0x410], own.records[0x80]);  // А
     EXPECT_EQ(russian.records[0x440], own.records[0xE0]);  // р
-    EXPECT_NE(detail(russian, "character set").find("CP866"), std::string::npos);
+    EXPECT_NE(DetailOf(russian, "character set").find("CP866"), std::string::npos);
     const GlyphTable raw = ReadFont(dir.file("koi8.f16"), std::nullopt, koi8);
     EXPECT_EQ(raw.records[0x430], own.records[0xC1]);  // а
 

@@ -10,6 +10,7 @@
 
 #include "formats/FontFormats.h"
 #include "formats/freetype/DrawnInk.h"
+#include "support/SourceDetails.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
@@ -29,9 +30,8 @@ int textWidth(unsigned code) {
 
 // A size the reader says it chose ("13 px per em ..."); 0 where it says none.
 int pixelsOf(const GlyphTable& table, const std::string& detail) {
-    for (const auto& [name, value] : table.source.details)
-        if (name == detail) return std::stoi(value);
-    return 0;
+    const std::string value = DetailOf(table, detail);
+    return value.empty() ? 0 : std::stoi(value);
 }
 
 // What the cell of a code must hold, from FreeType's drawings alone: at the font's size and

@@ -6,6 +6,7 @@
 #include "formats/freetype/DrawnInk.h"
 #include "formats/freetype/FreeTypeFont.h"
 #include "support/Refusal.h"
+#include "support/SourceDetails.h"
 #include "support/TestFiles.h"
 
 using namespace velmo::formats;
@@ -81,12 +82,6 @@ int firstInkedColumn(const velmo::font::SymbolRecord& record) {
     return -1;
 }
 
-std::string detail(const GlyphTable& table, const std::string& name) {
-    for (const auto& [key, value] : table.source.details)
-        if (key == name) return value;
-    return "";
-}
-
 }  // namespace
 
 // At 16 px on row 13: J moves right by the least, M is drawn at the largest narrower width
@@ -140,8 +135,8 @@ TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
 // given is kept, and the size chosen for it.
 TEST_F(Rectangles, SizesAndBaselineComeFromTheLettersInk) {
     const GlyphTable table = read({});
-    EXPECT_EQ(detail(table, "size"), "14 px per em (the largest its letters fit)");
-    EXPECT_EQ(detail(table, "full-width size"), "16 px per em");
+    EXPECT_EQ(DetailOf(table, "size"), "14 px per em (the largest its letters fit)");
+    EXPECT_EQ(DetailOf(table, "full-width size"), "16 px per em");
     ASSERT_TRUE(table.source.baseline);
     EXPECT_EQ(*table.source.baseline, 12);
     EXPECT_EQ(InkOfCell(table.records['A']).rows.size(), 12u);
@@ -151,7 +146,7 @@ TEST_F(Rectangles, SizesAndBaselineComeFromTheLettersInk) {
     ReadOptions lower;
     lower.baseline = 13;
     const GlyphTable onRow13 = read(lower);
-    EXPECT_EQ(detail(onRow13, "size"), "13 px per em (the largest its letters fit)");
+    EXPECT_EQ(DetailOf(onRow13, "size"), "13 px per em (the largest its letters fit)");
     EXPECT_EQ(*onRow13.source.baseline, 13);
     EXPECT_EQ(InkOfCell(onRow13.records['g']).rows.size(), 3u);
 }
