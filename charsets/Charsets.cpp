@@ -62,6 +62,65 @@ std::size_t bytesOf(unsigned code, Charset::Form form, int plane, std::array<cha
     return 0;
 }
 
+// JIS X 0208-1983 exchanged 22 pairs of kanji between its two levels and moved four to its new
+// row 84, leaving simpler forms at their old codes (each pair: the 1983 character at the first
+// code, then at the second). EUC-JP has the 1983 order; a font of the 1978 set draws the older.
+// Row and cell, as JIS numbers them.
+struct KutenPair {
+    unsigned row, cell, otherRow, otherCell;
+};
+
+constexpr KutenPair Exchanged1983[] = {
+    {16, 19, 82, 45},  // 鯵 鰺
+    {18, 9, 82, 84},   // 鴬 鶯
+    {19, 34, 73, 58},  // 蛎 蠣
+    {19, 41, 57, 88},  // 撹 攪
+    {19, 86, 67, 62},  // 竃 竈
+    {20, 35, 62, 85},  // 潅 灌
+    {20, 50, 75, 61},  // 諌 諫
+    {23, 59, 80, 84},  // 頚 頸
+    {25, 60, 66, 72},  // 砿 礦
+    {28, 41, 73, 2},   // 蕊 蘂
+    {31, 57, 80, 55},  // 靭 靱
+    {33, 8, 76, 45},   // 賎 賤
+    {36, 59, 52, 68},  // 壷 壺
+    {37, 55, 66, 74},  // 砺 礪
+    {37, 78, 59, 77},  // 梼 檮
+    {37, 83, 62, 25},  // 涛 濤
+    {38, 86, 77, 78},  // 迩 邇
+    {39, 72, 74, 4},   // 蝿 蠅
+    {41, 16, 59, 56},  // 桧 檜
+    {43, 89, 48, 54},  // 侭 儘
+    {44, 89, 73, 14},  // 薮 藪
+    {47, 22, 68, 38},  // 篭 籠
+};
+
+constexpr KutenPair Moved1983[] = {
+    {22, 38, 84, 1},  // 尭 堯
+    {43, 74, 84, 2},  // 槙 槇
+    {45, 58, 84, 3},  // 遥 遙
+    {64, 86, 84, 4},  // 瑶 瑤
+};
+
+constexpr unsigned codeOf(unsigned row, unsigned cell) {
+    return (row + 0x20) << 8 | (cell + 0x20);
+}
+
+// The code of EUC-JP's order holding the character a code of the 1978 set has.
+unsigned CodeOf1983(unsigned code) {
+    if (code > 0xFFFF) return code;
+    const unsigned gl = code & 0x7F7F;
+    for (const KutenPair& pair : Exchanged1983) {
+        const unsigned first = codeOf(pair.row, pair.cell);
+        const unsigned second = codeOf(pair.otherRow, pair.otherCell);
+        if (gl == first) return second;
+        if (gl == second) return first;
+    }
+    for (const KutenPair& move : Moved1983)
+        if (gl == codeOf(move.row, move.cell)) return codeOf(move.otherRow, move.otherCell);
+    return code;
+}
+
 }  // namespace
 
 struct Charset::Converter {
@@ -101,12 +160,19 @@ Charset Charset::Mapped(std::string name, const std::string& iconvName, Form for
     return set;
 }
 
+Charset Charset::Jis1978() {
+    Charset set = Mapped("JIS C 6226-1978 (EUC-JP, 1978 order)", "EUC-JP", Form::Euc);
+    set.recode_ = &CodeOf1983;
+    return set;
+}
+
 std::optional<char32_t> Charset::toUnicode(unsigned code) const {
     if (kind_ == Kind::Unicode) {
         if (code > LastCodePoint) return std::nullopt;
         return char32_t(code);
     }
     if (kind_ == Kind::Unknown) return std::nullopt;
+    if (recode_) code = recode_(code);
     std::array<char, 4> bytes{};
     const std::size_t count = bytesOf(code, converter_->form, converter_->plane, bytes);
     if (count == 0) return std::nullopt;
@@ -152,6 +218,7 @@ constexpr RegistryRow RegistryRows[] = {
     // (0x5C the yen sign, 0x7E the overline, 0xA1 to 0xDF the half-width katakana).
     {"jisx0201", "0", "JIS X 0201 (Shift JIS)", "SJIS", Form::Byte},
     {"jisx0208", "", "JIS X 0208 (EUC-JP)", "EUC-JP", Form::Euc},
+    // The 1983 edition, or one that names no year; JISC6226.1978 is Charset::Jis1978.
     {"jisc6226", "", "JIS C 6226 (EUC-JP)", "EUC-JP", Form::Euc},
     {"jisx0212", "", "JIS X 0212 (EUC-JP)", "EUC-JP", Form::EucG3},
     {"jisx0213", "1", "JIS X 0213 plane 1 (EUC-JISX0213)", "EUC-JISX0213", Form::Euc},
@@ -219,6 +286,7 @@ std::optional<Charset> CharsetOfRegistry(std::string_view registry, std::string_
                                code[0] - '0');
     if (full == "microsoft" || full == "ibm")
         if (auto page = codePage(code)) return page;
+    if (full == "jisc6226.1978") return Charset::Jis1978();
     for (const RegistryRow& row : RegistryRows)
         if (row.base == base && (row.encoding.empty() || row.encoding == code)) {
             return Charset::Mapped(std::string(row.name), std::string(row.iconvName), row.form);

@@ -33,6 +33,9 @@ class Charset {
     static Charset Unknown(std::string name);
     // A set iconv converts from; Unknown(name) when the C library has no such converter.
     static Charset Mapped(std::string name, const std::string& iconvName, Form form, int plane = 0);
+    // JIS C 6226-1978: EUC-JP, which has the 1983 edition's order, with the codes that edition
+    // exchanged or moved given back their 1978 characters.
+    static Charset Jis1978();
 
     Kind kind() const { return kind_; }
     bool isUnicode() const { return kind_ == Kind::Unicode; }
@@ -57,6 +60,8 @@ class Charset {
     Kind kind_;
     std::string name_;
     std::shared_ptr<Converter> converter_;
+    // The code the converter knows for a code of the set, where the two orders differ.
+    unsigned (*recode_)(unsigned) = nullptr;
     struct Range {
         unsigned first = 1, last = 0;
     } preferred_;

@@ -48,7 +48,14 @@ TEST(Charsets, RegistriesMapTheirCodesToUnicode) {
         // 94 x 94 sets: the code in its GL form, or GR, through EUC.
         {"JISX0208.1990", "0", 0x2422, U'あ', "JIS X 0208 (EUC-JP)"},
         {"jisx0208.1983", "0", 0xA4A2, U'あ', "JIS X 0208 (EUC-JP)"},
-        {"JISC6226.1978", "0", 0x3021, U'亜', "JIS C 6226 (EUC-JP)"},
+        // The 1978 order: the codes of 1983's exchanged pairs and moved kanji hold their 1978
+        // characters (16-19 鰺, 82-45 鯵, 22-38 堯), the others as EUC-JP has them.
+        {"JISC6226.1978", "0", 0x3021, U'亜', "JIS C 6226-1978 (EUC-JP, 1978 order)"},
+        {"JISC6226.1978", "0", 0x3033, U'鰺', "JIS C 6226-1978 (EUC-JP, 1978 order)"},
+        {"JISC6226.1978", "0", 0xF2CD, U'鯵', "JIS C 6226-1978 (EUC-JP, 1978 order)"},
+        {"JISC6226.1978", "0", 0x3646, U'堯', "JIS C 6226-1978 (EUC-JP, 1978 order)"},
+        {"JISC6226.1978", "0", 0x2922, std::nullopt, "JIS C 6226-1978 (EUC-JP, 1978 order)"},
+        {"JISC6226.1983", "0", 0x3033, U'鯵', "JIS C 6226 (EUC-JP)"},
         {"JISX0208.1990", "0", 0x2922, std::nullopt, "JIS X 0208 (EUC-JP)"},  // an empty row
         {"JISX0208.1990", "0", 0x41, std::nullopt, "JIS X 0208 (EUC-JP)"},    // not two bytes
         {"JISX0208.1990", "0", 0x217F, std::nullopt, "JIS X 0208 (EUC-JP)"},  // past 94

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -335,6 +338,38 @@ TEST(Oracles, Big5DoublesGiveTheOrdinaryIdeographsGlyph) {
         ASSERT_TRUE(table.isDefined(unicode)) << hex(unicode);
         EXPECT_EQ(table.records[unicode], byCode.records[ideograph]) << hex(unicode);
         EXPECT_NE(table.records[unicode], byCode.records[symbol]) << hex(unicode);
+    }
+}
+
+// j78-16 draws JIS C 6226-1978, whose order 1983 changed: 22 pairs of kanji exchanged, four moved
+// to row 84 (鯵 and 鰺, 尭 and 堯). j90-16 draws the same characters in EUC-JP's order, so no
+// glyph of j78-16 may land at one Unicode code while j90-16 has it at another. The 45 that did
+// before the 1978 order was read (all but 靭 靱 迩, which j78-16 draws unlike j90-16) land
+// where j90-16 has them.
+TEST(Oracles, Jis1978FontLandsWhereTheJis1990FontHasItsGlyphs) {
+    const std::string j78 = MiscFonts + "j78-16.pcf.gz", j90 = MiscFonts + "j90-16.pcf.gz";
+    requireFiles({j78, j90});
+    const GlyphTable old = ReadFont(j78, std::nullopt), now = ReadFont(j90, std::nullopt);
+    EXPECT_EQ(DetailOf(old, "character set").substr(0, 36), "JIS C 6226-1978 (EUC-JP, 1978 order)");
+    std::map<std::array<std::uint8_t, velmo::font::RecordSize>, unsigned> codeInNow;
+    for (unsigned code = 0; code < now.size(); ++code)
+        if (now.isDefined(code)) codeInNow.emplace(now.records[code].bytes, code);
+    std::vector<unsigned> elsewhere;
+    for (unsigned code = 0; code < old.size(); ++code) {
+        if (!old.isDefined(code) || (now.isDefined(code) && now.records[code] == old.records[code]))
+            continue;
+        const auto found = codeInNow.find(old.records[code].bytes);
+        if (found != codeInNow.end() && found->second != code) elsewhere.push_back(code);
+    }
+    EXPECT_TRUE(elsewhere.empty()) << elsewhere.size() << " glyphs land elsewhere, first "
+                                   << hex(elsewhere.empty() ? 0 : elsewhere[0]);
+    const std::u32string changed =
+        U"鯵鰺鴬鶯蛎蠣撹攪竃竈潅灌諌諫頚頸砿礦蕊蘂賎賤壷壺砺礪梼檮涛濤蝿蠅桧檜侭儘薮藪篭籠"
+        U"邇堯槇遙瑤";
+    ASSERT_EQ(changed.size(), 45u);
+    for (const char32_t character : changed) {
+        ASSERT_TRUE(old.isDefined(character)) << hex(character);
+        EXPECT_EQ(old.records[character], now.records[character]) << hex(character);
     }
 }
 
