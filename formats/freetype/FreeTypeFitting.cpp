@@ -3,10 +3,12 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "charsets/TextWidth.h"
 #include "font/AtlasGeometry.h"
@@ -18,32 +20,43 @@ namespace {
 using glyphs::GlyphImage;
 using glyphs::Ink;
 
-// A second size of the face for drawing glyphs again, so that the face's own stays set: each
-// size is set once for every glyph waiting, as setting one runs the font's hinting program.
+// Sizes of the face for drawing glyphs again, apart from its own, which stays set: each is
+// made once and kept, as setting a size runs the font's hinting program.
 class TrialSize {
   public:
-    explicit TrialSize(FT_Face face) : face_(face), own_(face->size) {
-        if (FT_New_Size(face, &size_) != 0) size_ = nullptr;
-        if (size_) FT_Activate_Size(size_);
-    }
+    explicit TrialSize(FT_Face face) : face_(face), own_(face->size) {}
     ~TrialSize() {
-        if (!size_) return;
         FT_Activate_Size(own_);
-        FT_Done_Size(size_);
+        for (const Made& made : made_) FT_Done_Size(made.size);
     }
     TrialSize(const TrialSize&) = delete;
     TrialSize& operator=(const TrialSize&) = delete;
 
-    explicit operator bool() const { return size_ != nullptr; }
     FT_Face face() const { return face_; }
     bool set(int width, int height) {
-        return FT_Set_Pixel_Sizes(face_, FT_UInt(width), FT_UInt(height)) == 0;
+        for (const Made& made : made_)
+            if (made.width == width && made.height == height)
+                return FT_Activate_Size(made.size) == 0;
+        FT_Size size = nullptr;
+        if (FT_New_Size(face_, &size) != 0) return false;
+        if (FT_Activate_Size(size) != 0 ||
+            FT_Set_Pixel_Sizes(face_, FT_UInt(width), FT_UInt(height)) != 0) {
+            FT_Activate_Size(own_);
+            FT_Done_Size(size);
+            return false;
+        }
+        made_.push_back({width, height, size});
+        return true;
     }
 
   private:
+    struct Made {
+        int width, height;
+        FT_Size size;
+    };
     FT_Face face_;
     FT_Size own_;
-    FT_Size size_ = nullptr;
+    std::vector<Made> made_;
 };
 
 bool fitsDown(const GlyphImage& image, const Ink& ink, int baseline) {
@@ -51,17 +64,14 @@ bool fitsDown(const GlyphImage& image, const Ink& ink, int baseline) {
            baseline - image.top + ink.lastRow < font::CellSize;
 }
 
-// One thread's share of the glyphs to draw again: the images whose place in the list is
-// `thread` modulo `threads`, drawn in a face of its own, their rows kept in its own drawings.
+// What a thread draws again with: a face of its own, the images of the chunks of glyphs it
+// takes (each chunk taken by one thread), and the rows it draws, kept in drawings of its own.
 struct Share {
     TrialSize& trial;
     const Rendering& rendering;
     RenderedGlyphs& rendered;
     std::deque<std::vector<std::uint8_t>>& drawings;
-    std::size_t thread = 0;
-    std::size_t threads = 1;
 
-    bool mine(std::size_t i) const { return i % threads == thread; }
     // Whether the image is of a half- or full-width code, drawn from an outline, not blank.
     bool fittable(std::size_t i) const {
         const GlyphImage& image = rendered.images[i];
@@ -76,6 +86,11 @@ struct Share {
         image.bitmap = drawn.bitmap;
         image.bitmap.rows = rows;
     }
+};
+
+// The images from `from` to `to`, not included.
+struct Chunk {
+    std::size_t from, to;
 };
 
 // Draws each glyph again `height` pixels high at the largest narrower width whose ink fits its
@@ -114,21 +129,21 @@ std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<std::siz
     return unfit;
 }
 
-// Of the share, the glyphs whose ink is wider than their cells.
-std::vector<std::size_t> tooWide(const Share& share) {
+// Of the chunk, the glyphs whose ink is wider than their cells.
+std::vector<std::size_t> tooWide(const Share& share, Chunk chunk) {
     std::vector<std::size_t> wide;
-    for (std::size_t i = share.thread; i < share.rendered.images.size(); i += share.threads)
+    for (std::size_t i = chunk.from; i < chunk.to; ++i)
         if (share.fittable(i) && glyphs::InkOf(share.rendered.images[i].bitmap).columns() >
                                      share.rendered.images[i].columns)
             wide.push_back(i);
     return wide;
 }
 
-// Of the share, the glyphs whose ink reaches above or below the cell on the baseline, or is
+// Of the chunk, the glyphs whose ink reaches above or below the cell on the baseline, or is
 // still wider than their cells.
-std::vector<std::size_t> notFitting(const Share& share, int baseline) {
+std::vector<std::size_t> notFitting(const Share& share, Chunk chunk, int baseline) {
     std::vector<std::size_t> glyphs;
-    for (std::size_t i = share.thread; i < share.rendered.images.size(); i += share.threads) {
+    for (std::size_t i = chunk.from; i < chunk.to; ++i) {
         if (!share.fittable(i)) continue;
         const GlyphImage& image = share.rendered.images[i];
         const Ink ink = glyphs::InkOf(image.bitmap);
@@ -182,21 +197,30 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     }
 }
 
-// Narrows and draws smaller the share's glyphs that need it, in the face given.
-void fitShare(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
-              RenderedGlyphs& rendered, std::deque<std::vector<std::uint8_t>>& drawings,
-              std::size_t thread, std::size_t threads) {
+// Images a thread takes at a time, the next ones not yet taken: the glyphs to draw again
+// gather in some blocks of codes, and a thread may start late.
+constexpr std::size_t ChunkImages = 256;
+
+// Narrows and draws smaller the glyphs that need it, in the face given, taking chunks of them
+// until none is left.
+void fitChunks(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
+               RenderedGlyphs& rendered, std::deque<std::vector<std::uint8_t>>& drawings,
+               std::atomic<std::size_t>& nextChunk) {
     TrialSize trial(face);
-    if (!trial) return;
-    Share share{trial, rendering, rendered, drawings, thread, threads};
+    Share share{trial, rendering, rendered, drawings};
     // Narrowed where the ink is too wide, at the font's size and wherever it is drawn smaller
     // alike: to the largest width whose ink fits its columns, where on a baseline its ink then
     // fits the rows too.
     const auto down = [&](const GlyphImage& drawn, const Ink& ink) {
         return !baseline || fitsDown(drawn, ink, *baseline);
     };
-    narrowAt(share, rendering.pixels, tooWide(share), down);
-    if (baseline) drawSmaller(share, *baseline, notFitting(share, *baseline));
+    const std::size_t count = rendered.images.size();
+    for (std::size_t from = nextChunk.fetch_add(ChunkImages); from < count;
+         from = nextChunk.fetch_add(ChunkImages)) {
+        const Chunk chunk{from, std::min(count, from + ChunkImages)};
+        narrowAt(share, rendering.pixels, tooWide(share, chunk), down);
+        if (baseline) drawSmaller(share, *baseline, notFitting(share, chunk, *baseline));
+    }
 }
 
 // A full-width glyph advancing less than the cell, centred by its advance.
@@ -207,9 +231,6 @@ void centre(GlyphImage& image) {
 
 // Below this many glyphs that may be drawn again, a second thread costs more than it saves.
 constexpr std::size_t RedrawnWorthAThread = 128;
-
-// Said by a helper thread that could not open the face again.
-struct NoSecondFace {};
 
 }  // namespace
 
@@ -235,28 +256,25 @@ void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& render
         if (image.columns && image.bitmap.width > image.columns) ++fittable;
     }
     // The glyphs are shared between two threads where enough may be drawn again; each writes
-    // only the images of its share, and keeps their rows in drawings of its own.
+    // only the images of the chunks it takes, and keeps their rows in drawings of its own. A
+    // helper that cannot open the face again takes none.
     std::deque<std::vector<std::uint8_t>> helperDrawings;
+    std::atomic<std::size_t> nextChunk{0};
     std::exception_ptr thrown;
     std::thread helper;
-    std::size_t threads =
-        fittable >= RedrawnWorthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-    if (threads == 2) try {
+    if (fittable >= RedrawnWorthAThread && std::thread::hardware_concurrency() >= 2) try {
             helper = std::thread([&] {
                 try {
                     ThreadFace own;
-                    if (own.open(bytes, rendering)) {
-                        // No second face: this share is drawn by the first thread after its own.
-                        thrown = std::make_exception_ptr(NoSecondFace{});
-                        return;
-                    }
-                    fitShare(own.face.get(), rendering, baseline, rendered, helperDrawings, 1, 2);
+                    if (own.open(bytes, rendering)) return;
+                    fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings,
+                              nextChunk);
                 } catch (...) {
                     thrown = std::current_exception();
                 }
             });
         } catch (const std::system_error&) {
-            threads = 1;  // no room for a second thread
+            // No room for a second thread: this one takes every chunk.
         }
     struct Join {
         std::thread& thread;
@@ -264,15 +282,9 @@ void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& render
             if (thread.joinable()) thread.join();
         }
     } join{helper};
-    fitShare(face, rendering, baseline, rendered, rendered.narrowedBytes, 0, threads);
+    fitChunks(face, rendering, baseline, rendered, rendered.narrowedBytes, nextChunk);
     if (helper.joinable()) helper.join();
-    if (thrown) {
-        try {
-            std::rethrow_exception(thrown);
-        } catch (const NoSecondFace&) {
-            fitShare(face, rendering, baseline, rendered, rendered.narrowedBytes, 1, 2);
-        }
-    }
+    if (thrown) std::rethrow_exception(thrown);
     for (std::vector<std::uint8_t>& drawing : helperDrawings)
         rendered.narrowedBytes.push_back(std::move(drawing));
     for (GlyphImage& image : rendered.images) centre(image);

@@ -4,6 +4,7 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <atomic>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -17,8 +18,9 @@ namespace velmo::formats::freetype {
 
 namespace {
 
-// Glyphs a thread takes at a time, the threads taking turns: neighbouring codes cost alike.
-constexpr std::size_t ChunkGlyphs = 256;
+// Glyphs a thread takes at a time, the next ones not yet taken: a thread that starts late, or
+// whose glyphs cost more, takes fewer, so that no thread waits long for another at the end.
+constexpr std::size_t ChunkGlyphs = 64;
 // A glyph whose box at the size taken is larger than this either way (four cells) reaches no
 // useful place in the cell, whatever the baseline or the cut: it is left out unrendered, so that
 // what a glyph costs stays bounded however large a font declares it.
@@ -105,16 +107,17 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
     return true;
 }
 
-// Renders the chunks that fall to this thread, each glyph into its own slot of images and at.
-// Each glyph is rendered once, with the first of the codes it serves for messages.
+// Renders chunks of the glyphs, taking the next one not taken until none is left, each glyph
+// into its own slot of images and at. Each glyph is rendered once, with the first of the codes
+// it serves for messages.
 void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
-                 int thread, int threads, Images& images, std::vector<RowsAt>& at,
-                 ThreadOutput& output) {
+                 std::atomic<std::size_t>& nextChunk, int thread, int threads, Images& images,
+                 std::vector<RowsAt>& at, ThreadOutput& output) {
     // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
     constexpr std::size_t BytesPerGlyph = 32;
     output.bytes.reserve(glyphs.size() / std::size_t(threads) * BytesPerGlyph);
-    for (std::size_t chunk = std::size_t(thread) * ChunkGlyphs; chunk < glyphs.size();
-         chunk += std::size_t(threads) * ChunkGlyphs) {
+    for (std::size_t chunk = nextChunk.fetch_add(ChunkGlyphs); chunk < glyphs.size();
+         chunk = nextChunk.fetch_add(ChunkGlyphs)) {
         const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
         for (std::size_t i = chunk; i < end; ++i) {
             if (at[i].reused) continue;
@@ -242,6 +245,7 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
             rowsAt[slot].tooLarge = reuse->images[k].tooLarge;
         }
     std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
+    std::atomic<std::size_t> nextChunk{0};
     {
         std::vector<std::thread> helpers;
         // Every helper is joined on every way out, a failure to start one included.
@@ -257,13 +261,12 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
                 helpers.emplace_back([&, thread] {
                     ThreadOutput& output = outputs[std::size_t(thread)];
                     try {
+                        // A helper that cannot open the face again takes no glyph: this
+                        // thread renders them all.
                         ThreadFace own;
-                        if (const char* error = own.open(bytes, rendering)) {
-                            output.error = error;
-                            return;
-                        }
-                        renderTurns(own.face.get(), rendering, glyphs, thread, threads, rendered,
-                                    rowsAt, output);
+                        if (own.open(bytes, rendering)) return;
+                        renderTurns(own.face.get(), rendering, glyphs, nextChunk, thread, threads,
+                                    rendered, rowsAt, output);
                     } catch (...) {
                         output.thrown = std::current_exception();
                     }
@@ -274,7 +277,8 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
                 outputs.resize(1);
             }
         try {
-            renderTurns(face, rendering, glyphs, 0, threads, rendered, rowsAt, outputs[0]);
+            renderTurns(face, rendering, glyphs, nextChunk, 0, threads, rendered, rowsAt,
+                        outputs[0]);
         } catch (...) {
             outputs[0].thrown = std::current_exception();
         }

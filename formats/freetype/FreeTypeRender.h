@@ -84,8 +84,9 @@ constexpr std::size_t GlyphsWorthAThread = 4096;
 // Renders the glyphs of the entries in the face (bytes, at rendering's size), on a second
 // thread with a face of its own where there are worthAThread of them or more. The glyphs of
 // reuse, rendered already at that size, are taken from it (its rows then kept with the
-// result's) instead of rendered again. Throws FormatError for a thread that could not start
-// FreeType, and rethrows what stopped a thread, every thread joined first.
+// result's) instead of rendered again. The threads take chunks of the glyphs in turn, so that a
+// helper that starts late, or cannot open the face again, leaves the rest to the first thread.
+// Rethrows what stopped a thread, every thread joined first.
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
                             const std::vector<Entry>& entries, RenderedGlyphs* reuse = nullptr,
                             std::size_t worthAThread = GlyphsWorthAThread);
