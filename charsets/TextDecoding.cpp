@@ -71,7 +71,10 @@ std::optional<std::u32string> DecodeFromSet(std::string_view bytes, const std::s
     std::size_t inLeft = bytes.size();
     char* to = out.data();
     std::size_t outLeft = out.size();
-    if (iconv(*converter, &in, &inLeft, &to, &outLeft) == std::size_t(-1)) return std::nullopt;
+    if (iconv(*converter, &in, &inLeft, &to, &outLeft) == std::size_t(-1) ||
+        // Sets that compose (CP1255, CP1258) hold the last letter back until now.
+        iconv(*converter, nullptr, nullptr, &to, &outLeft) == std::size_t(-1))
+        return std::nullopt;
     const std::size_t written = out.size() - outLeft;
     for (std::size_t at = 0; at + 3 < written; at += 4) {
         const auto byte = [&](std::size_t i) {

@@ -35,6 +35,9 @@ TEST(TextDecoding, TextFilesAreUtf8Utf16OrTheSetGiven) {
     const DecodedText cp1251 = DecodeTextFile("\xC6", std::string("CP1251"));
     EXPECT_EQ(cp1251.points, U"Ж");
     EXPECT_FALSE(cp1251.malformed);
+    // Sets that compose hold a letter back until the end: the last one is still read.
+    EXPECT_EQ(DecodeTextFile("abc", std::string("CP1258")).points, U"abc");
+    EXPECT_EQ(DecodeTextFile("\xF9\xE5", std::string("CP1255")).points, U"שו");
     const DecodedText unknown = DecodeTextFile("a\xC6", std::nullopt);
     EXPECT_EQ(unknown.points, U"a");
     EXPECT_TRUE(unknown.malformed);
