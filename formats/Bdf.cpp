@@ -11,9 +11,9 @@
 #include "charsets/Charsets.h"
 #include "charsets/TextCodes.h"
 #include "font/AtlasGeometry.h"
+#include "font/SymbolRecord.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
-#include "glyphs/GlyphRows.h"
 
 namespace velmo::formats {
 
@@ -282,12 +282,11 @@ namespace {
 
 using Width = glyphs::GlyphTable::Width;
 
-// The advance a glyph is written with: its source's width, or, where the source gives none,
-// the half cell for ink that fits it.
-int advanceOf(const glyphs::GlyphTable& table, unsigned code) {
-    const bool leftHalf = glyphs::InkInLeftHalf(table.records[code]);
-    const Width width = table.widthOf(code);
-    return leftHalf && width != Width::Full ? font::HalfCell : font::CellSize;
+// The advance a glyph of that ink is written with: its source's width, or, where the source
+// gives none, the half cell for ink that fits it.
+int advanceOf(const glyphs::GlyphTable& table, unsigned code, const glyphs::Ink& ink) {
+    const bool leftHalf = ink.lastColumn < font::HalfCell;  // a blank glyph's too
+    return leftHalf && table.widthOf(code) != Width::Full ? font::HalfCell : font::CellSize;
 }
 
 // The ascent a font is written with: the one given, else its own baseline row, else 14.
@@ -309,12 +308,12 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
     int firstAdvance = 0;
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        const int advance = advanceOf(table, code);
+        const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
+        const int advance = advanceOf(table, code, ink);
         if (count == 0) firstAdvance = advance;
         sameAdvance = sameAdvance && advance == firstAdvance;
         advances += advance;
         ++count;
-        const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
         if (ink.empty()) continue;
         boxLeft = std::min(boxLeft, ink.firstColumn);
         boxTop = std::min(boxTop, ink.firstRow);
@@ -347,9 +346,9 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
     add("CHARS %zu\n", count);
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        const int advance = advanceOf(table, code);
         // The tight box of the ink; a blank glyph's is empty.
         const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
+        const int advance = advanceOf(table, code, ink);
         const int width = ink.columns(), left = ink.empty() ? 0 : ink.firstColumn;
         const int top = ink.empty() ? 0 : ink.firstRow;
         const int height = ink.empty() ? 0 : ink.lastRow - ink.firstRow + 1;

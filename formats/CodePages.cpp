@@ -6,8 +6,8 @@
 
 #include "charsets/Charsets.h"
 #include "font/AtlasGeometry.h"
+#include "formats/RawDump.h"
 #include "formats/io/FontInput.h"
-#include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
 
@@ -183,17 +183,8 @@ glyphs::GlyphTable ReadCodePages(std::string_view bytes, const CodePageChoice& c
     table.source.glyphWidth = font->width;
     table.source.glyphHeight = font->rows;
     table.source.glyphCount = font->glyphs;
-    charsets::CodeMapper mapper(*set);
-    glyphs::CellPlacer placer(table, choice.clip);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + font->at;
-    for (std::size_t g = 0; g < font->glyphs; ++g)
-        if (const auto code = mapper.map(unsigned(g)))
-            placer.place(
-                *code,
-                glyphs::MonoBitmap{data + g * std::size_t(font->rows), font->width, font->rows, 1},
-                0, 0);
-    mapper.report(table);
-    table.setEveryWidth(glyphs::GlyphTable::Width::Half);
+    PlaceCellsOfSet(table, reinterpret_cast<const std::uint8_t*>(bytes.data()) + font->at,
+                    font->glyphs, font->glyphs, font->width, font->rows, *set, choice.clip);
     return table;
 }
 

@@ -16,6 +16,19 @@ constexpr std::size_t CodePageGlyphs = 256;
 // The largest cell a dump's glyphs may have, either way: four times the player's.
 constexpr int LargestCell = 4 * font::CellSize;
 
+// The cell a dump's name or length tells: .f08, .f14, .f16 8 wide and 8, 14 or 16 rows; a .rom
+// of 256 glyphs 8 wide and 8, 14 or 16 rows by its length; nothing otherwise.
+std::optional<std::pair<int, int>> RawCellOf(const std::string& name, std::size_t length) {
+    const std::string extension = ExtensionOf(name);
+    if (extension == "f08") return std::pair{8, 8};
+    if (extension == "f14") return std::pair{8, 14};
+    if (extension == "f16") return std::pair{8, 16};
+    if (extension == "rom")
+        for (const int rows : {8, 14, 16})
+            if (length == CodePageGlyphs * std::size_t(rows)) return std::pair{8, rows};
+    return std::nullopt;
+}
+
 glyphs::GlyphTable readRaw(FontInput& input, const ReadOptions& options) {
     const std::string_view bytes = input.whole();
     auto cell = options.own.size("--cell");
@@ -39,17 +52,6 @@ constexpr FormatOption ReadOwn[] = {
 
 }  // namespace
 
-std::optional<std::pair<int, int>> RawCellOf(const std::string& name, std::size_t length) {
-    const std::string extension = ExtensionOf(name);
-    if (extension == "f08") return std::pair{8, 8};
-    if (extension == "f14") return std::pair{8, 14};
-    if (extension == "f16") return std::pair{8, 16};
-    if (extension == "rom")
-        for (const int rows : {8, 14, 16})
-            if (length == CodePageGlyphs * std::size_t(rows)) return std::pair{8, rows};
-    return std::nullopt;
-}
-
 glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bool clip,
                                const std::optional<std::string>& charset) {
     const std::size_t pitch = std::size_t(width + 7) / 8;
@@ -63,23 +65,32 @@ glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bo
     table.source.glyphWidth = width;
     table.source.glyphHeight = height;
     table.source.glyphCount = count;
-    charsets::CodeMapper mapper(
-        charset ? charsets::RequireCharsetNamed(*charset)
-                : charsets::Charset::Mapped("CP437", "CP437", charsets::Charset::Form::Byte));
-    glyphs::CellPlacer placer(table, clip);
-    const auto* rows = reinterpret_cast<const std::uint8_t*>(bytes.data());
     // A set of double bytes may give a code to every glyph a font can hold.
     const std::size_t coded = charset ? std::min(count, std::size_t(font::MaxSymbolCount))
                                       : std::min(count, CodePageGlyphs);
+    PlaceCellsOfSet(
+        table, reinterpret_cast<const std::uint8_t*>(bytes.data()), count, coded, width, height,
+        charset ? charsets::RequireCharsetNamed(*charset)
+                : charsets::Charset::Mapped("CP437", "CP437", charsets::Charset::Form::Byte),
+        clip);
+    return table;
+}
+
+void PlaceCellsOfSet(glyphs::GlyphTable& table, const std::uint8_t* rows, std::size_t count,
+                     std::size_t coded, int width, int height, const charsets::Charset& set,
+                     bool clip) {
+    const std::size_t pitch = std::size_t(width + 7) / 8;
+    const std::size_t glyphBytes = pitch * std::size_t(height);
+    charsets::CodeMapper mapper(set);
+    glyphs::CellPlacer placer(table, clip);
     for (std::size_t g = 0; g < coded; ++g)
         if (const auto code = mapper.map(unsigned(g)))
             placer.place(*code, glyphs::MonoBitmap{rows + g * glyphBytes, width, height, pitch}, 0,
                          0);
-    // The glyphs past the code page's last code have none: counted without a look at each.
+    // The glyphs past the set's last code have none: counted without a look at each.
     mapper.unmapped += count - coded;
     mapper.report(table);
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
-    return table;
 }
 
 extern constinit const FormatRow RawFormat = {

@@ -21,16 +21,6 @@ void growTo(GlyphTable& table, std::size_t size) {
 
 }  // namespace
 
-namespace {
-
-// Whether BASE already has the code's glyph for a fill: defined, with ink or expected blank.
-bool draws(const GlyphTable& base, unsigned code, const ComposeOptions& options) {
-    if (!base.isDefined(code)) return false;
-    return !options.expectedBlank || HasInk(base, code) || options.expectedBlank(code);
-}
-
-}  // namespace
-
 ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options) {
     std::vector<CodeRange> ranges = options.ranges;
     if (ranges.empty() && other.size() > 0) ranges.push_back({0, unsigned(other.size() - 1)});
@@ -38,7 +28,11 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
     ReadReport report;
     for (const CodeRange& range : ranges) {
         for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
-            if (!other.isDefined(code) || (options.fill && draws(base, code, options))) continue;
+            // A fill keeps what BASE draws: a glyph with ink, or a blank one expected blank.
+            if (!other.isDefined(code) ||
+                (options.fill &&
+                 Covers(base, code, !options.expectedBlank || options.expectedBlank(code))))
+                continue;
             const font::SymbolRecord& glyph = other.records[code];
             // A glyph whose ink the move would put outside the cell stays where it was.
             const MovedGlyph placed = MoveRows(glyph, options.move);

@@ -191,9 +191,9 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
                 }
         placer.place(glyph.code, {font::RecordOfRows(rows), fits});
         if (table.isDefined(glyph.code))
-            table.setWidth(glyph.code, glyph.advance <= 0              ? GlyphTable::Width::Unknown
-                                       : columnsFor(glyph) == HalfCell ? GlyphTable::Width::Half
-                                                                       : GlyphTable::Width::Full);
+            table.setWidth(glyph.code, glyph.advance <= 0
+                                           ? GlyphTable::Width::Unknown
+                                           : GlyphTable::WidthOfColumns(columnsFor(glyph)));
         if (moved && (fits || options.clip))
             table.report.count(ReadReport::Kind::Moved, glyph.code);
         if (glyph.narrowed && (fits || options.clip))

@@ -129,24 +129,34 @@ std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<std::siz
     return unfit;
 }
 
+// The ink of each of the chunk's images as first drawn (empty for one not fittable), measured
+// once for the two questions below.
+std::vector<Ink> inksOf(const Share& share, Chunk chunk) {
+    std::vector<Ink> inks(chunk.to - chunk.from);
+    for (std::size_t i = chunk.from; i < chunk.to; ++i)
+        if (share.fittable(i))
+            inks[i - chunk.from] = glyphs::InkOf(share.rendered.images[i].bitmap);
+    return inks;
+}
+
 // Of the chunk, the glyphs whose ink is wider than their cells.
-std::vector<std::size_t> tooWide(const Share& share, Chunk chunk) {
+std::vector<std::size_t> tooWide(const Share& share, Chunk chunk, const std::vector<Ink>& inks) {
     std::vector<std::size_t> wide;
     for (std::size_t i = chunk.from; i < chunk.to; ++i)
-        if (share.fittable(i) && glyphs::InkOf(share.rendered.images[i].bitmap).columns() >
-                                     share.rendered.images[i].columns)
+        if (share.fittable(i) && inks[i - chunk.from].columns() > share.rendered.images[i].columns)
             wide.push_back(i);
     return wide;
 }
 
 // Of the chunk, the glyphs whose ink reaches above or below the cell on the baseline, or is
-// still wider than their cells.
-std::vector<std::size_t> notFitting(const Share& share, Chunk chunk, int baseline) {
+// still wider than their cells; a glyph narrowed since is measured again.
+std::vector<std::size_t> notFitting(const Share& share, Chunk chunk, const std::vector<Ink>& inks,
+                                    int baseline) {
     std::vector<std::size_t> glyphs;
     for (std::size_t i = chunk.from; i < chunk.to; ++i) {
         if (!share.fittable(i)) continue;
         const GlyphImage& image = share.rendered.images[i];
-        const Ink ink = glyphs::InkOf(image.bitmap);
+        const Ink ink = image.narrowed ? glyphs::InkOf(image.bitmap) : inks[i - chunk.from];
         if (!ink.empty() && (!fitsDown(image, ink, baseline) || ink.columns() > image.columns))
             glyphs.push_back(i);
     }
@@ -218,8 +228,9 @@ void fitChunks(FT_Face face, const Rendering& rendering, std::optional<int> base
     for (std::size_t from = nextChunk.fetch_add(ChunkImages); from < count;
          from = nextChunk.fetch_add(ChunkImages)) {
         const Chunk chunk{from, std::min(count, from + ChunkImages)};
-        narrowAt(share, rendering.pixels, tooWide(share, chunk), down);
-        if (baseline) drawSmaller(share, *baseline, notFitting(share, chunk, *baseline));
+        const std::vector<Ink> inks = inksOf(share, chunk);
+        narrowAt(share, rendering.pixels, tooWide(share, chunk, inks), down);
+        if (baseline) drawSmaller(share, *baseline, notFitting(share, chunk, inks, *baseline));
     }
 }
 
@@ -234,19 +245,18 @@ constexpr std::size_t RedrawnWorthAThread = 128;
 
 }  // namespace
 
-bool OnThePlayersGrid(const RenderedGlyphs& rendered, int pixels) {
-    std::size_t half = 0, onGrid = 0;
-    for (const glyphs::GlyphImage& image : rendered.images) {
-        if (charsets::TextWidthOf(image.code) != 1) continue;
-        ++half;
-        if (2 * image.advance == pixels) ++onGrid;
-    }
-    return half > 0 && 2 * onGrid > half;
+bool OnThePlayersGrid(std::span<const int> advances, int pixels) {
+    const auto onGrid = std::count_if(advances.begin(), advances.end(),
+                                      [&](int advance) { return 2 * advance == pixels; });
+    return 2 * std::size_t(onGrid) > advances.size();
 }
 
 void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& rendering,
                    std::optional<int> baseline, RenderedGlyphs& rendered) {
-    if (OnThePlayersGrid(rendered, rendering.pixels)) return;
+    std::vector<int> halfWidthAdvances;
+    for (const GlyphImage& image : rendered.images)
+        if (charsets::TextWidthOf(image.code) == 1) halfWidthAdvances.push_back(image.advance);
+    if (OnThePlayersGrid(halfWidthAdvances, rendering.pixels)) return;
     std::size_t fittable = 0;
     for (GlyphImage& image : rendered.images) {
         if (image.advance <= 0) continue;  // a mark keeps the rule of marks
@@ -266,7 +276,7 @@ void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& render
             helper = std::thread([&] {
                 try {
                     ThreadFace own;
-                    if (own.open(bytes, rendering)) return;
+                    if (!own.open(bytes, rendering)) return;
                     fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings,
                               nextChunk);
                 } catch (...) {

@@ -3,16 +3,17 @@
 // Fitting the glyphs rendered from an outline face to the player's cells.
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "formats/freetype/FreeTypeRender.h"
 
 namespace velmo::formats::freetype {
 
-// An outline font drawn on the players' grid, as Unifont's: most of its glyphs of half-width
-// codes advance half an em (Unifont draws some scripts whole). Its advances tell half from full
-// width, and its glyphs are kept as drawn.
-bool OnThePlayersGrid(const RenderedGlyphs& rendered, int pixels);
+// Whether a face is drawn on the players' grid, as Unifont's: most of the advances of its
+// glyphs of half-width codes are half an em of `pixels` (Unifont draws some scripts whole). Its
+// advances tell half from full width, and its glyphs are kept as drawn.
+bool OnThePlayersGrid(std::span<const int> advances, int pixels);
 
 // Fits the glyphs of an outline face rendered at rendering's size, unless the face is drawn on
 // the players' grid:

@@ -159,14 +159,13 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
 
 }  // namespace
 
-const char* ThreadFace::open(std::string_view bytes, const Rendering& rendering) {
+bool ThreadFace::open(std::string_view bytes, const Rendering& rendering) {
     FT_Library opened = nullptr;
-    if (FT_Init_FreeType(&opened) != 0) return "FreeType cannot start a second time";
+    if (FT_Init_FreeType(&opened) != 0) return false;
     library.reset(opened);
     // Glyphs go by index, so the second face needs no charmap.
-    if (OpenFace(opened, bytes, rendering.face, face) != 0 || ApplySize(face.get(), rendering) != 0)
-        return "its face cannot be opened a second time";
-    return nullptr;
+    return OpenFace(opened, bytes, rendering.face, face) == 0 &&
+           ApplySize(face.get(), rendering) == 0;
 }
 
 Images MergedByCode(const Images& first, const Images& second) {
@@ -264,7 +263,7 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
                         // A helper that cannot open the face again takes no glyph: this
                         // thread renders them all.
                         ThreadFace own;
-                        if (own.open(bytes, rendering)) return;
+                        if (!own.open(bytes, rendering)) return;
                         renderTurns(own.face.get(), rendering, glyphs, nextChunk, thread, threads,
                                     rendered, rowsAt, output);
                     } catch (...) {

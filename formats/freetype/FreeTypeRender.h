@@ -36,9 +36,9 @@ FT_Error ApplySize(FT_Face face, const Rendering& rendering);
 struct ThreadFace {
     Library library;
     Face face;  // after the library, so that it is done first
-    // Opens the face of the font in bytes again at the rendering's strike or size; why not,
-    // where it cannot.
-    const char* open(std::string_view bytes, const Rendering& rendering);
+    // Opens the face of the font in bytes again at the rendering's strike or size; false where
+    // it cannot.
+    bool open(std::string_view bytes, const Rendering& rendering);
 };
 
 // The glyphs as rendered, each in the slot of its entry; in fresh pages, as a whole font's

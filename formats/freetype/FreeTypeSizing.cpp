@@ -6,6 +6,7 @@
 
 #include "charsets/TextWidth.h"
 #include "font/AtlasGeometry.h"
+#include "formats/freetype/FreeTypeFitting.h"
 
 namespace velmo::formats::freetype {
 
@@ -233,13 +234,6 @@ Measure largestFitting(std::string_view bytes, FT_Face face, const std::vector<E
     return best;
 }
 
-// As the players' grid draws them: most of the letters advance half an em.
-bool onTheGrid(const Measure& letters) {
-    const auto half = std::count_if(letters.advances.begin(), letters.advances.end(),
-                                    [&](int advance) { return 2 * advance == letters.pixels; });
-    return 2 * std::size_t(half) > letters.advances.size();
-}
-
 int ascentAt(FT_Face face, int pixels) {
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) return pixels;
     return AscentOf(face);
@@ -273,7 +267,7 @@ OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
         wideGlyphs = sampleOf(entries, wideSampleCodes(kind));
     if (options.wideSize) {
         sizes.wide = *options.wideSize;
-    } else if (wideGlyphs.empty() || onTheGrid(half)) {
+    } else if (wideGlyphs.empty() || OnThePlayersGrid(half.advances, half.pixels)) {
         sizes.wide = sizes.half;
     } else {
         const Need most{sizes.baseline, wideGlyphs.size() * (10 - WideFitTenths) / 10};
