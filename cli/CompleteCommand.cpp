@@ -22,11 +22,7 @@ constexpr int ExitUnfilled = 1;
 constexpr const char* InstalledFallbacks = "monospace";
 
 std::string codesText(const std::vector<char32_t>& points) {
-    std::string text;
-    for (std::size_t i = 0; i < points.size() && i < glyphs::ReportedCodes; ++i)
-        text += " " + FormatCode(unsigned(points[i]));
-    if (points.size() > glyphs::ReportedCodes) text += " ...";
-    return text;
+    return glyphs::FirstCodesText(points, points.size());
 }
 
 std::string charactersText(std::size_t count) {
@@ -105,17 +101,22 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
             if (next == fallbacks.size()) {
                 if (installedAsked) break;
                 installedAsked = true;
-                // The installed fonts, once what was given has been tried.
+                // The installed fonts, once what was given has been tried; one given already
+                // (by --fallback-font) is not read again.
                 for (InstalledFontFor& found : InstalledFontsFor(InstalledFallbacks, missing))
-                    fallbacks.push_back(
-                        {found.font.file, found.font.face, false, std::move(found.has)});
+                    if (std::none_of(fallbacks.begin(), fallbacks.end(), [&](const Fallback& f) {
+                            return f.file == found.font.file && f.face == found.font.face;
+                        }))
+                        fallbacks.push_back(
+                            {found.font.file, found.font.face, false, std::move(found.has)});
                 if (next == fallbacks.size()) break;
             }
             const Fallback& fallback = fallbacks[next++];
             // An installed font is read only while its charmap has something still missing.
             if (!fallback.given &&
+                // missing stays in code order
                 std::none_of(fallback.has.begin(), fallback.has.end(), [&](char32_t point) {
-                    return std::find(missing.begin(), missing.end(), point) != missing.end();
+                    return std::binary_search(missing.begin(), missing.end(), point);
                 }))
                 continue;
             formats::ReadOptions options = reading;
@@ -138,9 +139,7 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
             PrintMessage(
                 err, "no font has " + charactersText(missing.size()) + ":" + codesText(missing));
     }
-    if (records && !glyphs::PadRecords(base, std::size_t(*records)))
-        throw Failure(args[1] + ": the result holds " + std::to_string(base.size()) +
-                      " records, more than --records " + std::to_string(*records));
+    PadToRecords(args[1], base, records);
     WriteFontArgument(args[1], base, to);
     return missing.empty() ? ExitOk : ExitUnfilled;
 }

@@ -15,6 +15,7 @@
 #include "formats/RecordFiles.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
+#include "glyphs/Compose.h"
 
 namespace velmo::cli {
 
@@ -212,6 +213,12 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
                        formats::Format format, const formats::WriteOptions& options) {
     OnFile(path, [&] { formats::WriteFont(path, table, format, options); });
+}
+
+void PadToRecords(const std::string& path, glyphs::GlyphTable& table, std::optional<int> records) {
+    if (records && !glyphs::PadRecords(table, std::size_t(*records)))
+        throw Failure(path + ": the result holds " + std::to_string(table.size()) +
+                      " records, more than --records " + std::to_string(*records));
 }
 
 namespace {

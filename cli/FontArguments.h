@@ -57,6 +57,10 @@ formats::WriteOptions WritingFrom(const Arguments& args);
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
                        formats::Format format, const formats::WriteOptions& options = {});
 
+// Pads the font for path with blank records to --records N where given; Failure for one that
+// holds more already (never cut).
+void PadToRecords(const std::string& path, glyphs::GlyphTable& table, std::optional<int> records);
+
 // The format to write path in: the option's, else the name's; UsageError when neither tells.
 formats::Format OutputFormat(const Arguments& args, const std::string& option,
                              const std::string& path);

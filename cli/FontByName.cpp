@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,30 +73,50 @@ bool isGeneric(const std::string& family) {
     return false;
 }
 
-}  // namespace
-
-InstalledFont FindInstalledFont(const std::string& pattern) {
+// The pattern read, throwing for one fontconfig cannot read.
+Pattern parsed(const std::string& pattern) {
     Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())));
     if (!asked) throw FontPatternError("cannot read the font pattern '" + pattern + "'");
-    const bool familyGiven = !familiesOf(asked.get()).empty();
-    // A configuration of our own, loaded now and dropped after: fontconfig's shared one would
-    // stay for the life of the program.
+    return asked;
+}
+
+// A configuration of our own, loaded now and dropped after: fontconfig's shared one would stay
+// for the life of the program. The pattern gets its substitutions for matching in it.
+Config configFor(FcPattern* asked) {
     Config config(FcInitLoadConfigAndFonts());
     if (!config) throw glyphs::FormatError("fontconfig cannot load its configuration");
-    if (!FcConfigSubstitute(config.get(), asked.get(), FcMatchPattern)) throw std::bad_alloc();
-    FcDefaultSubstitute(asked.get());
-    FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(config.get(), asked.get(), &result));
+    if (!FcConfigSubstitute(config.get(), asked, FcMatchPattern)) throw std::bad_alloc();
+    FcDefaultSubstitute(asked);
+    return config;
+}
+
+// The font file, face and family a match names; nothing where it names no file.
+std::optional<InstalledFont> installedFontOf(FcPattern* match) {
     FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
-        throw glyphs::FormatError("no installed font matches '" + pattern + "'");
+    if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch)
+        return std::nullopt;
     InstalledFont found;
     found.file = reinterpret_cast<const char*>(file);
     int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
         found.face = index & 0xFFFF;  // the upper bits number a variable font's named instance
-    const std::vector<std::string> families = familiesOf(match.get());
+    const std::vector<std::string> families = familiesOf(match);
     found.family = families.empty() ? "?" : families.front();
+    return found;
+}
+
+}  // namespace
+
+InstalledFont FindInstalledFont(const std::string& pattern) {
+    const Pattern asked = parsed(pattern);
+    const bool familyGiven = !familiesOf(asked.get()).empty();
+    const Config config = configFor(asked.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(config.get(), asked.get(), &result));
+    const std::optional<InstalledFont> installed = installedFontOf(match.get());
+    if (!installed) throw glyphs::FormatError("no installed font matches '" + pattern + "'");
+    const InstalledFont& found = *installed;
+    const std::vector<std::string> families = familiesOf(match.get());
     if (!familyGiven) return found;
     const std::vector<std::string> accepted = acceptedFamilies(asked.get());
     for (const std::string& family : accepted) {
@@ -109,39 +130,27 @@ InstalledFont FindInstalledFont(const std::string& pattern) {
 
 std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
                                                 const std::vector<char32_t>& characters) {
-    Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())));
-    if (!asked) throw FontPatternError("cannot read the font pattern '" + pattern + "'");
+    const Pattern asked = parsed(pattern);
     const std::unique_ptr<FcCharSet, CharSetDone> wanted(FcCharSetCreate());
     if (!wanted) throw std::bad_alloc();
     for (const char32_t point : characters) FcCharSetAddChar(wanted.get(), FcChar32(point));
     FcPatternAddCharSet(asked.get(), FC_CHARSET, wanted.get());
-    Config config(FcInitLoadConfigAndFonts());
-    if (!config) throw glyphs::FormatError("fontconfig cannot load its configuration");
-    if (!FcConfigSubstitute(config.get(), asked.get(), FcMatchPattern)) throw std::bad_alloc();
-    FcDefaultSubstitute(asked.get());
+    const Config config = configFor(asked.get());
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcFontSet, FontSetDone> sorted(
         FcFontSort(config.get(), asked.get(), FcTrue, nullptr, &result));
     std::vector<InstalledFontFor> fonts;
     if (!sorted) return fonts;
     for (int i = 0; i < sorted->nfont; ++i) {
-        FcChar8* file = nullptr;
         FcCharSet* charmap = nullptr;
-        if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
-            FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charmap) != FcResultMatch)
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charmap) != FcResultMatch)
             continue;
         std::vector<char32_t> has;
         for (const char32_t point : characters)
             if (FcCharSetHasChar(charmap, FcChar32(point))) has.push_back(point);
         if (has.empty()) continue;
-        InstalledFont font;
-        font.file = reinterpret_cast<const char*>(file);
-        int index = 0;
-        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
-            font.face = index & 0xFFFF;
-        const std::vector<std::string> families = familiesOf(sorted->fonts[i]);
-        font.family = families.empty() ? "?" : families.front();
-        fonts.push_back({std::move(font), std::move(has)});
+        if (std::optional<InstalledFont> font = installedFontOf(sorted->fonts[i]))
+            fonts.push_back({std::move(*font), std::move(has)});
     }
     return fonts;
 }

@@ -56,10 +56,8 @@ void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     if (first) out << " (" << FormatCode(*first) << " to " << FormatCode(*last) << ")";
     out << "\n";
     if (!blank.empty()) {
-        out << "blank, not counted: " << blank.size();
-        for (std::size_t i = 0; i < blank.size() && i < glyphs::ReportedCodes; ++i)
-            out << ' ' << FormatCode(blank[i]);
-        out << (blank.size() > glyphs::ReportedCodes ? " ...\n" : "\n");
+        out << "blank, not counted: " << blank.size() << glyphs::FirstCodesText(blank, blank.size())
+            << "\n";
     }
     for (const auto& [what, value] : source.details) out << what << ": " << value << "\n";
     out << "baseline: "

@@ -62,9 +62,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     RequireGlyphs(found[1], other);
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);
     PrintReport(err, found[1], glyphs::Compose(base, other, composing));
-    if (records && !glyphs::PadRecords(base, std::size_t(*records)))
-        throw Failure(args[2] + ": the result holds " + std::to_string(base.size()) +
-                      " records, more than --records " + std::to_string(*records));
+    PadToRecords(args[2], base, records);
     WriteFontArgument(args[2], base, to);
     return ExitOk;
 }

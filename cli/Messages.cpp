@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "charsets/TextCodes.h"
+#include "charsets/UnicodeClasses.h"
 
 namespace velmo::cli {
 
@@ -16,10 +17,6 @@ void appendEscaped(std::string& out, std::string_view bytes) {
     }
 }
 
-bool isControl(char32_t point) {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
-}
-
 }  // namespace
 
 std::string TerminalSafe(std::string_view text) {
@@ -31,7 +28,7 @@ std::string TerminalSafe(std::string_view text) {
         if (!point) {
             appendEscaped(out, text.substr(start, 1));
             at = start + 1;
-        } else if (isControl(*point)) {
+        } else if (charsets::IsControl(*point)) {
             appendEscaped(out, text.substr(start, at - start));
         } else {
             out.append(text, start, at - start);

@@ -14,7 +14,7 @@ namespace velmo::cli {
 class NeededCharacters {
   public:
     // Where a character is used: a file or folder (relative to the library), and what of it
-    // ("name", "title", "text", ...), or a language.
+    // ("name", "title", "text", ...).
     struct Place {
         std::string where;
         std::string what;

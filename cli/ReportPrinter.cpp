@@ -11,10 +11,7 @@ using Kind = glyphs::ReadReport::Kind;
 
 // " U+0041 U+0042 ...": the first codes of the kind, and "..." where more were counted.
 std::string codesOf(const glyphs::ReadReport::Tally& tally) {
-    std::string codes;
-    for (unsigned code : tally.firstCodes) codes += " " + FormatCode(code);
-    if (tally.count > tally.firstCodes.size()) codes += " ...";
-    return codes;
+    return glyphs::FirstCodesText(tally.firstCodes, tally.count);
 }
 
 std::string glyphs(std::size_t count) {

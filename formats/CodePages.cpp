@@ -8,6 +8,7 @@
 #include "font/AtlasGeometry.h"
 #include "formats/RawDump.h"
 #include "formats/io/FontInput.h"
+#include "formats/io/LittleEndian.h"
 
 namespace velmo::formats {
 
@@ -30,7 +31,7 @@ constexpr std::size_t MostEntries = 64;
 
 unsigned wordAt(std::string_view bytes, std::size_t at) {
     if (at + 2 > bytes.size()) fail("cut short at byte " + std::to_string(at));
-    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    return Uint16At(bytes, at);
 }
 
 std::uint32_t longAt(std::string_view bytes, std::size_t at) {

@@ -8,6 +8,7 @@
 #include "font/AtlasGeometry.h"
 #include "font/CodeText.h"
 #include "formats/io/FontInput.h"
+#include "formats/io/LittleEndian.h"
 #include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
@@ -25,10 +26,6 @@ constexpr int SingleByte = 0, ShiftJis = 1;
 
 unsigned byteAt(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
-}
-
-unsigned wordAt(std::string_view bytes, std::size_t at) {
-    return byteAt(bytes, at) | byteAt(bytes, at + 1) << 8;
 }
 
 std::string nameOf(std::string_view bytes) {
@@ -79,8 +76,8 @@ glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip,
         glyphsAt = HeaderSize + 1 + 4 * count;
         if (bytes.size() < glyphsAt) fail("cut short in its table of code blocks");
         for (std::size_t i = 0; i < count; ++i) {
-            const unsigned first = wordAt(bytes, HeaderSize + 1 + 4 * i);
-            const unsigned last = wordAt(bytes, HeaderSize + 3 + 4 * i);
+            const unsigned first = Uint16At(bytes, HeaderSize + 1 + 4 * i);
+            const unsigned last = Uint16At(bytes, HeaderSize + 3 + 4 * i);
             if (first > last)
                 fail("code block " + std::to_string(i) + " ends (" + font::FormatHexCode(last) +
                      ") before it starts (" + font::FormatHexCode(first) + ")");

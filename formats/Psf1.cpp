@@ -7,6 +7,7 @@
 #include "charsets/Charsets.h"
 #include "formats/PsfCodeTable.h"
 #include "formats/io/FontInput.h"
+#include "formats/io/LittleEndian.h"
 #include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
@@ -25,11 +26,6 @@ constexpr std::uint16_t SequenceStart = 0xFFFE;
 
 [[noreturn]] void fail(const std::string& what) {
     throw glyphs::FormatError(what);
-}
-
-std::uint16_t entryAt(std::string_view bytes, std::size_t at) {
-    return std::uint16_t(static_cast<unsigned char>(bytes[at]) |
-                         static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
 }  // namespace
@@ -76,7 +72,7 @@ glyphs::GlyphTable ReadPsf1(std::string_view bytes, bool clip) {
         for (;;) {
             if (at + 2 > bytes.size())
                 fail("truncated Unicode table at glyph " + std::to_string(g));
-            const std::uint16_t entry = entryAt(bytes, at);
+            const std::uint16_t entry = Uint16At(bytes, at);
             at += 2;
             if (entry == TableSeparator) break;
             if (entry == SequenceStart) {

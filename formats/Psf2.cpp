@@ -10,6 +10,7 @@
 #include "formats/PsfCodeTable.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
+#include "formats/io/LittleEndian.h"
 #include "glyphs/CellPlacer.h"
 
 namespace velmo::formats {
@@ -21,13 +22,6 @@ constexpr std::uint32_t HasUnicodeTable = 1;
 constexpr std::size_t HeaderSize = 32;
 constexpr std::uint32_t CodeCount = 0x10000;  // the codes a font can hold
 constexpr std::uint32_t MaxGlyphSide = 1024;
-
-std::uint32_t word(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
-    return value;
-}
 
 void putWord(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
@@ -48,12 +42,12 @@ bool LooksLikePsf2(std::string_view bytes) {
 glyphs::GlyphTable ReadPsf2(std::string_view bytes, bool clip) {
     if (!LooksLikePsf2(bytes)) fail("not a PSF2 font (no PSF2 signature)");
     if (bytes.size() < HeaderSize) fail("truncated PSF2 header");
-    const std::uint32_t headerSize = word(bytes, 8);
-    const std::uint32_t flags = word(bytes, 12);
-    const std::uint32_t count = word(bytes, 16);
-    const std::uint32_t glyphBytes = word(bytes, 20);
-    const std::uint32_t height = word(bytes, 24);
-    const std::uint32_t width = word(bytes, 28);
+    const std::uint32_t headerSize = Uint32At(bytes, 8);
+    const std::uint32_t flags = Uint32At(bytes, 12);
+    const std::uint32_t count = Uint32At(bytes, 16);
+    const std::uint32_t glyphBytes = Uint32At(bytes, 20);
+    const std::uint32_t height = Uint32At(bytes, 24);
+    const std::uint32_t width = Uint32At(bytes, 28);
     // Larger glyphs are read (their ink may fit the cell), but not beyond any real font's size.
     if (width == 0 || height == 0 || width > MaxGlyphSide || height > MaxGlyphSide)
         fail("glyphs are " + std::to_string(width) + " x " + std::to_string(height) +
@@ -148,7 +142,7 @@ namespace {
 glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
     glyphs::GlyphTable table = ReadPsf2(input.whole(), options.clip);
     if (options.charset) {
-        if (input.whole().size() >= 16 && (word(input.whole(), 12) & HasUnicodeTable))
+        if (input.whole().size() >= 16 && (Uint32At(input.whole(), 12) & HasUnicodeTable))
             throw glyphs::FormatError(
                 "its Unicode table gives its codes; --charset serves a font without one");
         table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));

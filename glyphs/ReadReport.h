@@ -6,10 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "font/CodeText.h"
+
 namespace velmo::glyphs {
 
 // How many codes a report names before it says "...".
 constexpr std::size_t ReportedCodes = 8;
+
+// " U+0041 U+0042 ...": the first ReportedCodes of codes, and "..." where there are more of
+// them than that, or than were kept (total).
+template <class Codes>
+std::string FirstCodesText(const Codes& codes, std::size_t total) {
+    std::string text;
+    std::size_t named = 0;
+    for (const auto code : codes) {
+        if (named == ReportedCodes) break;
+        text += " " + font::FormatCode(unsigned(code));
+        ++named;
+    }
+    if (total > named) text += " ...";
+    return text;
+}
 
 // What happened to a font's glyphs while it was read or composed, for the user to be told:
 // glyphs of each kind counted with their first codes, and what the reader chose for the user.

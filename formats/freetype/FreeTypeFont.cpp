@@ -32,10 +32,9 @@ void noteFailures(std::vector<CodeFailure>& failures, std::size_t glyphs,
         throw glyphs::FormatError("the glyph of " + font::FormatCode(first.code) +
                                   " cannot be loaded: " + std::string(first.reason) +
                                   ", nor any other");
-    std::string codes;
-    for (std::size_t i = 0; i < failures.size() && i < glyphs::ReportedCodes; ++i)
-        codes += " " + font::FormatCode(failures[i].code);
-    if (failures.size() > glyphs::ReportedCodes) codes += " ...";
+    std::vector<unsigned> failedCodes;
+    for (const CodeFailure& failure : failures) failedCodes.push_back(failure.code);
+    const std::string codes = glyphs::FirstCodesText(failedCodes, failedCodes.size());
     table.report.notes.push_back(
         std::to_string(failures.size()) + (failures.size() == 1 ? " glyph" : " glyphs") +
         " left out that FreeType cannot load (" + std::string(first.reason) + "):" + codes);
