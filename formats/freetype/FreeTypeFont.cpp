@@ -146,7 +146,8 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
             sizes.wide = own.wideSize.value_or(sizes.half);
         }
         rendering.pixels = sizes.half;
-        const bool chosen = !own.size && options.fit;
+        // Chosen by the letters' ink only where the face has letters: those give the baseline.
+        const bool chosen = !own.size && sizes.baseline.has_value();
         std::vector<std::pair<std::string, std::string>> said{
             {"size", std::to_string(sizes.half) + " px per em" +
                          (own.size ? ""

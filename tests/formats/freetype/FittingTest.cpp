@@ -69,6 +69,22 @@ class Rectangles : public ::testing::Test {
     std::string bytes_;
 };
 
+// A symbol font, without the letters that tell a size by their ink, takes the size its ascent
+// and descent give, and says so.
+TEST(Fitting, ASymbolFontTakesTheSizeOfItsAscentAndDescent) {
+    TempDir dir;
+    std::string script = RectanglesFont;
+    const std::size_t from = script.find("glyphs = {"), to = script.find("}\n", from) + 2;
+    script.replace(from, to - from, "glyphs = {'star': (0x2605, (0, 0, 1000, 1000), 1100)}\n");
+    spit(dir.file("make.py"), script);
+    ASSERT_TRUE(run("/usr/bin/python3 " + dir.file("make.py") + " " + dir.file("stars.ttf")));
+    const std::string bytes = slurp(dir.file("stars.ttf"));
+    const GlyphTable table = named("stars.ttf", [&] { return ReadFreeType(bytes, {}); });
+    EXPECT_TRUE(table.isDefined(0x2605));
+    EXPECT_NE(DetailOf(table, "size").find("(the largest that fits)"), std::string::npos)
+        << DetailOf(table, "size");
+}
+
 // The cell of a rectangle: `columns` from `left`, `rows` from `top`.
 DrawnInk block(int top, int rows, int columns) {
     return {std::vector<std::string>(std::size_t(rows), std::string(std::size_t(columns), '#')),
