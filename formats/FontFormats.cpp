@@ -99,6 +99,15 @@ void describe(glyphs::GlyphTable& table, Format row) {
     table.source.format = std::string(NameOf(row));
 }
 
+// What every reading ends with: the codes --exclude leaves out, the format said, and what the
+// reader chose for the user said of the file.
+void finishReading(glyphs::GlyphTable& table, Format row, const ReadOptions& options,
+                   const std::string& name) {
+    glyphs::LeaveOut(table, options.exclude);
+    describe(table, row);
+    for (std::string& note : table.report.notes) note = name + ": " + note;
+}
+
 std::string namesWhere(const std::function<bool(const FormatRow&)>& wanted) {
     std::string list;
     for (const Format row : Rows) {
@@ -201,11 +210,8 @@ glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> forma
                 "not a font of a format read here, though its name ends in ." + ExtensionOf(path) +
                 " (" + FormatNameList() + ", each also gzipped); name it with --from");
         }
-        glyphs::LeaveOut(table, options.exclude);
-        describe(table, row);
+        finishReading(table, row, options, input.name());
         table.source.compressed = input.compressed();
-        // What the reader chose for the user, said of this file.
-        for (std::string& note : table.report.notes) note = input.name() + ": " + note;
         return table;
     } catch (glyphs::FormatError& error) {
         throw error.inFile(FontInput::NameOf(path));
@@ -218,9 +224,7 @@ glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const st
         FontInput input(bytes, name);
         requireCharsetTaken(format, options);
         glyphs::GlyphTable table = format->read(input, options);
-        glyphs::LeaveOut(table, options.exclude);
-        describe(table, format);
-        for (std::string& note : table.report.notes) note = name + ": " + note;
+        finishReading(table, format, options, name);
         return table;
     } catch (glyphs::FormatError& error) {
         throw error.inFile(name);
