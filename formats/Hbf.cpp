@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "font/AtlasGeometry.h"
 #include "font/CodeText.h"
 #include "font/InOutError.h"
+#include "formats/io/FolderFiles.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
 
@@ -91,20 +94,103 @@ std::optional<charsets::Charset> schemeSet(const std::string& scheme) {
 }
 
 glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
+    // Its folder is where the header lies; a pipe, a device or standard input lies nowhere.
     if (input.name() == "standard input")
         throw glyphs::FormatError(
             "an HBF font read from standard input has no folder for its bitmap files");
-    const std::filesystem::path folder = std::filesystem::path(input.name()).parent_path();
-    const BitmapFiles files = [&](const std::string& name) {
-        try {
-            FontInput bitmap((folder / name).string(), false);
-            return std::string(bitmap.whole());
-        } catch (const font::EInOutError& error) {
-            throw glyphs::FormatError("its bitmap file " + name + ": " + error.what());
-        }
-    };
-    return AsTheyAre(ReadHbf(input.whole(), files, options.clip, options.charset), options);
+    if (!input.regularFile())
+        throw glyphs::FormatError(
+            "an HBF font not read from a regular file has no folder for its bitmap files");
+    const FolderFiles folder(std::filesystem::path(input.name()).parent_path().string());
+    return AsTheyAre(ReadHbf(input.whole(), folder, options.clip, options.charset), options);
 }
+
+// A step on a bitmap file, its failures said as the font's: a name that may not be read, or a
+// file that cannot be.
+template <class Step>
+auto onBitmapFile(const std::string& name, Step step) {
+    try {
+        return step();
+    } catch (const FolderFiles::Refused& refused) {
+        throw glyphs::FormatError("a bitmap file must be a regular file in the header's folder")
+            .inFile(refused.path());
+    } catch (const font::EInOutError& error) {
+        throw glyphs::FormatError("its bitmap file " + name + ": " + error.what());
+    }
+}
+
+// Where each range's glyphs lie: the bytes of its bitmap file that its codes need, read once
+// for every range and name that shares them.
+class BitmapBytes {
+  public:
+    BitmapBytes(const FolderFiles& folder, const std::vector<CodeRange>& ranges,
+                const std::vector<std::uint64_t>& needs, std::size_t headerBytes) {
+        std::map<std::string, FolderFiles::File> named;
+        for (const CodeRange& range : ranges) {
+            if (named.contains(range.file)) continue;
+            named[range.file] = onBitmapFile(range.file, [&] { return folder.look(range.file); });
+        }
+        // The spans of each file its ranges need, as far as the file goes, joined where they
+        // meet or overlap, so that every byte is read once.
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            const FolderFiles::File& file = named[ranges[i].file];
+            Shared& shared = files_[file.identity()];
+            shared.name = shared.name.empty() ? ranges[i].file : shared.name;
+            const std::uint64_t start = ranges[i].offset;
+            const std::uint64_t end = std::min<std::uint64_t>(start + needs[i], file.size);
+            if (start < end) shared.pieces.push_back({start, end - start, nullptr});
+            rangeFiles_.push_back(&shared);
+        }
+        std::uint64_t total = headerBytes;
+        for (auto& [identity, shared] : files_) {
+            std::sort(shared.pieces.begin(), shared.pieces.end(),
+                      [](const Piece& a, const Piece& b) { return a.start < b.start; });
+            std::vector<Piece> joined;
+            for (Piece& piece : shared.pieces) {
+                if (!joined.empty() && piece.start <= joined.back().start + joined.back().size)
+                    joined.back().size = std::max(joined.back().size,
+                                                  piece.start + piece.size - joined.back().start);
+                else
+                    joined.push_back(std::move(piece));
+            }
+            shared.pieces = std::move(joined);
+            for (const Piece& piece : shared.pieces) total += piece.size;
+        }
+        if (total > FontInput::MaxBytes)
+            throw glyphs::FormatError("more than " + std::to_string(FontInput::MaxBytes >> 20) +
+                                      " MiB with its bitmap files, too large for a font");
+        for (auto& [identity, shared] : files_)
+            for (Piece& piece : shared.pieces) {
+                piece.bytes = std::make_unique_for_overwrite<char[]>(piece.size);
+                // A file that shrank since it was looked at ends where its reading ended.
+                piece.size = onBitmapFile(shared.name, [&] {
+                    return folder.read(shared.name, piece.start, piece.bytes.get(),
+                                       std::size_t(piece.size));
+                });
+            }
+    }
+
+    // The bytes of the range's file from its offset on, as far as they were read.
+    std::string_view from(std::size_t range, std::uint64_t offset) const {
+        for (const Piece& piece : rangeFiles_[range]->pieces)
+            if (offset >= piece.start && offset < piece.start + piece.size)
+                return {piece.bytes.get() + (offset - piece.start),
+                        std::size_t(piece.start + piece.size - offset)};
+        return {};
+    }
+
+  private:
+    struct Piece {
+        std::uint64_t start, size;
+        std::unique_ptr<char[]> bytes;
+    };
+    struct Shared {
+        std::string name;  // the first that names the file
+        std::vector<Piece> pieces;
+    };
+    std::map<std::pair<dev_t, ino_t>, Shared> files_;
+    std::vector<const Shared*> rangeFiles_;
+};
 
 constexpr std::string_view Names[] = {"hbf"};
 
@@ -114,7 +200,7 @@ bool LooksLikeHbf(std::string_view start) {
     return start.substr(0, Signature.size()) == Signature;
 }
 
-glyphs::GlyphTable ReadHbf(std::string_view header, const BitmapFiles& files, bool clip,
+glyphs::GlyphTable ReadHbf(std::string_view header, const FolderFiles& folder, bool clip,
                            const std::optional<std::string>& charset) {
     if (!LooksLikeHbf(header)) fail(1, "expected HBF_START_FONT");
     std::istringstream lines{std::string(header)};
@@ -183,28 +269,34 @@ glyphs::GlyphTable ReadHbf(std::string_view header, const BitmapFiles& files, bo
     table.source.details.emplace_back("code scheme", scheme);
     charsets::CodeMapper mapper(*set);
     glyphs::CellPlacer placer(table, clip);
-    std::size_t glyphs = 0;
-    std::vector<std::pair<std::string, std::string>> read;  // each bitmap file once
+    const auto takesGlyph = [&](unsigned code) {
+        const unsigned second = code & 0xFF;
+        for (const Range& r : secondBytes)
+            if (second >= r.first && second <= r.last) return true;
+        return false;
+    };
+    std::vector<std::uint64_t> needs;  // the bytes of each range's glyphs
     for (const CodeRange& range : ranges) {
-        const std::string* bytes = nullptr;
-        for (const auto& [name, content] : read)
-            if (name == range.file) bytes = &content;
-        if (!bytes) bytes = &read.emplace_back(range.file, files(range.file)).second;
-        std::size_t at = range.offset;
+        std::uint64_t count = 0;
+        for (unsigned code = range.first; code <= range.last; ++code) count += takesGlyph(code);
+        needs.push_back(count * glyphBytes);
+    }
+    const BitmapBytes files(folder, ranges, needs, header.size());
+    std::size_t glyphs = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const CodeRange& range = ranges[i];
+        const std::string_view bytes = files.from(i, range.offset);
+        std::size_t at = 0;
         for (unsigned code = range.first; code <= range.last; ++code) {
-            const unsigned second = code & 0xFF;
-            bool takes = false;
-            for (const Range& r : secondBytes)
-                takes = takes || (second >= r.first && second <= r.last);
-            if (!takes) continue;
-            if (at + glyphBytes > bytes->size())
+            if (!takesGlyph(code)) continue;
+            if (at + glyphBytes > bytes.size())
                 fail(range.line, "the bitmap file " + range.file + " ends before the glyph of " +
                                      font::FormatHexCode(code));
             ++glyphs;
             if (const auto unicode = mapper.map(code))
                 placer.place(
                     *unicode,
-                    glyphs::MonoBitmap{reinterpret_cast<const std::uint8_t*>(bytes->data()) + at,
+                    glyphs::MonoBitmap{reinterpret_cast<const std::uint8_t*>(bytes.data()) + at,
                                        width, height, pitch},
                     0, 0);
             at += glyphBytes;

@@ -31,6 +31,7 @@ FontInput::FontInput(const std::string& path, bool gzipAllowed) : name_(NameOf(p
     if (::fstat(fd_, &info) != 0) font::ThrowForErrno(errno, path);
     if (S_ISDIR(info.st_mode)) font::ThrowForErrno(EISDIR, path);
     const bool sizeKnown = S_ISREG(info.st_mode);
+    regular_ = sizeKnown;
     if (sizeKnown && std::uint64_t(info.st_size) > MaxBytes)
         throw glyphs::FormatError(std::to_string(info.st_size) + " bytes is too large for a font");
 

@@ -36,6 +36,9 @@ class FontInput {
     const std::string& name() const { return name_; }
     static std::string NameOf(const std::string& path);
     bool compressed() const { return gzip_ != nullptr; }
+    // True when what was opened is a regular file (as fstat says, whatever its name): not a
+    // pipe, a device or bytes in memory.
+    bool regularFile() const { return regular_; }
 
     // What has been read and not yet used.
     std::string_view text() const { return {start() + start_, filled_ - start_}; }
@@ -60,6 +63,7 @@ class FontInput {
     std::string name_;
     int fd_ = -1;
     bool ownsFd_ = false;
+    bool regular_ = false;
     std::string head_;  // raw bytes read to look for the gzip signature, given out first
     std::size_t headUsed_ = 0;
     std::unique_ptr<GzipStream> gzip_;
