@@ -159,15 +159,17 @@ class BitmapBytes {
         if (total > FontInput::MaxBytes)
             throw glyphs::FormatError("more than " + std::to_string(FontInput::MaxBytes >> 20) +
                                       " MiB with its bitmap files, too large for a font");
-        for (auto& [identity, shared] : files_)
+        for (auto& [identity, shared] : files_) {
+            const std::string& name = shared.name;
             for (Piece& piece : shared.pieces) {
                 piece.bytes = std::make_unique_for_overwrite<char[]>(piece.size);
                 // A file that shrank since it was looked at ends where its reading ended.
-                piece.size = onBitmapFile(shared.name, [&] {
-                    return folder.read(shared.name, piece.start, piece.bytes.get(),
+                piece.size = onBitmapFile(name, [&] {
+                    return folder.read(name, piece.start, piece.bytes.get(),
                                        std::size_t(piece.size));
                 });
             }
+        }
     }
 
     // The bytes of the range's file from its offset on, as far as they were read.
