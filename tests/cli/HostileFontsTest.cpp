@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -147,4 +148,24 @@ TEST(HostileFonts, AFontWithNoGlyphLeftIsRefusedByEveryCommandThatUsesIt) {
     const Outcome info = velmoFont({"info", tall});
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("\nglyphs: 2\ncodes: 0\n"), std::string::npos) << info.out;
+}
+
+// An HBF header naming one sparse file of 256 MiB by 1,024 names, each for the same glyphs:
+// read once, as far as its glyphs go, within a gigabyte, where each name read whole would ask
+// for 256 GiB.
+TEST(HostileFonts, AnHbfFileOfManyNamesIsReadOnce) {
+    TempDir dir;
+    const std::string big = dir.file("big");
+    spit(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), off_t(256) << 20), 0);
+    std::string header =
+        "HBF_START_FONT 1.1\nHBF_CODE_SCHEME Unicode\nHBF_BITMAP_BOUNDING_BOX 16 16 0 0\n";
+    for (int name = 0; name < 1024; ++name) {
+        std::filesystem::create_hard_link(big, dir.file("big" + std::to_string(name)));
+        header += "HBF_CODE_RANGE 0x4E00-0x4EFF big" + std::to_string(name) + " 0\n";
+    }
+    spit(dir.file("many.hbf"), header + "HBF_END_FONT\n");
+    const Outcome run = withinAGigabyte({"info", dir.file("many.hbf")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nglyphs: 262144\n"), std::string::npos) << run.out;
 }

@@ -1,6 +1,7 @@
 // velmo-font info.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -56,4 +57,49 @@ TEST(Cli, InfoAndConvertTellTheCharacterSetCodesWereMappedFrom) {
     EXPECT_EQ(refused.err,
               "velmo-font: " + lao + ": character set MuleLao-1 cannot be mapped to Unicode\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LAO.FOT")));
+}
+
+// An HBF header takes its bitmap files only from the regular files of its own folder: a link to
+// a file elsewhere, a FIFO (refused at once, never waited for) or a header piped in as
+// /dev/stdin refuses the font whole, in info as in every reading.
+TEST(Cli, InfoAndConvertRefuseAnHbfFontNamingAFileItMayNotRead) {
+    TempDir dir, elsewhere;
+    std::string glyph;
+    for (int row = 0; row < 16; ++row) glyph += "\x81\x81";
+    spit(elsewhere.file("private"), glyph);
+    const std::string font = dir.file("song.hbf");
+    spit(font,
+         "HBF_START_FONT 1.1\nHBF_CODE_SCHEME GB2312-1980\nHBF_BITMAP_BOUNDING_BOX 16 16 0 0\n"
+         "HBF_CODE_RANGE 0xB0A1-0xB0A1 bm 0\nHBF_END_FONT\n");
+    const std::string bm = dir.file("bm");
+    const std::string refused =
+        "velmo-font: " + bm + ": a bitmap file must be a regular file in the header's folder\n";
+    const auto refuses = [&](const std::string& what) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"info", font},
+              std::vector<std::string>{"convert", font, dir.file("OUT.FOT")}}) {
+            const Outcome run = velmoFontKilledAfter(60, command);
+            EXPECT_EQ(run.status, 1) << what << ", " << command[0];
+            EXPECT_EQ(run.err, refused) << what << ", " << command[0];
+            EXPECT_EQ(run.out, "") << what << ", " << command[0];
+            EXPECT_FALSE(std::filesystem::exists(dir.file("OUT.FOT"))) << what;
+        }
+    };
+    std::filesystem::create_symlink(elsewhere.file("private"), bm);
+    refuses("a link to a file elsewhere");
+    std::filesystem::remove(bm);
+    ASSERT_EQ(::mkfifo(bm.c_str(), 0600), 0);
+    refuses("a FIFO");
+
+    std::filesystem::remove(bm);
+    spit(bm, glyph);
+    EXPECT_EQ(velmoFont({"info", font}).status, 0);
+    const Outcome piped = runProgram({"/bin/sh", "-c",
+                                      "cat \"$1\" | exec timeout -s KILL 60 \"$0\" info /dev/stdin "
+                                      "--from hbf",
+                                      VELMO_FONT_PROGRAM, font});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err,
+              "velmo-font: /dev/stdin: an HBF font not read from a regular file has no folder for "
+              "its bitmap files\n");
 }

@@ -22,6 +22,15 @@ inline Outcome velmoFont(const std::vector<std::string>& arguments, rlim_t fileS
     return runProgram(all, "", fileSizeLimit);
 }
 
+// Runs velmo-font, killed (status 137) should it still run after that many seconds: for the
+// inputs that once made it wait for ever.
+inline Outcome velmoFontKilledAfter(int seconds, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"/usr/bin/timeout", "-s", "KILL", std::to_string(seconds),
+                                    VELMO_FONT_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runProgram(all);
+}
+
 // Runs velmo-font in a shell whose address space is limited to kilobytes (ulimit -v).
 inline Outcome velmoFontWithin(long kilobytes, const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"/bin/sh", "-c",
