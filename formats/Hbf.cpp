@@ -101,7 +101,14 @@ glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
     if (!input.regularFile())
         throw glyphs::FormatError(
             "an HBF font not read from a regular file has no folder for its bitmap files");
-    const FolderFiles folder(std::filesystem::path(input.name()).parent_path().string());
+    // The folder the file really lies in, not the one its name goes through: /dev/stdin
+    // redirected from a header, or a link to one, names a folder the header is not in.
+    std::error_code failed;
+    const std::filesystem::path real = std::filesystem::canonical(input.name(), failed);
+    if (failed)
+        throw glyphs::FormatError(
+            "an HBF font whose file has no name on disk has no folder for its bitmap files");
+    const FolderFiles folder(real.parent_path().string());
     return AsTheyAre(ReadHbf(input.whole(), folder, options.clip, options.charset), options);
 }
 

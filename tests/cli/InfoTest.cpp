@@ -102,4 +102,12 @@ TEST(Cli, InfoAndConvertRefuseAnHbfFontNamingAFileItMayNotRead) {
     EXPECT_EQ(piped.err,
               "velmo-font: /dev/stdin: an HBF font not read from a regular file has no folder for "
               "its bitmap files\n");
+    // Redirected from the header, /dev/stdin is the header's own file: its bitmap files are
+    // those beside it, not in /dev; so are they for a link to the header from elsewhere.
+    const Outcome redirected =
+        runProgram({"/bin/sh", "-c", "exec \"$0\" info /dev/stdin --from hbf < \"$1\"",
+                    VELMO_FONT_PROGRAM, font});
+    EXPECT_EQ(redirected.status, 0) << redirected.err;
+    std::filesystem::create_symlink(font, elsewhere.file("song.hbf"));
+    EXPECT_EQ(velmoFont({"info", elsewhere.file("song.hbf")}).status, 0);
 }
