@@ -139,7 +139,10 @@ std::vector<Entry> entriesUnder(const fs::path& root, ProgressLine& progress,
             std::error_code unknown;
             const fs::file_type type = walk->symlink_status(unknown).type();
             entries.push_back({walk->path(), type});
-            if (type == fs::file_type::directory) folders.push_back(walk->path());
+            if (unknown)  // gone since, or a path too long to ask about
+                unread.emplace_back(walk->path(), walk->path().string() + ": " + unknown.message());
+            else if (type == fs::file_type::directory)
+                folders.push_back(walk->path());
             progress(entries.size(), 0);
         }
         if (error) unread.emplace_back(folder, folder.string() + ": " + error.message());
