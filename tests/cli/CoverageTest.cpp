@@ -587,3 +587,46 @@ TEST(Cli, TagsThatDoNotFitInMemoryAreTrouble) {
     EXPECT_NE(read.out.find("U+015A\n"), std::string::npos) << read.out;
     EXPECT_NE(read.out.find("U+017B\n"), std::string::npos) << read.out;
 }
+
+// --text reads pipes, standard input, FIFOs and process substitution (a /dev/fd pipe) as it
+// reads files, to the same 16 MiB; past it, the refusal (with the size where it is known) is
+// trouble, and /dev/zero is refused once 16 MiB are read. ($1 is velmo-font, $2 the font.)
+TEST(Cli, CoverageReadsTextFromPipesWithinTheBoundOfFiles) {
+    requireFiles({Terminus});
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.file("big.txt");
+    spit(big, "");
+    std::filesystem::resize_file(big, (std::size_t(16) << 20) + 1);
+    const std::string covered = "music and texts: 1 different characters, 0 missing\n";
+    const struct {
+        std::string script;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"printf 'ЖЖ' | \"$1\" coverage \"$2\" --text -", 0, covered, ""},
+        {"\"$1\" coverage \"$2\" --text <(printf 'ЖЖ')", 0, covered, ""},
+        // The writer gives up should velmo-font never open the FIFO.
+        {"timeout 10 tee " + fifo + " <<<'ЖЖ' >/dev/null & \"$1\" coverage \"$2\" --text " + fifo,
+         0, covered, ""},
+        // Exactly the bound, from a pipe.
+        {"head -c 16777216 /dev/zero | tr '\\0' a | \"$1\" coverage \"$2\" --text -", 0, covered,
+         ""},
+        {"\"$1\" coverage \"$2\" --text - < /dev/zero", 2, "",
+         "velmo-font: standard input: more than 16 MiB, no text a player shows\n"},
+        {"\"$1\" coverage \"$2\" --text /dev/zero", 2, "",
+         "velmo-font: /dev/zero: more than 16 MiB, no text a player shows\n"},
+        {"\"$1\" coverage \"$2\" --text " + big, 2, "",
+         "velmo-font: " + big + ": 16777217 bytes, larger than 16 MiB, no text a player shows\n"},
+        {"\"$1\" coverage \"$2\" --text " + dir.file("none.txt"), 2, "",
+         "velmo-font: " + dir.file("none.txt") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run =
+            runProgram({"/bin/bash", "-c", c.script, "bash", VELMO_FONT_PROGRAM, Terminus});
+        EXPECT_EQ(run.status, c.status) << c.script << "\n" << run.err;
+        EXPECT_EQ(run.out, c.out) << c.script;
+        EXPECT_EQ(run.err, c.err) << c.script;
+    }
+}
