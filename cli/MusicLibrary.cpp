@@ -129,6 +129,7 @@ struct Entry {
 std::vector<Entry> entriesUnder(const fs::path& root, ProgressLine& progress,
                                 std::vector<std::pair<fs::path, std::string>>& unread) {
     std::vector<Entry> entries;
+    std::size_t files = 0;
     std::vector<fs::path> folders = {root};
     while (!folders.empty()) {
         const fs::path folder = std::move(folders.back());
@@ -143,7 +144,7 @@ std::vector<Entry> entriesUnder(const fs::path& root, ProgressLine& progress,
                 unread.emplace_back(walk->path(), walk->path().string() + ": " + unknown.message());
             else if (type == fs::file_type::directory)
                 folders.push_back(walk->path());
-            progress(entries.size(), 0);
+            if (type == fs::file_type::regular) progress(++files, 0);
         }
         if (error) unread.emplace_back(folder, folder.string() + ": " + error.message());
     }

@@ -19,8 +19,12 @@ constexpr const char* ClearLine = "\r\x1b[K";
 }  // namespace
 
 ProgressLine::ProgressLine(std::string label, std::ostream& err)
-    : ProgressLine(std::move(label), err, &err == &std::cerr && ::isatty(STDERR_FILENO),
+    : ProgressLine(std::move(label), err, OnTerminal(err),
                    [] { return std::chrono::steady_clock::now(); }) {}
+
+bool ProgressLine::OnTerminal(const std::ostream& err) {
+    return &err == &std::cerr && ::isatty(STDERR_FILENO);
+}
 
 ProgressLine::ProgressLine(std::string label, std::ostream& err, bool terminal, Clock clock)
     : label_(std::move(label)), err_(err), terminal_(terminal), clock_(std::move(clock)) {

@@ -32,6 +32,8 @@ class ProgressLine {
     void relabel(std::string label);
     // Clears the line, so that a message can be printed; the next update draws it again.
     void clear();
+    // Whether err is the standard error and that is a terminal.
+    static bool OnTerminal(const std::ostream& err);
     // As a callback of the shape that long work reports through.
     std::function<void(std::size_t done, std::size_t total)> callback() {
         return [this](std::size_t done, std::size_t total) { (*this)(done, total); };
