@@ -198,8 +198,8 @@ extern const Command CompleteCommand = {
     "and the missing characters. Each is read as convert reads it (outline fonts fitted to\n"
     "the cells) and its glyphs moved to BASE's baseline; BASE's own inked glyphs never\n"
     "change. Exit status 0 when everything was filled, 1 when something could not be (OUT\n"
-    "is written all the same), 2 on trouble, with nothing written: some of the music could\n"
-    "not be read, unless --partial writes what could be filled all the same.\n",
+    "is written all the same), 2 on trouble, with nothing written. Music that cannot be\n"
+    "read is trouble too; --partial then writes what could be filled all the same.\n",
     completeOptions(),
     runComplete,
     ExitUsage,
