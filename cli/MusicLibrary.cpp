@@ -56,11 +56,12 @@ void addName(const std::string& name, const std::string& where, NeededCharacters
     needed.add(text.points, where, "name");
 }
 
+// An open file, closed at the end unless it is standard input.
 class Descriptor {
   public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
     ~Descriptor() {
-        if (fd_ > STDIN_FILENO) ::close(fd_);
+        if (owned_ && fd_ >= 0) ::close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -68,6 +69,7 @@ class Descriptor {
 
   private:
     int fd_;
+    bool owned_;
 };
 
 constexpr const char* NoText = "16 MiB, no text a player shows";
@@ -77,10 +79,10 @@ constexpr const char* NoText = "16 MiB, no text a player shows";
 // /dev/zero is refused as soon as it is known to be too large. onlyRegular refuses any but a
 // regular file, opened without waiting (a FIFO in a music library is no text of it).
 std::string readText(const std::string& path, bool onlyRegular) {
-    const std::string name = path == "-" ? "standard input" : path;
-    const Descriptor in(
-        path == "-" ? STDIN_FILENO
-                    : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (onlyRegular ? O_NONBLOCK : 0)));
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? "standard input" : path;
+    const int flags = O_RDONLY | O_CLOEXEC | (onlyRegular ? O_NONBLOCK : 0);
+    const Descriptor in(standardInput ? STDIN_FILENO : ::open(path.c_str(), flags), !standardInput);
     if (in.get() < 0) throw Failure(name + ": " + std::strerror(errno));
     struct stat about {};
     if (::fstat(in.get(), &about) != 0) throw Failure(name + ": " + std::strerror(errno));
