@@ -78,16 +78,26 @@ void AudioTags::decodeLatin1In(const std::optional<std::string>& set) {
     module_->setDecoder(set ? decodeIn : nullptr, &set_);
 }
 
-bool AudioTags::read(
+AudioTags::Outcome AudioTags::read(
     const std::string& path,
     const std::function<void(const char* what, std::string_view utf8)>& value) const {
-    return module_->read(
-               path.c_str(),
-               [](void* context, const char* what, const char* utf8, size_t size) {
-                   (*static_cast<const std::function<void(const char*, std::string_view)>*>(
-                       context))(what, std::string_view(utf8, size));
-               },
-               const_cast<void*>(static_cast<const void*>(&value))) != 0;
+    const int read = module_->read(
+        path.c_str(),
+        [](void* context, const char* what, const char* utf8, size_t size) {
+            (*static_cast<const std::function<void(const char*, std::string_view)>*>(context))(
+                what, std::string_view(utf8, size));
+        },
+        const_cast<void*>(static_cast<const void*>(&value)));
+    switch (read) {
+        case VelmoTagsRead:
+            return Outcome::Read;
+        case VelmoTagsOutOfMemory:
+            return Outcome::OutOfMemory;
+        case VelmoTagsFailed:
+            return Outcome::Failed;
+        default:
+            return Outcome::NotAudio;
+    }
 }
 
 }  // namespace velmo::cli

@@ -25,10 +25,15 @@ class AudioTags {
     // Decodes ID3v1 tags and ID3v2 text marked Latin-1 in the 8-bit set named (Latin-1 where
     // none is) while this object lives.
     void decodeLatin1In(const std::optional<std::string>& set);
-    // Gives each value of the shown tags of an audio file (what, UTF-8); false when TagLib
-    // cannot read it.
-    bool read(const std::string& path,
-              const std::function<void(const char* what, std::string_view utf8)>& value) const;
+    enum class Outcome {
+        Read,
+        NotAudio,     // no audio file TagLib knows, or one it cannot open
+        OutOfMemory,  // its tags do not fit in memory
+        Failed,       // TagLib failed otherwise
+    };
+    // Gives each value of the shown tags of an audio file (what, UTF-8).
+    Outcome read(const std::string& path,
+                 const std::function<void(const char* what, std::string_view utf8)>& value) const;
 
   private:
     struct Module;

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Compose.h"
+#include "glyphs/FirstItems.h"
 #include "glyphs/GlyphRows.h"
 #include "glyphs/InkBaseline.h"
 
@@ -17,6 +18,8 @@ namespace velmo::cli {
 namespace {
 
 constexpr int ExitUnfilled = 1;
+// Some of the music could not be read: what it needs is not known in full.
+constexpr int ExitTrouble = 2;
 
 // The generic family whose installed fonts fill what the given fallbacks do not.
 constexpr const char* InstalledFallbacks = "monospace";
@@ -84,6 +87,11 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
     const Arguments args = FindNamedFonts(given, err);
     glyphs::GlyphTable base = ReadFontArgument(args, 0, from, err);
     const CoverageNeeds needs = GatherNeeds(args, err);
+    // A font that seems complete and is not would be trouble found on the player.
+    if (needs.troubled() && !args.flag("--partial"))
+        throw Failure(args[1] + ": not written, as " +
+                      UnreadableText(needs.library.unreadableCount()) +
+                      " (--partial writes what could be)");
     std::vector<char32_t> missing = MissingCharacters(base, needs);
     if (!missing.empty()) {
         const int baseline = baseBaseline(args, base, err);
@@ -95,6 +103,9 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
             fallbacks.push_back({found.file, found.face, true, {}});
         }
         const formats::ReadOptions reading = ReadingFrom(args);
+        // The installed fonts that could not be read, "FILE: REASON", named at the end.
+        std::vector<std::string> unreadFonts;
+        std::size_t fontsUnread = 0;
         std::size_t next = 0;
         bool installedAsked = false;
         while (!missing.empty()) {
@@ -126,21 +137,29 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
                 std::ostringstream quiet;
                 font = ReadFontArgument(fallback.file, std::nullopt, fallback.given ? err : quiet,
                                         options);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 if (fallback.given) throw;
-                continue;  // an installed font our readers refuse (Type 1, colour bitmaps)
+                // An installed font our readers refuse (Type 1, colour bitmaps) or a damaged
+                // one: the next in the sort may have the same characters.
+                if (fontsUnread++ < glyphs::ListedItems) unreadFonts.emplace_back(error.what());
+                continue;
             }
             const std::vector<char32_t> filled = fillFrom(base, font, baseline, missing);
             if (!filled.empty())
                 PrintMessage(err, fallback.file + ": gave " + charactersText(filled.size()) + ":" +
                                       codesText(filled));
         }
+        for (const std::string& message : unreadFonts) PrintMessage(err, message + "; not used");
+        if (fontsUnread > unreadFonts.size())
+            PrintMessage(err, "and " + std::to_string(fontsUnread - unreadFonts.size()) +
+                                  " more installed fonts could not be read");
         if (!missing.empty())
             PrintMessage(
                 err, "no font has " + charactersText(missing.size()) + ":" + codesText(missing));
     }
     PadToRecords(args[1], base, records);
     WriteFontArgument(args[1], base, to);
+    if (needs.troubled()) return ExitTrouble;
     return missing.empty() ? ExitOk : ExitUnfilled;
 }
 
@@ -155,6 +174,8 @@ std::vector<Option> completeOptions() {
                        "the cell row of BASE's baseline, for a font that has none of its own\n"
                        "(default: the row under its capital letters, or its digits)"});
     options.push_back({"--records", "N", "pad the result with blank records to N"});
+    options.push_back({"--partial", nullptr,
+                       "write OUT though some of the music could not be read (exit status 2)"});
     options.push_back({"--from", "FORMAT", "the format of BASE, when its name does not tell"});
     options.push_back({"--to", "FORMAT", "the format of OUT, when its name does not tell"});
     options.push_back(FontByNameOption(0, "BASE"));
@@ -166,7 +187,7 @@ std::vector<Option> completeOptions() {
 }  // namespace
 
 // 0 when every missing character was filled, 1 when some were not (the result written all the
-// same), 2 on trouble, with nothing written.
+// same), 2 on trouble, with nothing written but for --partial.
 extern const Command CompleteCommand = {
     "complete",
     "BASE OUT",
@@ -177,7 +198,8 @@ extern const Command CompleteCommand = {
     "and the missing characters. Each is read as convert reads it (outline fonts fitted to\n"
     "the cells) and its glyphs moved to BASE's baseline; BASE's own inked glyphs never\n"
     "change. Exit status 0 when everything was filled, 1 when something could not be (OUT\n"
-    "is written all the same), 2 on trouble, with nothing written.\n",
+    "is written all the same), 2 on trouble, with nothing written. Music that cannot be\n"
+    "read is trouble too; --partial then writes what could be filled all the same.\n",
     completeOptions(),
     runComplete,
     ExitUsage,

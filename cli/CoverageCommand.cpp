@@ -13,6 +13,8 @@ namespace velmo::cli {
 namespace {
 
 constexpr int ExitMissing = 1;
+// As diff has it: what could not be read leaves the answer unknown.
+constexpr int ExitTrouble = 2;
 // A language missing this many characters or fewer is listed with them when none is asked.
 constexpr std::size_t FewMissing = 10;
 
@@ -85,9 +87,10 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
         return ExitOk;
     }
     const std::vector<char32_t> missing = MissingCharacters(font, needs);
+    const int status = needs.troubled() ? ExitTrouble : missing.empty() ? ExitOk : ExitMissing;
     if (args.flag("--missing")) {
         for (const char32_t point : missing) out << FormatCode(unsigned(point)) << "\n";
-        return missing.empty() ? ExitOk : ExitMissing;
+        return status;
     }
     for (const auto& language : needs.languages) {
         const std::vector<char32_t> lacking = missingOf(font, language.characters);
@@ -109,6 +112,9 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
         }
         out << "music and texts: " << inPlayerRange << " different characters, " << lacking
             << " missing\n";
+        if (needs.troubled())
+            out << UnreadableText(needs.library.unreadableCount())
+                << " (named on stderr): their characters are unknown\n";
         for (const auto& [point, uses] : needs.library.characters())
             if (point <= font::LastCode && !FontCovers(font, point))
                 out << "  " << characterText(point) << "  " << placesText(uses) << "\n";
@@ -119,7 +125,7 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
                 out << "  " << characterText(point) << "  " << placesText(*uses) << "\n";
         }
     }
-    return missing.empty() ? ExitOk : ExitMissing;
+    return status;
 }
 
 std::vector<Option> coverageOptions() {
@@ -145,8 +151,9 @@ extern const Command CoverageCommand = {
     "(white space, format and other default-ignorable characters, U+2800).\n"
     "Characters beyond U+FFFF are listed apart: no player font holds them. With none of\n"
     "--music, --text and --lang, list the languages the font covers in full and those it\n"
-    "misses by 10 characters or fewer. Exit status 0 when nothing is missing, 1 when\n"
-    "something is, 2 on trouble.\n",
+    "misses by 10 characters or fewer. A folder, file or tag of the music that cannot be read\n"
+    "is named on stderr, its characters unknown. Exit status 0 when nothing is missing, 1\n"
+    "when something is, 2 on trouble (something could not be read).\n",
     coverageOptions(),
     runCoverage,
     ExitUsage,

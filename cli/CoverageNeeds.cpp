@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Messages.h"
 #include "MusicLibrary.h"
 #include "Orthographies.h"
 #include "charsets/TextDecoding.h"
@@ -47,7 +48,23 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
         needs.libraryGiven = true;
         ReadTextFile(file, file == "-" ? "standard input" : file, set, needs.library, err);
     }
+    const NeededCharacters& library = needs.library;
+    if (const std::size_t count = library.unreadableCount()) {
+        for (const std::string& message : library.firstUnreadable()) PrintMessage(err, message);
+        PrintMessage(
+            err,
+            UnreadableText(count) +
+                (count > library.firstUnreadable().size()
+                     ? " (the first " + std::to_string(library.firstUnreadable().size()) + " named)"
+                     : "") +
+                ": what characters they hold is unknown");
+    }
     return needs;
+}
+
+std::string UnreadableText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " place" : " places") +
+           " of the music and texts could not be read";
 }
 
 bool FontCovers(const glyphs::GlyphTable& font, char32_t point) {

@@ -26,11 +26,19 @@ struct CoverageNeeds {
     NeededCharacters library;  // music and texts
     bool libraryGiven = false;
     bool any() const { return libraryGiven || !languages.empty(); }
+    // Some folder, file or tag of the music could not be read: what the font must cover is not
+    // known in full, which coverage and complete take for trouble.
+    bool troubled() const { return library.unreadableCount() != 0; }
 };
 
 // Reads what the options name. UsageError for a set iconv does not know or a language
-// fontconfig does not; Failure for a folder or file that cannot be read.
+// fontconfig does not; Failure for a --music folder or --text file that cannot be read. Each
+// place of the music that could not be read (the first glyphs::ListedItems) is named on err,
+// then how many there were.
 CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err);
+
+// "3 places of the music and texts could not be read".
+std::string UnreadableText(std::size_t count);
 
 // Whether the font draws the character: defines it with ink, or at all where Unicode expects it
 // blank (a space, a format character).

@@ -137,8 +137,10 @@ std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
     FcPatternAddCharSet(asked.get(), FC_CHARSET, wanted.get());
     const Config config = configFor(asked.get());
     FcResult result = FcResultNoMatch;
+    // Untrimmed: a trimmed sort drops every font that adds nothing to those before it, so a
+    // damaged font that fontconfig still indexes would hide its intact twin.
     const std::unique_ptr<FcFontSet, FontSetDone> sorted(
-        FcFontSort(config.get(), asked.get(), FcTrue, nullptr, &result));
+        FcFontSort(config.get(), asked.get(), FcFalse, nullptr, &result));
     std::vector<InstalledFontFor> fonts;
     if (!sorted) return fonts;
     for (int i = 0; i < sorted->nfont; ++i) {

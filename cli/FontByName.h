@@ -34,7 +34,8 @@ struct InstalledFontFor {
     std::vector<char32_t> has;
 };
 // The installed fonts that fontconfig sorts for pattern and the characters given, best first,
-// each only where its charmap has some of them.
+// each only where its charmap has some of them: every such font, also those whose characters
+// a better one has, so that one that cannot be read leaves the next to give them.
 std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
                                                 const std::vector<char32_t>& characters);
 

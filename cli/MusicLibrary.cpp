@@ -1,16 +1,22 @@
 #include "MusicLibrary.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "AudioTags.h"
 #include "CommandLine.h"
 #include "Messages.h"
+#include "ProgressLine.h"
 #include "charsets/TextCodes.h"
 #include "charsets/TextDecoding.h"
 
@@ -21,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A lyrics file or cue sheet larger than this is no text a player shows.
-constexpr std::uintmax_t LargestText = 16u << 20;
+constexpr std::size_t LargestText = std::size_t(16) << 20;
+constexpr std::size_t ReadPiece = std::size_t(64) << 10;
 
 std::string lowercase(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -39,12 +46,122 @@ bool isLibraryText(const std::string& path) {
     return extension == "lrc" || extension == "txt" || extension == "cue";
 }
 
+// Where a note on what was read goes.
+using Say = std::function<void(const std::string&)>;
+
 void addName(const std::string& name, const std::string& where, NeededCharacters& needed,
-             std::ostream& err) {
+             const Say& say) {
     const charsets::DecodedText text = charsets::DecodeUtf8(name);
-    if (text.malformed)
-        PrintMessage(err, where + ": the name is not UTF-8; its other characters are counted");
+    if (text.malformed) say(where + ": the name is not UTF-8; its other characters are counted");
     needed.add(text.points, where, "name");
+}
+
+// An open file, closed at the end unless it is standard input.
+class Descriptor {
+  public:
+    Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
+    ~Descriptor() {
+        if (owned_ && fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+    bool owned_;
+};
+
+constexpr const char* NoText = "16 MiB, no text a player shows";
+
+// The bytes of a text, 16 MiB at most. A file's size is asked first, so that a large one is
+// refused unread; a pipe, FIFO or device is read to one byte past the bound, so that
+// /dev/zero is refused as soon as it is known to be too large. onlyRegular refuses any but a
+// regular file, opened without waiting (a FIFO in a music library is no text of it).
+std::string readText(const std::string& path, bool onlyRegular) {
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? "standard input" : path;
+    const int flags = O_RDONLY | O_CLOEXEC | (onlyRegular ? O_NONBLOCK : 0);
+    const Descriptor in(standardInput ? STDIN_FILENO : ::open(path.c_str(), flags), !standardInput);
+    if (in.get() < 0) throw Failure(name + ": " + std::strerror(errno));
+    struct stat about {};
+    if (::fstat(in.get(), &about) != 0) throw Failure(name + ": " + std::strerror(errno));
+    if (S_ISDIR(about.st_mode)) throw Failure(name + ": " + std::strerror(EISDIR));
+    const bool regular = S_ISREG(about.st_mode);
+    if (onlyRegular && !regular) throw Failure(name + ": not a regular file");
+    if (regular && std::uintmax_t(about.st_size) > LargestText)
+        throw Failure(name + ": " + std::to_string(about.st_size) + " bytes, larger than " +
+                      NoText);
+    std::string bytes;
+    if (regular) bytes.reserve(std::size_t(about.st_size));
+    for (;;) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + ReadPiece);
+        const ssize_t got = ::read(in.get(), bytes.data() + had, ReadPiece);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (got < 0) throw Failure(name + ": " + std::strerror(errno));
+        bytes.resize(had + std::size_t(got));
+        if (got == 0) break;
+        if (bytes.size() > LargestText) throw Failure(name + ": more than " + NoText);
+    }
+    return bytes;
+}
+
+void addText(const std::string& bytes, const std::string& where,
+             const std::optional<std::string>& charset, NeededCharacters& needed, const Say& say) {
+    const charsets::DecodedText text = charsets::DecodeTextFile(bytes, charset);
+    if (text.malformed)
+        say(where + ": not UTF-8" + (charset ? " nor " + *charset : std::string()) +
+            "; its other characters are counted");
+    needed.add(text.points, where, "text");
+}
+
+// A file or folder under the root, as the walk found it.
+struct Entry {
+    fs::path path;
+    fs::file_type type;  // of the entry itself: a link is a link
+};
+
+// Every entry under root, in the order of their paths. A folder that cannot be opened or read
+// to its end is unreadable; the walk goes on with its siblings. Only one folder is open at a
+// time, however deep the tree.
+std::vector<Entry> entriesUnder(const fs::path& root, ProgressLine& progress,
+                                std::vector<std::pair<fs::path, std::string>>& unread) {
+    std::vector<Entry> entries;
+    std::size_t files = 0;
+    std::vector<fs::path> folders = {root};
+    while (!folders.empty()) {
+        const fs::path folder = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        fs::directory_iterator walk(folder, error);
+        for (; !error && walk != fs::directory_iterator(); walk.increment(error)) {
+            std::error_code unknown;
+            const fs::file_type type = walk->symlink_status(unknown).type();
+            entries.push_back({walk->path(), type});
+            if (unknown)  // gone since, or a path too long to ask about
+                unread.emplace_back(walk->path(), walk->path().string() + ": " + unknown.message());
+            else if (type == fs::file_type::directory)
+                folders.push_back(walk->path());
+            if (type == fs::file_type::regular) progress(++files, 0);
+        }
+        if (error) unread.emplace_back(folder, folder.string() + ": " + error.message());
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.path < b.path; });
+    return entries;
+}
+
+// Why an audio file TagLib did not take cannot be read, where the system says so (not allowed,
+// gone); nothing where it can be opened, and is only no audio TagLib knows.
+std::optional<std::string> whyUnopened(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string(std::strerror(errno));
+    ::close(fd);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -52,24 +169,8 @@ void addName(const std::string& name, const std::string& where, NeededCharacters
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
                   std::ostream& err) {
-    std::string bytes;
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::error_code error;
-        const auto size = fs::file_size(path, error);
-        if (error) throw Failure(path + ": " + error.message());
-        if (size > LargestText)
-            throw Failure(path + ": larger than 16 MiB, no text a player shows");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw Failure(path + ": cannot be read");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const charsets::DecodedText text = charsets::DecodeTextFile(bytes, charset);
-    if (text.malformed)
-        PrintMessage(err, where + ": not UTF-8" + (charset ? " nor " + *charset : std::string()) +
-                              "; its other characters are counted");
-    needed.add(text.points, where, "text");
+    addText(readText(path, false), where, charset, needed,
+            [&](const std::string& text) { PrintMessage(err, text); });
 }
 
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
@@ -77,38 +178,55 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
     std::error_code error;
     if (!fs::is_directory(root, error))
         throw Failure(root + (fs::exists(root, error) ? ": not a folder" : ": no such folder"));
+    ProgressLine progress("files found", err);
+    const Say say = [&](const std::string& text) {
+        progress.clear();
+        PrintMessage(err, text);
+    };
+    // Kept with their paths and given in path order at the end, as the places are.
+    std::vector<std::pair<fs::path, std::string>> unread;
     // In the order of their paths, so that the places a report names are the same every time.
-    std::vector<fs::directory_entry> entries;
-    fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied,
-                                          error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error))
-        entries.push_back(*walk);
-    if (error) PrintMessage(err, root + ": " + error.message() + "; the rest is read");
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) {
-                  return a.path() < b.path();
-              });
+    const std::vector<Entry> entries = entriesUnder(root, progress, unread);
+    const std::size_t files =
+        std::size_t(std::count_if(entries.begin(), entries.end(), [](const Entry& entry) {
+            return entry.type == fs::file_type::regular;
+        }));
+    progress.relabel("files scanned");
+    std::size_t scanned = 0;
     AudioTags tags;
     tags.decodeLatin1In(tagCharset);
-    for (const fs::directory_entry& entry : entries) {
-        const std::string where = entry.path().lexically_relative(root).generic_string();
-        addName(entry.path().filename().string(), where, needed, err);
-        std::error_code ignored;
-        if (entry.is_symlink(ignored) || !entry.is_regular_file(ignored)) continue;
-        if (isLibraryText(entry.path().string())) {
+    for (const Entry& entry : entries) {
+        const std::string where = entry.path.lexically_relative(root).generic_string();
+        const std::string path = entry.path.string();
+        addName(entry.path.filename().string(), where, needed, say);
+        if (entry.type != fs::file_type::regular) continue;
+        progress(++scanned, files);
+        if (isLibraryText(path)) {
             try {
-                ReadTextFile(entry.path().string(), where, tagCharset, needed, err);
+                addText(readText(path, true), where, tagCharset, needed, say);
             } catch (const Failure& failure) {
-                PrintMessage(err, std::string(failure.what()) + "; skipped");
+                unread.emplace_back(entry.path, failure.what());
             }
-        } else if (tags.extensions().count(extensionOf(entry.path()))) {
-            const bool read =
-                tags.read(entry.path().string(), [&](const char* what, std::string_view utf8) {
+        } else if (tags.extensions().count(extensionOf(entry.path))) {
+            const AudioTags::Outcome outcome =
+                tags.read(path, [&](const char* what, std::string_view utf8) {
                     needed.add(charsets::DecodeUtf8(utf8).points, where, what);
                 });
-            if (!read) PrintMessage(err, where + ": TagLib cannot read its tags; skipped");
+            if (outcome == AudioTags::Outcome::OutOfMemory)
+                unread.emplace_back(entry.path, path + ": its tags do not fit in memory");
+            else if (outcome == AudioTags::Outcome::Failed)
+                unread.emplace_back(entry.path, path + ": TagLib failed reading its tags");
+            else if (outcome == AudioTags::Outcome::NotAudio) {
+                if (const auto why = whyUnopened(path))
+                    unread.emplace_back(entry.path, path + ": " + *why);
+                else  // a player plays it no more than TagLib reads it: only its name shows
+                    say(where + ": TagLib cannot read its tags; skipped");
+            }
         }
     }
+    std::stable_sort(unread.begin(), unread.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [place, message] : unread) needed.unreadable(std::move(message));
 }
 
 }  // namespace velmo::cli

@@ -15,13 +15,17 @@ namespace velmo::cli {
 // followed), of the title, artist, album, album artist and genre of every audio file TagLib
 // reads, and of every .lrc, .txt and .cue file, each at its path relative to root. tagCharset
 // names the 8-bit set that ID3v1 tags and ID3v2 frames marked Latin-1 are decoded in (Latin-1
-// where none is given). A name that is not UTF-8, or an audio file TagLib cannot read, is said
-// on err and the rest read. Throws Failure when root is no folder.
+// where none is given). A name that is not UTF-8, or a file TagLib takes for no audio, is said
+// on err. A folder, file or tag that cannot be read (a folder or file not allowed, a text
+// larger than 16 MiB, tags that do not fit in memory) is given to needed.unreadable(), and the
+// rest read: the walk goes on with the siblings of a folder it cannot read. Files scanned show
+// as a ProgressLine. Throws Failure when root is no folder.
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
                       NeededCharacters& needed, std::ostream& err);
 
 // Adds the characters of a text file (UTF-8, UTF-16 with a byte-order mark, else tagCharset),
-// standard input for "-", used at `where`. Throws Failure when it cannot be read.
+// standard input for "-", used at `where`. A pipe, a FIFO or a device is read as standard input
+// is, to the same 16 MiB as a file. Throws Failure when it cannot be read or holds more.
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
                   std::ostream& err);

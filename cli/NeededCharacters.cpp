@@ -1,6 +1,7 @@
 #include "NeededCharacters.h"
 
 #include "charsets/UnicodeClasses.h"
+#include "glyphs/FirstItems.h"
 
 namespace velmo::cli {
 
@@ -16,6 +17,10 @@ void NeededCharacters::add(std::u32string_view text, const std::string& where,
         ++uses.count;
         if (uses.first.size() < FirstPlaces) uses.first.push_back({where, what});
     }
+}
+
+void NeededCharacters::unreadable(std::string message) {
+    if (unreadable_++ < glyphs::ListedItems) firstUnreadable_.push_back(std::move(message));
 }
 
 }  // namespace velmo::cli

@@ -30,9 +30,17 @@ class NeededCharacters {
     void add(std::u32string_view text, const std::string& where, const std::string& what);
     const std::map<char32_t, Uses>& characters() const { return characters_; }
 
+    // A folder, file or tag that could not be read, as "PATH: REASON": what characters it holds
+    // is unknown. The first glyphs::ListedItems are kept, the rest counted.
+    void unreadable(std::string message);
+    std::size_t unreadableCount() const { return unreadable_; }
+    const std::vector<std::string>& firstUnreadable() const { return firstUnreadable_; }
+
   private:
     std::map<char32_t, Uses> characters_;
     std::size_t texts_ = 0;
+    std::vector<std::string> firstUnreadable_;
+    std::size_t unreadable_ = 0;
 };
 
 }  // namespace velmo::cli

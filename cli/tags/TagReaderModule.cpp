@@ -8,6 +8,8 @@
 #include <taglib/tpropertymap.h>
 
 #include <cctype>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -70,19 +72,25 @@ void give(const TagLib::PropertyMap& properties, VelmoTagSink sink, void* contex
 extern "C" __attribute__((visibility("default"))) int velmo_read_tags(const char* path,
                                                                       VelmoTagSink sink,
                                                                       void* context) {
+    // Nothing of TagLib's runtime may leave the module. A length TagLib cannot allocate (tags of
+    // pictures of 16 MB, again and again) ends in one or the other of the first two.
     try {
         const TagLib::FileRef file(path, false);
-        if (file.isNull()) return 0;
+        if (file.isNull()) return VelmoTagsNotAudio;
         if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file())) {
             if (mpeg->hasID3v2Tag()) give(mpeg->ID3v2Tag()->properties(), sink, context);
             if (mpeg->hasID3v1Tag()) give(mpeg->ID3v1Tag()->properties(), sink, context);
             if (mpeg->hasAPETag()) give(mpeg->APETag()->properties(), sink, context);
-            return 1;
+            return VelmoTagsRead;
         }
         give(file.file()->properties(), sink, context);
-        return 1;
+        return VelmoTagsRead;
+    } catch (const std::bad_alloc&) {
+        return VelmoTagsOutOfMemory;
+    } catch (const std::length_error&) {
+        return VelmoTagsOutOfMemory;
     } catch (...) {
-        return 0;  // nothing of TagLib's runtime may leave the module
+        return VelmoTagsFailed;
     }
 }
 

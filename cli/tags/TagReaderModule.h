@@ -16,8 +16,15 @@ typedef void (*VelmoPut)(void* to, const char* utf8, size_t size);
 // Decodes the bytes of ID3 text marked Latin-1, giving its UTF-8 to put.
 typedef void (*VelmoDecode)(void* context, const char* bytes, size_t size, VelmoPut put, void* to);
 
-// Reads the shown tags of an audio file; 0 when TagLib cannot read it. An MP3's ID3v2, ID3v1
-// and APE tags are all read, as a player may show any of them.
+// What velmo_read_tags says of a file.
+enum {
+    VelmoTagsRead = 1,
+    VelmoTagsNotAudio = 0,      // TagLib takes it for no audio file it knows, or cannot open it
+    VelmoTagsOutOfMemory = -1,  // its tags do not fit in memory
+    VelmoTagsFailed = -2,       // TagLib failed otherwise while reading them
+};
+// Reads the shown tags of an audio file. An MP3's ID3v2, ID3v1 and APE tags are all read, as a
+// player may show any of them.
 typedef int (*VelmoReadTags)(const char* path, VelmoTagSink sink, void* context);
 // Decodes ID3v1 tags and ID3v2 text marked Latin-1 through decode from now on; NULL restores
 // TagLib's own Latin-1.

@@ -2,16 +2,20 @@
 // mutagen writes the tags), held against mutagen reading the same files and fontconfig's own
 // fc-validate.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "CliFixtures.h"
 #include "VelmoFont.h"
 #include "support/TestFiles.h"
+#include "support/UnifontHex.h"
 
 using namespace velmo::testing;
 
@@ -157,6 +161,38 @@ std::string captured(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// A copy of the program and its tags module where anyone may run them: a build under a folder
+// only its owner may enter is out of reach of another user.
+const std::string& programAnyoneCanRun() {
+    static const TempDir dir;
+    static const std::string copy = [] {
+        const std::filesystem::path built = VELMO_FONT_PROGRAM;
+        for (const char* name : {"velmo-font", "velmo-font-tags.so"}) {
+            std::filesystem::copy_file(built.parent_path() / name, dir.file(name));
+            ::chmod(dir.file(name).c_str(), 0755);
+        }
+        return dir.file("velmo-font");
+    }();
+    return copy;
+}
+
+// How to run velmo-font as a user that permission bits hold back: root is not, so root runs it
+// as "nobody" (setpriv); any other user is itself. Nothing when root cannot change user.
+std::optional<std::vector<std::string>> unprivilegedCommand(std::string& whyNot) {
+    if (::geteuid() != 0) return std::vector<std::string>{programAnyoneCanRun()};
+    const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                               "--clear-groups"};
+    std::vector<std::string> probe = asNobody;
+    probe.push_back("/bin/true");
+    if (!std::filesystem::exists(asNobody[0]) || runProgram(probe).status != 0) {
+        whyNot = "running as root, and setpriv cannot make this process the user nobody";
+        return std::nullopt;
+    }
+    std::vector<std::string> command = asNobody;
+    command.push_back(programAnyoneCanRun());
+    return command;
 }
 
 class MusicLibrary : public ::testing::Test {
@@ -366,4 +402,231 @@ TEST(Cli, CompleteFillsBlankLettersAndWritesNothingOnTrouble) {
     EXPECT_NE(unfilled.err.find("no font has 1 character: U+FFFE"), std::string::npos)
         << unfilled.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("SOME.FOT")));
+}
+
+// Run by a user who may not read a folder, a lyrics file and an MP3 of the library: each is
+// named, the characters only they hold are not counted (and said to be unknown), what else the
+// library holds is, and the exit status is trouble. complete writes nothing of it, unless
+// --partial, which writes what it could and still says trouble.
+TEST_F(MusicLibrary, WhatCannotBeReadIsNamedAndIsTrouble) {
+    std::string whyNot;
+    const auto asUser = unprivilegedCommand(whyNot);
+    if (!asUser) GTEST_SKIP() << whyNot;
+    const auto run = [&](std::vector<std::string> arguments) {
+        std::vector<std::string> all = *asUser;
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runProgram(all);
+    };
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    const Outcome before =
+        velmoFont({"coverage", dir.file("A.FOT"), "--music", library(), "--missing"});
+    const std::vector<std::string> hidden = {"Кино/Группа крови", "Zespół/album.cue",
+                                             "宇多田ヒカル/First Love.mp3"};
+    for (const std::string& place : hidden)
+        ASSERT_EQ(::chmod((library() + "/" + place).c_str(), 0), 0) << place;
+
+    const Outcome missing = run({"coverage", dir.file("A.FOT"), "--music", library(), "--missing"});
+    EXPECT_EQ(missing.status, 2) << missing.err;
+    for (const std::string& place : hidden)
+        EXPECT_NE(
+            missing.err.find("velmo-font: " + library() + "/" + place + ": Permission denied\n"),
+            std::string::npos)
+            << missing.err;
+    EXPECT_NE(missing.err.find("velmo-font: 3 places of the music and texts could not be read: "
+                               "what characters they hold is unknown\n"),
+              std::string::npos)
+        << missing.err;
+    // ё only in the lyrics of the folder, Ś only in the cue sheet, フ only in the MP3's title;
+    // カ is in the name of the MP3's folder too, and the walk went on past the folder.
+    for (const std::string code : {"U+0451", "U+015A", "U+30D5"}) {
+        EXPECT_NE(before.out.find(code + "\n"), std::string::npos) << code;
+        EXPECT_EQ(missing.out.find(code + "\n"), std::string::npos) << code;
+    }
+    for (const std::string code : {"U+30AB", "U+0417", "U+0141"})
+        EXPECT_NE(missing.out.find(code + "\n"), std::string::npos) << code;
+
+    const Outcome report = run({"coverage", dir.file("A.FOT"), "--music", library()});
+    EXPECT_EQ(report.status, 2);
+    EXPECT_NE(report.out.find("\n3 places of the music and texts could not be read (named on "
+                              "stderr): their characters are unknown\n"),
+              std::string::npos)
+        << report.out;
+
+    // Where the user may write.
+    std::filesystem::create_directory(dir.file("out"));
+    ::chmod(dir.file("out").c_str(), 0777);
+    const std::string out = dir.file("out/OUT.FOT");
+    const std::vector<std::string> complete = {"complete",     dir.file("A.FOT"), out,
+                                               "--music",      library(),         "--fallback",
+                                               UnifontHexPath, "--base-baseline", "14"};
+    const Outcome refused = run(complete);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("velmo-font: " + out +
+                               ": not written, as 3 places of the music and texts could not be "
+                               "read (--partial writes what could be)\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    std::vector<std::string> partial = complete;
+    partial.push_back("--partial");
+    const Outcome written = run(partial);
+    EXPECT_EQ(written.status, 2) << written.err;
+    EXPECT_NE(written.err.find("unifont.hex: gave "), std::string::npos) << written.err;
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// A folder the walk cannot open (here one whose path is longer than the system takes, at the
+// bottom of a chain of 1,100) is named and skipped; the walk goes on, and the twelve folders
+// beside the chain are read.
+TEST(Cli, CoverageGoesOnPastAFolderItCannotRead) {
+    TempDir dir;
+    const std::string library = dir.file("music");
+    const std::u32string letters = U"αβγδεζηθικλμ";
+    std::filesystem::create_directory(library);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const std::string folder = library + "/" + std::to_string(i + 10);
+        std::filesystem::create_directory(folder);
+        std::string letter;
+        const char32_t c = letters[i];
+        letter += char(0xC0 | (c >> 6));
+        letter += char(0x80 | (c & 0x3F));
+        spit(folder + "/song.lrc", "[00:01.00]" + letter + "\n");
+    }
+    // The chain, made through descriptors: no path names its deep end.
+    int fd = ::open(library.c_str(), O_DIRECTORY | O_RDONLY);
+    ASSERT_EQ(::mkdirat(fd, "chain", 0755), 0);
+    for (int depth = 0; fd >= 0 && depth <= 1100; ++depth) {
+        const int next = ::openat(fd, depth ? "abc" : "chain", O_DIRECTORY | O_RDONLY);
+        ::close(fd);
+        fd = next;
+        if (fd >= 0 && depth < 1100) ::mkdirat(fd, "abc", 0755);
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    const Outcome missing =
+        velmoFont({"coverage", dir.file("A.FOT"), "--music", library, "--missing"});
+    run("rm -rf " + library + "/chain");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find(": File name too long\n"), std::string::npos)
+        << missing.err.substr(0, 300);
+    EXPECT_NE(missing.err.find("velmo-font: 1 place of the music and texts could not be read"),
+              std::string::npos)
+        << missing.err.substr(0, 300);
+    for (const char32_t c : letters) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X\n", unsigned(c));
+        EXPECT_NE(missing.out.find(code), std::string::npos) << code;
+    }
+}
+
+// Lyrics past the 16 MiB a text may have are trouble with their size; the first 20 places
+// that could not be read are named, and the rest counted, whatever their number.
+TEST(Cli, CoverageNamesTheFirstPlacesItCouldNotReadAndCountsTheRest) {
+    TempDir dir;
+    const std::string library = dir.file("music");
+    std::filesystem::create_directory(library);
+    for (int i = 10; i < 35; ++i) {
+        const std::string lyrics = library + "/" + std::to_string(i) + ".lrc";
+        spit(lyrics, "");
+        std::filesystem::resize_file(lyrics, (std::size_t(16) << 20) + 1);  // sparse
+    }
+    const Outcome missing = velmoFont({"coverage", Terminus, "--music", library, "--missing"});
+    EXPECT_EQ(missing.status, 2);
+    std::string expected;
+    for (int i = 10; i < 30; ++i)
+        expected += "velmo-font: " + library + "/" + std::to_string(i) +
+                    ".lrc: 16777217 bytes, larger than 16 MiB, no text a player shows\n";
+    expected +=
+        "velmo-font: 25 places of the music and texts could not be read (the first 20 "
+        "named): what characters they hold is unknown\n";
+    EXPECT_EQ(missing.err, expected);
+}
+
+// Tags that do not fit in memory (a FLAC of 64 pictures of 16 MB: a sparse file, nothing on
+// the disk) are trouble, named, and the rest of the library is read.
+TEST(Cli, TagsThatDoNotFitInMemoryAreTrouble) {
+#ifdef VELMO_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+    TempDir dir;
+    const std::string library = dir.file("music");
+    std::filesystem::create_directory(library);
+    const Outcome made = runProgram(
+        {"/usr/bin/python3", "-c",
+         "import struct, subprocess, sys\n"
+         "wav, flac, out = sys.argv[1:]\n"
+         "subprocess.run(['sox', '-n', '-r', '22050', '-c', '1', '-b', '16', wav, 'trim', '0',\n"
+         "                '0.05'], check=True)\n"
+         "subprocess.run(['flac', '-s', '-f', wav, '-o', flac], check=True)\n"
+         "src = open(flac, 'rb').read()\n"
+         "size = int.from_bytes(src[5:8], 'big')\n"  // STREAMINFO, the first block
+         "head, rest = src[4:8 + size], src[8 + size:]\n"
+         "with open(out, 'wb') as f:\n"
+         "    f.write(b'fLaC' + bytes([head[0] & 0x7f]) + head[1:])\n"
+         "    block = (1 << 24) - 1\n"
+         "    for i in range(64):\n"
+         "        f.write(bytes([6]) + block.to_bytes(3, 'big'))\n"
+         "        f.write(struct.pack('>8I', 3, 0, 0, 0, 0, 0, 0, block - 32))\n"
+         "        f.seek(block - 32, 1)\n"
+         "    if head[0] & 0x80:\n"  // STREAMINFO was the last block: padding is now
+         "        f.write(bytes([1 | 0x80, 0, 0, 4]) + bytes(4))\n"
+         "    f.write(rest)\n",
+         dir.file("tone.wav"), dir.file("tone.flac"), library + "/Żółć.flac"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    spit(library + "/song.lrc", "Świt\n");
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    const Outcome read =
+        velmoFontWithin(400000, {"coverage", dir.file("A.FOT"), "--music", library, "--missing"});
+    EXPECT_EQ(read.status, 2) << read.err;
+    EXPECT_EQ(read.err, "velmo-font: " + library +
+                            "/Żółć.flac: its tags do not fit in memory\n"
+                            "velmo-font: 1 place of the music and texts could not be read: what "
+                            "characters they hold is unknown\n");
+    // The file's name and the lyrics are read.
+    EXPECT_NE(read.out.find("U+015A\n"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("U+017B\n"), std::string::npos) << read.out;
+}
+
+// --text reads pipes, standard input, FIFOs and process substitution (a /dev/fd pipe) as it
+// reads files, to the same 16 MiB; past it, the refusal (with the size where it is known) is
+// trouble, and /dev/zero is refused once 16 MiB are read. ($1 is velmo-font, $2 the font.)
+TEST(Cli, CoverageReadsTextFromPipesWithinTheBoundOfFiles) {
+    requireFiles({Terminus});
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.file("big.txt");
+    spit(big, "");
+    std::filesystem::resize_file(big, (std::size_t(16) << 20) + 1);
+    const std::string covered = "music and texts: 1 different characters, 0 missing\n";
+    const struct {
+        std::string script;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"printf 'ЖЖ' | \"$1\" coverage \"$2\" --text -", 0, covered, ""},
+        {"\"$1\" coverage \"$2\" --text <(printf 'ЖЖ')", 0, covered, ""},
+        // The writer gives up should velmo-font never open the FIFO.
+        {"timeout 10 tee " + fifo + " <<<'ЖЖ' >/dev/null & \"$1\" coverage \"$2\" --text " + fifo,
+         0, covered, ""},
+        // Exactly the bound, from a pipe.
+        {"head -c 16777216 /dev/zero | tr '\\0' a | \"$1\" coverage \"$2\" --text -", 0, covered,
+         ""},
+        {"\"$1\" coverage \"$2\" --text - < /dev/zero", 2, "",
+         "velmo-font: standard input: more than 16 MiB, no text a player shows\n"},
+        {"\"$1\" coverage \"$2\" --text /dev/zero", 2, "",
+         "velmo-font: /dev/zero: more than 16 MiB, no text a player shows\n"},
+        {"\"$1\" coverage \"$2\" --text " + big, 2, "",
+         "velmo-font: " + big + ": 16777217 bytes, larger than 16 MiB, no text a player shows\n"},
+        {"\"$1\" coverage \"$2\" --text " + dir.file("none.txt"), 2, "",
+         "velmo-font: " + dir.file("none.txt") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run =
+            runProgram({"/bin/bash", "-c", c.script, "bash", VELMO_FONT_PROGRAM, Terminus});
+        EXPECT_EQ(run.status, c.status) << c.script << "\n" << run.err;
+        EXPECT_EQ(run.out, c.out) << c.script;
+        EXPECT_EQ(run.err, c.err) << c.script;
+    }
 }

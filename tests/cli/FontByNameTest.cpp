@@ -206,3 +206,49 @@ TEST(CliFontByName, TakesTheFaceOfACollectionThatFontconfigFinds) {
     EXPECT_EQ(refused.err,
               "velmo-font: no installed font matches 'DejaVu Serif'; the nearest is DejaVu Sans\n");
 }
+
+// complete reads every installed font that has what is missing, not only those a trimmed sort
+// keeps: a damaged copy of DejaVu Sans Mono that fontconfig still indexes (cut short after the
+// cache was made) and that it ranks first is named, and its intact twin under another name
+// fills the characters.
+TEST(CliFontByName, CompleteFillsFromTheIntactTwinOfADamagedFont) {
+    const std::string mono = DejaVuDir + "DejaVuSansMono.ttf";
+    ASSERT_TRUE(std::filesystem::exists(mono)) << "run scripts/setup.sh";
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("fonts"));
+    const std::string damaged = dir.file("fonts/damaged.ttf"), twin = dir.file("fonts/twin.ttf");
+    std::filesystem::copy_file(mono, damaged);
+    const Outcome renamed =
+        runProgram({"/usr/bin/python3", "-c",
+                    "import sys\n"
+                    "from fontTools.ttLib import TTFont\n"
+                    "font = TTFont(sys.argv[1])\n"
+                    "for name in font['name'].names:\n"
+                    "    if name.nameID in (1, 3, 4, 16): name.string = 'Velmo Twin Mono'\n"
+                    "    if name.nameID == 6: name.string = 'VelmoTwinMono'\n"
+                    "font.save(sys.argv[2])\n",
+                    mono, twin});
+    ASSERT_EQ(renamed.status, 0) << "python3-fonttools: " << renamed.err;
+    const std::string config = dir.file("fonts.conf");
+    spit(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.file("fonts") +
+                     "</dir><cachedir>" + dir.file("cache") +
+                     "</cachedir><alias binding=\"strong\"><family>monospace</family><prefer>"
+                     "<family>DejaVu Sans Mono</family></prefer></alias></fontconfig>\n");
+    const Outcome cached =
+        runProgram({"/usr/bin/env", "FONTCONFIG_FILE=" + config, "/usr/bin/fc-cache"});
+    ASSERT_EQ(cached.status, 0) << cached.err;
+    // Cut short in place: the folder's time, by which fontconfig trusts its cache, stays.
+    std::filesystem::resize_file(damaged, 100000);
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    spit(dir.file("text.txt"), "AЖж");
+    const Outcome completed =
+        velmoFontWithFontconfig(config, {"complete", dir.file("A.FOT"), dir.file("OUT.FOT"),
+                                         "--text", dir.file("text.txt"), "--base-baseline", "14"});
+    EXPECT_EQ(completed.status, 0) << completed.err;
+    EXPECT_NE(completed.err.find("velmo-font: " + twin + ": gave 2 characters: U+0416 U+0436\n"),
+              std::string::npos)
+        << completed.err;
+    EXPECT_NE(completed.err.find("velmo-font: " + damaged + ": "), std::string::npos)
+        << completed.err;
+    EXPECT_NE(completed.err.find("; not used\n"), std::string::npos) << completed.err;
+}

@@ -81,6 +81,8 @@ completes velmo-font convert a.hex --fr | grep -qx -- --from || fail "completion
 [[ $(completes velmo-font cov) == coverage ]] || fail "completion of coverage"
 completes velmo-font complete A.FOT B.FOT --fallback-f | grep -qx -- --fallback-font \
   || fail "completion of complete's options"
+completes velmo-font complete A.FOT B.FOT --par | grep -qx -- --partial \
+  || fail "completion of complete's --partial"
 [[ $(completes velmo-font complete A.FOT B.FOT --fallback-font 'DejaVu\ Sans\ M') == \
    'DejaVu\ Sans\ Mono' ]] || fail "completion of a fallback font's family"
 gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not gzipped"
