@@ -200,6 +200,8 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
     reading.baseline = IntegerOption(args, "--baseline", 0, 32);
     reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
     if (const auto set = args.value("--charset")) {
+        // iconv takes "" for the locale's set, which is no font's.
+        if (set->empty()) throw UsageError("--charset takes a character set, such as CP866");
         if (!charsets::CharsetNamed(*set))
             throw UsageError("--charset: iconv knows no character set '" + *set + "'");
         reading.charset = *set;

@@ -97,6 +97,15 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"info", font, "--from", "bmp"},
          "velmo-font: info: unknown format 'bmp' for --from" + formats},
         {{"info", font, "--from"}, "velmo-font: info: --from needs a value (FORMAT)"},
+        // iconv would take an empty name for the locale's set.
+        {{"info", font, "--charset", ""},
+         "velmo-font: info: --charset takes a character set, such as CP866"},
+        {{"convert", font, out, "--charset", ""},
+         "velmo-font: convert: --charset takes a character set, such as CP866"},
+        {{"coverage", font, "--tag-charset", ""},
+         "velmo-font: coverage: --tag-charset takes a character set, such as CP1251"},
+        {{"complete", font, out, "--lang", "ru", "--tag-charset", ""},
+         "velmo-font: complete: --tag-charset takes a character set, such as CP1251"},
 
         {{"copy", font}, "velmo-font: copy: 2 arguments needed (IN OUT), 1 given"},
         {{"copy", font, out, "--to", "fot"}, "velmo-font: copy: unknown option --to"},
