@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ class FontInput {
     const std::string& name() const { return name_; }
     static std::string NameOf(const std::string& path);
     bool compressed() const { return gzip_ != nullptr; }
+    // The bytes the input holds, before they are read: a plain file's size or the bytes in
+    // memory; nothing for a pipe or a gzip stream, whose length tells only once read.
+    std::optional<std::size_t> knownSize() const { return knownSize_; }
 
     // What has been read and not yet used.
     std::string_view text() const { return {start() + start_, filled_ - start_}; }
@@ -68,6 +72,7 @@ class FontInput {
     std::size_t start_ = 0, filled_ = 0;
     bool atEnd_ = false;
     std::string_view memory_;  // the bytes, for an input held in memory
+    std::optional<std::size_t> knownSize_;
 };
 
 }  // namespace velmo::formats
