@@ -49,6 +49,9 @@ bool IsRegularFile(const std::string& path);
 // for the commands that take them, and what they were given as.
 std::vector<Option> ReadingOptions();
 formats::ReadOptions ReadingFrom(const Arguments& args);
+// --exclude RANGE alone, for a command that takes no other of them, and its ranges.
+Option ExcludeOption();
+std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args);
 // The options of the formats written (hex's --narrow, BDF's --ascent), as their rows declare.
 std::vector<Option> WritingOptions();
 formats::WriteOptions WritingFrom(const Arguments& args);
