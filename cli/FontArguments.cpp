@@ -23,6 +23,10 @@ Failure FailureOn(const std::string& path, const std::exception& error) {
     return Failure(path + ": " + error.what());
 }
 
+Failure FailureOn(const std::string& path, const font::EInOutError& error) {
+    return Failure(path + ": " + (error.Cause.empty() ? error.what() : error.Cause));
+}
+
 glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
                                     std::ostream& err, const formats::ReadOptions& options) {
     glyphs::GlyphTable table =

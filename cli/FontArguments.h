@@ -77,6 +77,11 @@ void ShowStep(std::ostream& err, const std::string& text);
 // The message of a failure on path: "PATH: what".
 Failure FailureOn(const std::string& path, const std::exception& error);
 
+// The message of a file step that failed on path: "PATH: " and its cause in the system's words
+// where it has one ("Read-only file system" where the editor says "File access denied"), else
+// the editor's text.
+Failure FailureOn(const std::string& path, const font::EInOutError& error);
+
 // Runs a step on the file at path. A failure of the file itself (font::EInOutError, which the
 // editor shows without a path) becomes a Failure that names it, as every message of the
 // program names its file; a bad font (FormatError) names its file already and goes on to the
