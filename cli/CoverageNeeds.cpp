@@ -31,6 +31,9 @@ std::vector<Option> NeedOptions() {
 CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
     CoverageNeeds needs;
     const std::optional<std::string> set = args.value("--tag-charset");
+    // iconv takes "" for the locale's set, which says nothing of the tags.
+    if (set && set->empty())
+        throw UsageError("--tag-charset takes a character set, such as CP1251");
     if (set && !charsets::KnownTextSet(*set))
         throw UsageError("--tag-charset: iconv knows no character set '" + *set + "'");
     for (const std::string& tag : args.valuesOf("--lang")) {

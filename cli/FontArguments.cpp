@@ -19,8 +19,8 @@
 
 namespace velmo::cli {
 
-Failure FailureOn(const std::string& path, const std::exception& error) {
-    return Failure(path + ": " + error.what());
+Failure FailureOn(const std::string& path, const font::EInOutError& error) {
+    return Failure(path + ": " + (error.Cause.empty() ? error.what() : error.Cause));
 }
 
 glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
@@ -122,6 +122,19 @@ std::optional<formats::Format> FormatToInspect(const std::string& path,
     }
 }
 
+Option ExcludeOption() {
+    return {"--exclude", "RANGE",
+            "leave out the codes FIRST-LAST, such as U+0080-U+009F, whatever the font\n"
+            "holds there (again for more)"};
+}
+
+std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args) {
+    std::vector<glyphs::CodeRange> ranges;
+    for (const std::string& range : args.valuesOf("--exclude"))
+        ranges.push_back(ParseCodeRange("--exclude", range));
+    return ranges;
+}
+
 namespace {
 
 // What every reader takes.
@@ -139,9 +152,7 @@ std::vector<Option> commonReadingOptions() {
          "the character set the font's codes are in, as iconv names it (CP866,\n"
          "KOI8-R, SJIS, ...), over the one it names or its format's: PSF without a\n"
          "Unicode table, BDF, PCF, FON, raw dumps, FONTX2"},
-        {"--exclude", "RANGE",
-         "leave out the codes FIRST-LAST, such as U+0080-U+009F, whatever the font\n"
-         "holds there (again for more)"},
+        ExcludeOption(),
         {"--no-fit", nullptr,
          "BDF, TrueType/OpenType, PCF and FON: leave each glyph where the font\n"
          "draws it (by default a narrow glyph whose ink fits 8 columns but lies partly\n"
@@ -200,12 +211,13 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
     reading.baseline = IntegerOption(args, "--baseline", 0, 32);
     reading.shift = IntegerOption(args, "--shift", -16, 16).value_or(0);
     if (const auto set = args.value("--charset")) {
+        // iconv takes "" for the locale's set, which is no font's.
+        if (set->empty()) throw UsageError("--charset takes a character set, such as CP866");
         if (!charsets::CharsetNamed(*set))
             throw UsageError("--charset: iconv knows no character set '" + *set + "'");
         reading.charset = *set;
     }
-    for (const std::string& range : args.valuesOf("--exclude"))
-        reading.exclude.push_back(ParseCodeRange("--exclude", range));
+    reading.exclude = ExcludedFrom(args);
     reading.own = valuesOf(args, formats::ReadOptionsOfFormats());
     return reading;
 }

@@ -49,6 +49,9 @@ bool IsRegularFile(const std::string& path);
 // for the commands that take them, and what they were given as.
 std::vector<Option> ReadingOptions();
 formats::ReadOptions ReadingFrom(const Arguments& args);
+// --exclude RANGE alone, for a command that takes no other of them, and its ranges.
+Option ExcludeOption();
+std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args);
 // The options of the formats written (hex's --narrow, BDF's --ascent), as their rows declare.
 std::vector<Option> WritingOptions();
 formats::WriteOptions WritingFrom(const Arguments& args);
@@ -71,8 +74,10 @@ std::string FormatsHelp();
 // Says what large work is doing, on err, only when stderr is a terminal that a person reads.
 void ShowStep(std::ostream& err, const std::string& text);
 
-// The message of a failure on path: "PATH: what".
-Failure FailureOn(const std::string& path, const std::exception& error);
+// The message of a file step that failed on path: "PATH: " and its cause in the system's words
+// where it has one ("Read-only file system" where the editor says "File access denied"), else
+// the editor's text.
+Failure FailureOn(const std::string& path, const font::EInOutError& error);
 
 // Runs a step on the file at path. A failure of the file itself (font::EInOutError, which the
 // editor shows without a path) becomes a Failure that names it, as every message of the

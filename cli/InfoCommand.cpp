@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "CodeArgument.h"
 #include "Commands.h"
@@ -7,18 +8,54 @@
 #include "charsets/UnicodeClasses.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
+#include "font/RecordFile.h"
+#include "font/SymbolRecord.h"
 #include "formats/RecordFiles.h"
+#include "glyphs/Compose.h"
 #include "glyphs/Coverage.h"
 
 namespace velmo::cli {
 
 namespace {
 
-// The record file as the editor's loader sees it, trailing bytes and all.
-void printRecordFile(const std::string& path, std::ostream& out) {
+struct InkedRecords {
+    std::size_t kept = 0, excluded = 0;
+};
+
+// The records with ink among the codes of a font, those the ranges leave out counted apart.
+InkedRecords inkedRecords(const std::string& path, const std::vector<glyphs::CodeRange>& ranges) {
+    auto file = font::RecordFile::OpenForReading(path);
+    const auto count = std::size_t(
+        std::min<std::int64_t>(file.size() / std::int64_t(font::RecordSize), font::MaxSymbolCount));
+    InkedRecords inked;
+    std::vector<font::SymbolRecord> block(std::min<std::size_t>(count, 2048));
+    for (std::size_t first = 0; first < count;) {
+        const std::size_t size = std::min(block.size(), count - first);
+        const auto result = file.read(block.data(), size * font::RecordSize);
+        if (result.bytes < size * font::RecordSize) {
+            if (result.error != 0) font::ThrowForErrno(result.error, path);
+            throw font::EInOutError(font::ReadBeyondEndOfFile);
+        }
+        for (std::size_t i = 0; i < size; ++i)
+            if (block[i] != font::SymbolRecord{})
+                ++(glyphs::InRanges(unsigned(first + i), ranges) ? inked.excluded : inked.kept);
+        first += size;
+    }
+    if (!file.close()) throw font::EInOutError(font::CloseFailed);
+    return inked;
+}
+
+// The record file as the editor's loader sees it, trailing bytes and all; with --exclude, how
+// many records with ink it leaves out.
+void printRecordFile(const std::string& path, const std::vector<glyphs::CodeRange>& exclude,
+                     std::ostream& out) {
     const font::FontFileInfo info = OnFile(path, [&] { return font::InspectFontFile(path); });
     out << "format: fot, tcc (records)\n";
     out << "records: " << info.recordCount << "\n";
+    if (!exclude.empty()) {
+        const InkedRecords inked = OnFile(path, [&] { return inkedRecords(path, exclude); });
+        out << "records with ink: " << inked.kept << ", " << inked.excluded << " excluded\n";
+    }
     out << "trailing bytes: " << info.trailingBytes << (info.trailingBytes ? " (ignored)" : "")
         << "\n";
     if (info.recordCount == 0) {
@@ -72,7 +109,7 @@ int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
     const auto format = FormatToInspect(args[0], from);
     if (format == &formats::RecordsFormat && IsRegularFile(args[0])) {
         out << "file: " << TerminalSafe(args[0]) << "\n";
-        printRecordFile(args[0], out);
+        printRecordFile(args[0], reading.exclude, out);
         return ExitOk;
     }
     // Read as convert reads it, so that a name that promises a format wrongly is said so.

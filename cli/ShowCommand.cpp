@@ -7,23 +7,35 @@
 #include "font/InOutError.h"
 #include "font/SymbolCodec.h"
 #include "formats/RecordFiles.h"
+#include "glyphs/Compose.h"
 #include "render/GlyphText.h"
 
 namespace velmo::cli {
 
 namespace {
 
+// An excluded code has no glyph, as in every command that reads the font: the same failure as a
+// code the font lacks, with its reason.
+Failure leftOut(const std::string& path, unsigned code) {
+    return Failure(path + ": the font has no glyph for " + FormatCode(code) +
+                   ": --exclude leaves it out");
+}
+
 int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     std::string problem;
     const auto code = ParseSymbolCode(given[1], problem);
     if (!code) throw UsageError(problem);
+    formats::ReadOptions reading;
+    reading.exclude = ExcludedFrom(given);
+    const bool excluded = glyphs::InRanges(*code, reading.exclude);
     const Arguments args = FindNamedFonts(given, err);
     // A font of another format (such as one --font found) is read as convert reads it; a record
     // file as the editor loads it.
     const auto format = FormatToInspect(args[0], std::nullopt);
     if (format && *format != &formats::RecordsFormat) {
-        const glyphs::GlyphTable table = ReadFontArgument(args, 0, std::nullopt, err);
+        const glyphs::GlyphTable table = ReadFontArgument(args, 0, std::nullopt, err, reading);
         RequireGlyphs(args[0], table);
+        if (excluded) throw leftOut(args[0], *code);
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
         const font::SymbolRecord& record = table.records[*code];
@@ -35,6 +47,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     if (!atlas->isLoaded(*code))
         throw Failure(args[0] + ": " + FormatCode(*code) + " is beyond the font, which has " +
                       std::to_string(atlas->SymbolCount) + " records");
+    if (excluded) throw leftOut(args[0], *code);
     // The cell as the editor holds it, read back as the record a save would write.
     font::SymbolRecord record;
     const font::CellPosition cell = font::cellOf(*code);
@@ -52,8 +65,9 @@ extern const Command ShowCommand = {
     "Print the glyph of CODE as 16 lines of 16 characters, '#' for a set (white) pixel and\n"
     "'.' for a clear one. CODE is U+0041, 0x41, 65 (digits are always read as a number) or a\n"
     "single character such as A. FILE is a record file, loaded as the editor loads it, or a\n"
-    "font of any format read here, read as convert reads it.\n",
-    {FontByNameOption(0, "FILE")},
+    "font of any format read here, read as convert reads it. A code that --exclude leaves out\n"
+    "has no glyph, as in every command that reads the font.\n",
+    {FontByNameOption(0, "FILE"), ExcludeOption()},
     runShow,
 };
 

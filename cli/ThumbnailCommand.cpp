@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,17 +52,14 @@ std::vector<font::SymbolRecord> readFirstRecords(const std::string& path) {
     return records;
 }
 
-// The failure in words: the table's own text where its code has one, else the system's, as
-// the other PNG writes report them (never a bare "I/O error" number).
+// The failure in the system's words, as every output reports it (never a bare "I/O error"
+// number, nor "File access denied" for a read-only file system).
 [[noreturn]] void throwInWords(int error, const std::string& path) {
-    const int code = font::ErrorCodeForErrno(error, path);
-    throw font::EInOutError(code, code >= font::SystemErrorBase
-                                      ? std::string(std::strerror(error))
-                                      : font::EInOutError::MessageForCode(code));
+    throw font::ErrorForErrno(error, path);
 }
 
 [[noreturn]] void throwNotRegular(const std::string& path) {
-    throw font::EInOutError(font::ErrorCodeForErrno(EINVAL, path), "Not a regular file");
+    throw font::EInOutError(font::ErrorCodeForErrno(EINVAL, path), font::NotARegularFile);
 }
 
 // A thumbnail is a cache entry, not a save: written straight to its path without a flush, and

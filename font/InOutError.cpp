@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace velmo::font {
 
@@ -60,6 +61,18 @@ int ErrorCodeForErrno(int error, const std::string& path) {
 
 void ThrowForErrno(int error, const std::string& path) {
     throw EInOutError(ErrorCodeForErrno(error, path));
+}
+
+std::string WordsForErrno(int error, const std::string& path) {
+    const int code = ErrorCodeForErrno(error, path);
+    if (code == FileNotFound || code == InvalidFilename) return EInOutError::MessageForCode(code);
+    return std::strerror(error);
+}
+
+EInOutError ErrorForErrno(int error, const std::string& path) {
+    EInOutError failure(ErrorCodeForErrno(error, path));
+    failure.Cause = WordsForErrno(error, path);
+    return failure;
 }
 
 }  // namespace velmo::font

@@ -46,11 +46,18 @@ std::string followLinks(std::string path) {
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         std::vector<char> link(std::size_t(info.st_size > 0 ? info.st_size : 255) + 1);
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) ThrowForErrno(errno, path);
+        if (length < 0) throw ErrorForErrno(errno, path);
         const std::string to(link.data(), std::size_t(length));
         path = !to.empty() && to.front() == '/' ? to : folderPart(path) + to;
     }
-    ThrowForErrno(ELOOP, path);
+    throw ErrorForErrno(ELOOP, path);
+}
+
+// The error of a step, with the system's words for what failed where it told any.
+EInOutError withCause(int code, int error) {
+    EInOutError failure(code);
+    if (error != 0) failure.Cause = std::strerror(error);
+    return failure;
 }
 
 mode_t currentUmask() {
@@ -67,24 +74,28 @@ SafeSaveFile::SafeSaveFile(const std::string& target)
     struct stat info {};
     if (::stat(finalPath_.c_str(), &info) == 0) {
         // Never replace a folder, a device or a FIFO by a file.
-        if (!S_ISREG(info.st_mode)) throw EInOutError(FileAccessDenied);
+        if (!S_ISREG(info.st_mode)) {
+            EInOutError failure(FileAccessDenied);
+            failure.Cause = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : NotARegularFile;
+            throw failure;
+        }
         // A rename could replace a file the user may not write; refuse it as a write would be.
         if (::faccessat(AT_FDCWD, finalPath_.c_str(), W_OK, AT_EACCESS) != 0)
-            ThrowForErrno(errno, target_);
+            throw ErrorForErrno(errno, target_);
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
-        ThrowForErrno(errno, target_);
+        throw ErrorForErrno(errno, target_);
     }
 
     std::string name = namePart(finalPath_).substr(0, MaxNameInTemporary);
     std::string pattern = folderPart(finalPath_) + "." + name + TemporarySuffix;
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) ThrowForErrno(errno, finalPath_);
+    if (fd_ < 0) throw ErrorForErrno(errno, finalPath_);
     temporaryPath_ = pattern;
     if (::fchmod(fd_, mode) != 0) {
         const int error = errno;
         discard();
-        ThrowForErrno(error, finalPath_);
+        throw ErrorForErrno(error, finalPath_);
     }
 }
 
@@ -102,31 +113,33 @@ bool SafeSaveFile::writeAll(const void* data, std::size_t bytes, int& error) {
 void SafeSaveFile::writeRecords(const void* data, std::size_t bytes) {
     int error = 0;
     if (writeAll(data, bytes, error)) return;
-    if (error == 0 || stored_ % RecordSize != 0) throw EInOutError(DiskFull);
-    ThrowForErrno(error, target_);
+    if (error == 0 || stored_ % RecordSize != 0) throw withCause(DiskFull, error);
+    throw ErrorForErrno(error, target_);
 }
 
 void SafeSaveFile::write(const void* data, std::size_t bytes) {
     int error = 0;
     if (writeAll(data, bytes, error)) return;
     if (error == 0) throw EInOutError(DiskFull);
-    throw EInOutError(ErrorCodeForErrno(error, target_), std::strerror(error));
+    EInOutError failure(ErrorCodeForErrno(error, target_), std::strerror(error));
+    failure.Cause = WordsForErrno(error, target_);
+    throw failure;
 }
 
 void SafeSaveFile::commit(bool syncToDisk) {
-    if (syncToDisk && ::fsync(fd_) != 0) ThrowForErrno(errno, target_);
-    if (::close(std::exchange(fd_, -1)) != 0) throw EInOutError(CloseFailed);
+    if (syncToDisk && ::fsync(fd_) != 0) throw ErrorForErrno(errno, target_);
+    if (::close(std::exchange(fd_, -1)) != 0) throw withCause(CloseFailed, errno);
     // Opened before the rename, so that a folder that cannot be opened fails the save while the
     // target still holds the old file.
     int folder = -1;
     if (syncToDisk) {
         folder = ::open(folderToOpen(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0) ThrowForErrno(errno, target_);
+        if (folder < 0) throw ErrorForErrno(errno, target_);
     }
     if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
         const int error = errno;
         if (folder >= 0) ::close(folder);
-        ThrowForErrno(error, target_);
+        throw ErrorForErrno(error, target_);
     }
     temporaryPath_.clear();
     if (folder < 0) return;
@@ -135,7 +148,8 @@ void SafeSaveFile::commit(bool syncToDisk) {
     const int flushed = ::fsync(folder) == 0 ? 0 : errno;
     ::close(folder);  // opened for reading only: its close loses nothing
     // A file system that cannot flush a folder (EINVAL, ENOTSUP) keeps its entries its own way.
-    if (flushed != 0 && flushed != EINVAL && flushed != ENOTSUP) ThrowForErrno(flushed, target_);
+    if (flushed != 0 && flushed != EINVAL && flushed != ENOTSUP)
+        throw ErrorForErrno(flushed, target_);
 }
 
 void SafeSaveFile::discard() {

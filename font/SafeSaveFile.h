@@ -12,7 +12,8 @@ namespace velmo::font {
 // file beside the target, named ".NAME.velmo-save-XXXXXX", which replaces the target in one
 // rename only after every write, the flush and the close succeeded. Until that rename the target
 // stays as it was; the flush of its folder after the rename can still fail, and then the new
-// file is in place although commit throws.
+// file is in place although commit throws. Each EInOutError it throws keeps the editor's code
+// and text, and carries the system's words for it as its Cause where the system gave any.
 class SafeSaveFile {
   public:
     // Checks the target and creates the temporary file; throws EInOutError. The target must be

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "charsets/Charsets.h"
@@ -9,6 +10,7 @@
 #include "formats/RawDump.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/LittleEndian.h"
+#include "glyphs/FirstItems.h"
 
 namespace velmo::formats {
 
@@ -23,7 +25,8 @@ constexpr std::size_t NextAt = 2, DeviceAt = 8, PageAt = 16, InfoAt = 24;
 constexpr std::size_t InfoSize = 6, FontHeaderSize = 6;
 constexpr std::size_t FileHeaderSize = 23;  // "\xFFFONT   ", reserved, pointers, info offset
 constexpr int DefaultRows = 16;
-constexpr std::size_t MostEntries = 64;
+// DOS pages hold three fonts and files a handful of pages: past these a count is no font's.
+constexpr unsigned MostFonts = 64, MostEntries = 256;
 
 [[noreturn]] void fail(const std::string& what) {
     throw glyphs::FormatError(what);
@@ -71,6 +74,9 @@ Entry entryAt(std::string_view bytes, std::size_t at, std::size_t info) {
     if (version > 1)
         fail("code page " + std::to_string(entry.page) + " holds no screen fonts (version " +
              std::to_string(version) + ")");
+    if (count > MostFonts)
+        fail("code page " + std::to_string(entry.page) + " says it holds " + std::to_string(count) +
+             " fonts, more than the " + std::to_string(MostFonts) + " a page may");
     std::size_t next = info + InfoSize;
     for (unsigned i = 0; i < count; ++i) {
         if (next + FontHeaderSize > bytes.size()) fail("cut short in a font's header");
@@ -91,22 +97,41 @@ Entry entryAt(std::string_view bytes, std::size_t at, std::size_t info) {
     return entry;
 }
 
-std::vector<Entry> entriesOf(std::string_view bytes) {
-    std::vector<Entry> entries;
+struct Entries {
+    std::vector<Entry> read;
+    unsigned said = 0;  // as many as the file's header says, when its chain ends before them
+};
+
+Entries entriesOf(std::string_view bytes) {
+    Entries entries;
     if (!isCpiFile(bytes)) {  // a .cp file: one entry, its info right after it
-        entries.push_back(entryAt(bytes, 0, EntrySize));
+        entries.read.push_back(entryAt(bytes, 0, EntrySize));
         return entries;
     }
     if (bytes.size() < FileHeaderSize + 2) fail("cut short in its header");
     std::size_t at = longAt(bytes, 19);
     const unsigned count = wordAt(bytes, at);
+    if (count > MostEntries)
+        fail("says it holds " + std::to_string(count) + " code pages, more than the " +
+             std::to_string(MostEntries) + " a file may");
     at += 2;
-    for (unsigned i = 0; i < count && i < MostEntries; ++i) {
-        entries.push_back(entryAt(bytes, at, longAt(bytes, at + InfoAt)));
+    // An entry pointing back to one already read would read the same pages again and again.
+    std::set<std::size_t> visited;
+    for (unsigned i = 0; i < count && visited.insert(at).second; ++i) {
+        entries.read.push_back(entryAt(bytes, at, longAt(bytes, at + InfoAt)));
         at = longAt(bytes, at + NextAt);
     }
-    if (entries.empty()) fail("holds no code page");
+    if (entries.read.empty()) fail("holds no code page");
+    if (entries.read.size() < count) entries.said = count;
     return entries;
+}
+
+std::string sizeOf(const Font& font) {
+    return std::to_string(font.width) + " x " + std::to_string(font.rows);
+}
+
+std::string sizesOf(const Entry& entry) {
+    return glyphs::FirstItemsText(entry.fonts, entry.fonts.size(), sizeOf);
 }
 
 // A code page's set: iconv's CPnnn for the IBM pages, ISO 8859-5 for 880 (console-data's
@@ -148,23 +173,21 @@ bool LooksLikeCodePages(std::string_view start) {
 }
 
 glyphs::GlyphTable ReadCodePages(std::string_view bytes, const CodePageChoice& choice) {
-    const std::vector<Entry> entries = entriesOf(bytes);
+    const Entries chain = entriesOf(bytes);
+    const std::vector<Entry>& entries = chain.read;
     const std::size_t index = std::size_t(choice.entry.value_or(0));
     if (index >= entries.size())
         fail("no code page " + std::to_string(index) + "; the file holds " +
              std::to_string(entries.size()) + " (0 to " + std::to_string(entries.size() - 1) + ")");
     const Entry& entry = entries[index];
     const int rows = choice.rows.value_or(DefaultRows);
+    if (entry.fonts.empty()) fail("code page " + std::to_string(entry.page) + " holds no font");
     const Font* font = nullptr;
-    std::string sizes;
-    for (const Font& f : entry.fonts) {
-        sizes +=
-            (sizes.empty() ? "" : ", ") + std::to_string(f.width) + " x " + std::to_string(f.rows);
+    for (const Font& f : entry.fonts)
         if (f.rows == rows) font = &f;
-    }
     if (!font)
         fail("code page " + std::to_string(entry.page) + " has no font of " + std::to_string(rows) +
-             " rows; it has " + sizes + " (--size picks one)");
+             " rows; it has " + sizesOf(entry) + " (--size picks one)");
     std::optional<charsets::Charset> set =
         choice.charset ? std::optional(charsets::RequireCharsetNamed(*choice.charset))
                        : setOf(entry.page);
@@ -173,14 +196,16 @@ glyphs::GlyphTable ReadCodePages(std::string_view bytes, const CodePageChoice& c
              " has no character set here; give --charset");
 
     glyphs::GlyphTable table;
-    std::string pages;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        pages += (i ? ", " : "") + std::to_string(entries[i].page) + " (" + entries[i].device + ")";
+    std::string pages = glyphs::FirstItemsText(entries, entries.size(), [](const Entry& e) {
+        return std::to_string(e.page) + " (" + e.device + ")";
+    });
+    if (chain.said)
+        pages += "; the header says " + std::to_string(chain.said) +
+                 ", the chain of entries ends after " + std::to_string(entries.size());
     table.source.details.emplace_back("code pages",
                                       pages + (entries.size() > 1 ? "; --face picks" : ""));
-    table.source.details.emplace_back("fonts", sizes + "; reading " + std::to_string(font->width) +
-                                                   " x " + std::to_string(font->rows) +
-                                                   " (--size picks)");
+    table.source.details.emplace_back(
+        "fonts", sizesOf(entry) + "; reading " + sizeOf(*font) + " (--size picks)");
     table.source.glyphWidth = font->width;
     table.source.glyphHeight = font->rows;
     table.source.glyphCount = font->glyphs;

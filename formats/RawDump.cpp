@@ -30,15 +30,21 @@ std::optional<std::pair<int, int>> RawCellOf(const std::string& name, std::size_
 }
 
 glyphs::GlyphTable readRaw(FontInput& input, const ReadOptions& options) {
-    const std::string_view bytes = input.whole();
+    // The cell is decided before the bytes are read, so that a dump refused costs nothing: by
+    // --cell, the name, or a .rom's length, which a pipe or a gzip stream tells only once read.
     auto cell = options.own.size("--cell");
-    if (!cell) cell = RawCellOf(input.name(), bytes.size());
+    if (!cell) {
+        std::optional<std::size_t> length = input.knownSize();
+        if (!length && ExtensionOf(input.name()) == "rom") length = input.whole().size();
+        cell = RawCellOf(input.name(), length.value_or(0));
+    }
     if (!cell)
         throw glyphs::FormatError(
             "a raw dump tells its cell only by its name (.f08, .f14, .f16) or, for a .rom, by a "
             "length of 256 glyphs of 8 x 8, 8 x 14 or 8 x 16; give --cell WxH");
-    return AsTheyAre(ReadRawDump(bytes, cell->first, cell->second, options.clip, options.charset),
-                     options);
+    return AsTheyAre(
+        ReadRawDump(input.whole(), cell->first, cell->second, options.clip, options.charset),
+        options);
 }
 
 constexpr std::string_view Names[] = {"raw"};

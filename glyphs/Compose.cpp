@@ -49,6 +49,12 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
     return report;
 }
 
+bool InRanges(unsigned code, const std::vector<CodeRange>& ranges) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const CodeRange& range) {
+        return code >= range.first && code <= range.last;
+    });
+}
+
 void LeaveOut(GlyphTable& table, const std::vector<CodeRange>& ranges) {
     for (const CodeRange& range : ranges)
         for (unsigned code = range.first; code <= range.last && code < table.size(); ++code) {

@@ -13,6 +13,9 @@ struct CodeRange {
     unsigned first, last;
 };
 
+// Whether a code lies in one of the ranges.
+bool InRanges(unsigned code, const std::vector<CodeRange>& ranges);
+
 struct ComposeOptions {
     // The codes to take from OTHER; none given means every code it defines.
     std::vector<CodeRange> ranges;

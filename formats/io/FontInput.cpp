@@ -43,12 +43,17 @@ FontInput::FontInput(const std::string& path, bool gzipAllowed) : name_(NameOf(p
     // A plain file needs no more than its size; anything else may fill up to the limit, and
     // pages that are never filled cost nothing.
     capacity_ = sizeKnown && !gzip_ ? std::size_t(info.st_size) : MaxBytes + 1;
+    if (sizeKnown && !gzip_) knownSize_ = std::size_t(info.st_size);
     pages_ = font::FreshPages(std::max<std::size_t>(capacity_, 1));
     readMore(PieceBytes);
 }
 
 FontInput::FontInput(std::string_view bytes, std::string name)
-    : name_(std::move(name)), filled_(bytes.size()), atEnd_(true), memory_(bytes) {}
+    : name_(std::move(name)),
+      filled_(bytes.size()),
+      atEnd_(true),
+      memory_(bytes),
+      knownSize_(bytes.size()) {}
 
 FontInput::~FontInput() {
     if (ownsFd_) ::close(fd_);

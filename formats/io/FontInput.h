@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class FontInput {
     // True when what was opened is a regular file (as fstat says, whatever its name): not a
     // pipe, a device or bytes in memory.
     bool regularFile() const { return regular_; }
+    // The bytes the input holds, before they are read: a plain file's size or the bytes in
+    // memory; nothing for a pipe or a gzip stream, whose length tells only once read.
+    std::optional<std::size_t> knownSize() const { return knownSize_; }
 
     // What has been read and not yet used.
     std::string_view text() const { return {start() + start_, filled_ - start_}; }
@@ -72,6 +76,7 @@ class FontInput {
     std::size_t start_ = 0, filled_ = 0;
     bool atEnd_ = false;
     std::string_view memory_;  // the bytes, for an input held in memory
+    std::optional<std::size_t> knownSize_;
 };
 
 }  // namespace velmo::formats

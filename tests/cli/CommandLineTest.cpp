@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +99,15 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
         {{"info", font, "--from", "bmp"},
          "velmo-font: info: unknown format 'bmp' for --from" + formats},
         {{"info", font, "--from"}, "velmo-font: info: --from needs a value (FORMAT)"},
+        // iconv would take an empty name for the locale's set.
+        {{"info", font, "--charset", ""},
+         "velmo-font: info: --charset takes a character set, such as CP866"},
+        {{"convert", font, out, "--charset", ""},
+         "velmo-font: convert: --charset takes a character set, such as CP866"},
+        {{"coverage", font, "--tag-charset", ""},
+         "velmo-font: coverage: --tag-charset takes a character set, such as CP1251"},
+        {{"complete", font, out, "--lang", "ru", "--tag-charset", ""},
+         "velmo-font: complete: --tag-charset takes a character set, such as CP1251"},
 
         {{"copy", font}, "velmo-font: copy: 2 arguments needed (IN OUT), 1 given"},
         {{"copy", font, out, "--to", "fot"}, "velmo-font: copy: unknown option --to"},
@@ -289,6 +300,111 @@ TEST(Cli, DoubleDashEndsTheOptions) {
     EXPECT_EQ(png[16 + 3], (8 + 16) * 2);
 }
 
+namespace {
+
+// How a test may mount a small tmpfs of its own for velmo-font alone: in a mount namespace
+// (unshare -m as root, unshare -rm as a user where user namespaces are allowed), or not at all.
+std::vector<std::string> mountNamespace(const std::string& folder) {
+    for (const char* flags : {"-m", "-rm"}) {
+        const Outcome probe = runProgram({"/usr/bin/unshare", flags, "/bin/sh", "-c",
+                                          "mount -t tmpfs -o size=64k tmpfs " + folder});
+        if (probe.status == 0) return {"/usr/bin/unshare", flags};
+    }
+    return {};
+}
+
+}  // namespace
+
+// Every output says why it cannot be written in the system's words, a record file's too (the
+// editor keeps its codes: "File access denied", "I/O error 1028"): a device or a FIFO is not a
+// regular file, a read-only mount and a full one say so. The mounts are a tmpfs of 64 KiB in a
+// mount namespace of velmo-font's own, skipped where none can be made.
+TEST(Cli, EveryOutputSaysWhyItCannotBeWrittenInWords) {
+    TempDir dir;
+    const std::string font = dir.file("FONT.FOT");
+    writeBytes(font, fontWithLetterA());
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.file("mnt"));
+    const std::vector<std::string> unshare = mountNamespace(dir.file("mnt"));
+    const struct {
+        std::string name;
+        std::vector<std::string> (*arguments)(const std::string& font, const std::string& out);
+    } outputs[] = {
+        {"copy",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"copy", in, out};
+         }},
+        {"convert --to fot",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"convert", in, out, "--to", "fot"};
+         }},
+        {"convert --to hex",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"convert", in, out, "--to", "hex"};
+         }},
+        {"convert --to bdf",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"convert", in, out, "--to", "bdf"};
+         }},
+        {"convert --to psf2",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"convert", in, out, "--to", "psf2"};
+         }},
+        {"convert --to png",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"convert", in, out, "--to", "png"};
+         }},
+        {"render",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"render", in, "A", out};
+         }},
+        {"thumbnail",
+         [](const std::string& in, const std::string& out) {
+             return std::vector<std::string>{"thumbnail", "128", in, out};
+         }},
+    };
+    const std::string mounted = dir.file("mnt") + "/OUT";
+    const struct {
+        std::string target, words;
+        std::string mount = "";  // the options of a tmpfs mounted for the run
+        bool fill = false;       // filled before the run
+    } targets[] = {
+        {"/dev/full", "Not a regular file"},
+        {dir.file("fifo"), "Not a regular file"},
+        {mounted, "Read-only file system", "ro,size=64k"},
+        {mounted, "No space left on device", "size=64k", true},
+    };
+    for (const auto& t : targets) {
+        if (!t.mount.empty() && unshare.empty()) {
+            std::cout << "[  SKIPPED ] " << t.words
+                      << ": no mount namespace can be made here (unshare -m or -rm)\n";
+            continue;
+        }
+        for (const auto& output : outputs) {
+            std::vector<std::string> run = {VELMO_FONT_PROGRAM};
+            for (std::string& word : output.arguments(font, t.target)) run.push_back(word);
+            if (!t.mount.empty()) {
+                std::vector<std::string> wrapped = unshare;
+                const std::string fill =
+                    t.fill ? "head -c 1M /dev/zero > " + dir.file("mnt") + "/fill 2>/dev/null; "
+                           : "";
+                wrapped.insert(wrapped.end(),
+                               {"/bin/sh", "-c",
+                                "mount -t tmpfs -o " + t.mount + " tmpfs " + dir.file("mnt") +
+                                    " || exit 99; " + fill + "exec \"$@\"",
+                                "sh"});
+                run.insert(run.begin(), wrapped.begin(), wrapped.end());
+            }
+            const Outcome outcome = runProgram(run);
+            EXPECT_EQ(outcome.status, 1) << output.name << " " << t.words << ": " << outcome.err;
+            EXPECT_EQ(outcome.err, "velmo-font: " + t.target + ": " + t.words + "\n")
+                << output.name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("mnt"))) << "a mount was left behind";
+}
+
 // Output that cannot be written fails the command, as the core utilities do: exit 1, or 2 for
 // diff, whose 1 means that the fonts differ.
 TEST(Cli, WriteErrorsOnStandardOutputFail) {
@@ -400,18 +516,18 @@ TEST(Cli, AFileSizeLimitIsAFailedWriteThatLeavesNothingBehind) {
     TempDir dir;
     writeBytes(dir.file("IN.FOT"), patternedFont(100));  // 3200 bytes
     const auto old = patternedFont(3);
-    // The record outputs report a refusal on a record boundary with its code (EFBIG is 27) and
-    // one inside a record as "Disk full"; other formats report the system's own words. (The
-    // limit holds for stderr too: it must leave room for the message.)
+    // Every output says the system's words, a record file's too, on a record boundary or inside
+    // a record, where the editor says "I/O error 1027" and "Disk full". (The limit holds for
+    // stderr too: it must leave room for the message.)
     const struct {
         std::vector<std::string> arguments;
         rlim_t limit;
         std::string message;
     } cases[] = {
-        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1024, "I/O error 1027"},
-        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1000, "Disk full"},
-        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2048, "I/O error 1027"},
-        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2047, "Disk full"},
+        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1024, "File too large"},
+        {{"copy", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 1000, "File too large"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2048, "File too large"},
+        {{"convert", dir.file("IN.FOT"), dir.file("OUT.FOT")}, 2047, "File too large"},
         {{"convert", dir.file("IN.FOT"), dir.file("OUT.hex")}, 1024, "File too large"},
         {{"convert", dir.file("IN.FOT"), dir.file("OUT.bdf")}, 1000, "File too large"},
     };

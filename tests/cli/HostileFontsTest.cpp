@@ -169,3 +169,60 @@ TEST(HostileFonts, AnHbfFileOfManyNamesIsReadOnce) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\nglyphs: 262144\n"), std::string::npos) << run.out;
 }
+
+// CPI files whose counts and chain of entries would repeat a page or list thousands of fonts:
+// info answers in lines of a few hundred bytes at most, and --face takes only the pages the
+// chain reached.
+TEST(HostileFonts, CodePageFilesAnswerInShortLines) {
+    const std::string costly = VELMO_SOURCE_DIR "/tests/fuzz/costly/cpi/";
+    TempDir dir;
+    // One page that says 65,535 fonts and holds their headers (8 x 1, no glyphs): the file's
+    // header (its entries at 23), one entry (28 bytes, page 437, its fonts' info at 53), the info.
+    const auto bytes = [](std::initializer_list<int> values) {
+        std::string text;
+        for (const int value : values) text += char(value);
+        return text;
+    };
+    std::string many =
+        "\xFF"
+        "FONT   " +
+        std::string(8, '\0') + bytes({1, 0, 1, 23, 0, 0, 0}) + bytes({1, 0}) +
+        bytes({28, 0, 0, 0, 0, 0, 1, 0}) + "EGA     " + bytes({0xB5, 1}) + std::string(6, '\0') +
+        bytes({53, 0, 0, 0}) + bytes({1, 0, 0xFF, 0xFF, 0, 0});
+    for (int i = 0; i < 65535; ++i) many += bytes({1, 8, 0, 0, 0, 0});
+    writeBytes(dir.file("many.cpi"), std::vector<unsigned char>(many.begin(), many.end()));
+    const struct {
+        std::string font;
+        std::vector<std::string> options;
+        int status;
+        std::string says;  // in its output or its message
+    } cases[] = {
+        {costly + "self-pointing-entry.cpi",
+         {},
+         0,
+         "\ncode pages: 437 (EGA); the header says 64, the chain of entries ends after 1\n"},
+        {costly + "self-pointing-entry.cpi",
+         {"--face", "63"},
+         1,
+         "no code page 63; the file holds 1 (0 to 0)"},
+        {costly + "most-pages-and-fonts.cpi", {}, 0, " and 236 more; --face picks\n"},
+        {costly + "most-pages-and-fonts.cpi",
+         {"--size", "8"},
+         1,
+         " and 44 more (--size picks one)"},
+        {dir.file("many.cpi"), {}, 1, "code page 437 says it holds 65535 fonts, more than the 64"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> info = {"info", c.font};
+        info.insert(info.end(), c.options.begin(), c.options.end());
+        const Outcome run = withinAGigabyte(info);
+        EXPECT_EQ(run.status, c.status) << c.font << ": " << run.err;
+        EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+        for (const std::string& text : {run.out, run.err}) {
+            std::size_t start = 0;
+            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+                 start = end + 1)
+                EXPECT_LT(end - start, 400u) << c.font << ": " << text.substr(start, 100);
+        }
+    }
+}

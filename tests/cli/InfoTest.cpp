@@ -111,3 +111,33 @@ TEST(Cli, InfoAndConvertRefuseAnHbfFontNamingAFileItMayNotRead) {
     std::filesystem::create_symlink(font, elsewhere.file("song.hbf"));
     EXPECT_EQ(velmoFont({"info", elsewhere.file("song.hbf")}).status, 0);
 }
+
+// --exclude in info as in every reading command: a record file counts the records with ink it
+// keeps and those it leaves out; another format counts the codes that remain.
+TEST(Cli, InfoCountsWhatExcludeLeavesOut) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), fontWithLetterA());  // ink at 7 and at A
+    const std::string hex = "0041:" + std::string(30, '0') + "FF\n0042:" + std::string(30, '0') +
+                            "FF\n0430:" + std::string(30, '0') + "FF\n";
+    writeBytes(dir.file("font.hex"), std::vector<unsigned char>(hex.begin(), hex.end()));
+    const struct {
+        std::string font;
+        std::vector<std::string> exclude;
+        std::string line;  // of its output
+    } cases[] = {
+        {"FONT.FOT", {"--exclude", "A-Z"}, "\nrecords: 100\nrecords with ink: 1, 1 excluded\n"},
+        {"FONT.FOT", {"--exclude", "0-0x7F"}, "\nrecords: 100\nrecords with ink: 0, 2 excluded\n"},
+        {"FONT.FOT", {"--exclude", "U+0100-U+FFFF"}, "\nrecords with ink: 2, 0 excluded\n"},
+        {"font.hex", {}, "\ncodes: 3 (U+0041 to U+0430)\n"},
+        {"font.hex", {"--exclude", "A-Z"}, "\ncodes: 1 (U+0430 to U+0430)\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> info = {"info", dir.file(c.font)};
+        info.insert(info.end(), c.exclude.begin(), c.exclude.end());
+        const Outcome run = velmoFont(info);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << c.font << ":\n" << run.out;
+    }
+    // Without --exclude, a record file's info reads no record.
+    EXPECT_EQ(velmoFont({"info", dir.file("FONT.FOT")}).out.find("with ink"), std::string::npos);
+}

@@ -34,3 +34,41 @@ TEST(Cli, ShowDrawsTheGlyphForEveryNotationOfItsCode) {
     EXPECT_NE(wide.err.find("U+1F600"), std::string::npos) << wide.err;
     EXPECT_EQ(velmoFont({"show", dir.file("FONT.FOT"), "AB"}).status, 2);
 }
+
+// A code --exclude leaves out has no glyph, as convert would write none for it, in a record
+// file and in a font of another format alike; codes outside the ranges show as ever.
+TEST(Cli, ShowTakesExcludeAsEveryReadingCommandDoes) {
+    TempDir dir;
+    writeBytes(dir.file("FONT.FOT"), fontWithLetterA());
+    ASSERT_EQ(velmoFont({"convert", dir.file("FONT.FOT"), dir.file("font.hex")}).status, 0);
+    for (const std::string& font : {dir.file("FONT.FOT"), dir.file("font.hex")}) {
+        const struct {
+            std::vector<std::string> exclude;
+            int status;
+            std::string out, err;
+        } cases[] = {
+            {{"--exclude", "A-Z"},
+             1,
+             "",
+             "velmo-font: " + font +
+                 ": the font has no glyph for U+0041: --exclude leaves it out\n"},
+            {{"--exclude", "0-9", "--exclude", "U+0041-U+0041"},
+             1,
+             "",
+             "velmo-font: " + font +
+                 ": the font has no glyph for U+0041: --exclude leaves it out\n"},
+            {{"--exclude", "B-Z"}, 0, joined(LetterA), ""},
+        };
+        for (const auto& c : cases) {
+            std::vector<std::string> show = {"show", font, "A"};
+            show.insert(show.end(), c.exclude.begin(), c.exclude.end());
+            const Outcome run = velmoFont(show);
+            EXPECT_EQ(run.status, c.status) << font << " " << c.exclude.back();
+            EXPECT_EQ(run.out, c.out) << font << " " << c.exclude.back();
+            EXPECT_EQ(run.err, c.err) << font << " " << c.exclude.back();
+        }
+    }
+    const Outcome wrong = velmoFont({"show", dir.file("FONT.FOT"), "A", "--exclude", "Z-A"});
+    EXPECT_EQ(wrong.status, 2) << wrong.err;
+    EXPECT_NE(wrong.err.find("velmo-font: show: --exclude"), std::string::npos) << wrong.err;
+}

@@ -318,16 +318,28 @@ TEST_F(FontFileTest, SaveFailuresLeaveTheTargetAsItWas) {
     loadPatterned("SOURCE.FOT", 50);
     ::mkdir(dir.file("folder.FOT").c_str(), 0755);
     ::mkfifo(dir.file("fifo.FOT").c_str(), 0644);
-    const std::pair<std::string, int> cases[] = {
-        {dir.file("no/such/folder/NEW.FOT"), InvalidFilename},
-        {dir.file("folder.FOT"), FileAccessDenied},
-        {dir.file("fifo.FOT"), FileAccessDenied},
-        {"/dev/null", FileAccessDenied},
+    // The editor's code and text, and the system's words that velmo-font says instead.
+    const struct {
+        std::string path;
+        int code;
+        std::string cause;
+    } cases[] = {
+        {dir.file("no/such/folder/NEW.FOT"), InvalidFilename, "Invalid filename"},
+        {dir.file("folder.FOT"), FileAccessDenied, "Is a directory"},
+        {dir.file("fifo.FOT"), FileAccessDenied, "Not a regular file"},
+        {"/dev/null", FileAccessDenied, "Not a regular file"},
     };
     const auto before = dir.names();
-    for (const auto& [path, code] : cases) {
+    for (const auto& [path, code, cause] : cases) {
         RecordingObserver observer(atlas());
-        EXPECT_EQ(errorCodeOf([&] { SaveFontFile(path, atlas(), &observer); }), code) << path;
+        try {
+            SaveFontFile(path, atlas(), &observer);
+            ADD_FAILURE() << path << " was saved";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.ErrorCode, code) << path;
+            EXPECT_EQ(error.what(), EInOutError::MessageForCode(code)) << path;
+            EXPECT_EQ(error.Cause, cause) << path;
+        }
         EXPECT_TRUE(observer.events.empty()) << path;
     }
     struct stat info {};

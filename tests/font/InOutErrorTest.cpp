@@ -24,25 +24,32 @@ TEST(InOutError, SystemErrorsMapByCause) {
     velmo::testing::TempDir dir;
     const std::string inExistingFolder = dir.file("missing.FOT");
     const std::string inMissingFolder = dir.file("nowhere/missing.FOT");
+    // The code the editor shows, and the words velmo-font says of a file it writes.
     const struct {
         int error;
         std::string path;
         int code;
+        std::string words;
     } cases[] = {
-        {ENOENT, inExistingFolder, 2},
-        {ENOENT, inMissingFolder, 3},
-        {ENOENT, "FONT.FOT", 2},
-        {ENOTDIR, inExistingFolder, 3},
-        {EMFILE, inExistingFolder, 4},
-        {ENFILE, inExistingFolder, 4},
-        {EACCES, inExistingFolder, 5},
-        {EPERM, inExistingFolder, 5},
-        {EROFS, inExistingFolder, 5},
+        {ENOENT, inExistingFolder, 2, "File not found"},
+        {ENOENT, inMissingFolder, 3, "Invalid filename"},
+        {ENOENT, "FONT.FOT", 2, "File not found"},
+        {ENOTDIR, inExistingFolder, 3, "Invalid filename"},
+        {EMFILE, inExistingFolder, 4, "Too many open files"},
+        {ENFILE, inExistingFolder, 4, "Too many open files in system"},
+        {EACCES, inExistingFolder, 5, "Permission denied"},
+        {EPERM, inExistingFolder, 5, "Operation not permitted"},
+        {EROFS, inExistingFolder, 5, "Read-only file system"},
         // System errors whose numbers would otherwise read as the codes above.
-        {EIO, inExistingFolder, 1005},
-        {ENOSPC, inExistingFolder, 1028},
-        {ENETUNREACH, inExistingFolder, 1101},
+        {EIO, inExistingFolder, 1005, "Input/output error"},
+        {ENOSPC, inExistingFolder, 1028, "No space left on device"},
+        {ENETUNREACH, inExistingFolder, 1101, "Network is unreachable"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ErrorCodeForErrno(c.error, c.path), c.code) << c.error << " " << c.path;
+        const EInOutError error = ErrorForErrno(c.error, c.path);
+        EXPECT_EQ(error.ErrorCode, c.code) << c.error;
+        EXPECT_EQ(error.what(), EInOutError::MessageForCode(c.code)) << c.error;
+        EXPECT_EQ(error.Cause, c.words) << c.error << " " << c.path;
+    }
 }

@@ -123,3 +123,79 @@ TEST(CodePages, ACpiFileHoldsSeveralPagesThatFacePicks) {
     EXPECT_NE(refusal([&] { ReadCodePages(cpi.substr(0, cpi.size() - 100)); }).find("cut short"),
               std::string::npos);
 }
+
+namespace {
+
+// A CPI file whose header says `said` pages, with `entries` entries one after another, each
+// pointing to the next and the last to `lastNext` (0: the file's header), all sharing one font
+// info that says `fontsSaid` fonts and holds `fonts` 8 x 16 fonts of no glyphs.
+std::string chainedCpi(unsigned said, unsigned entries, unsigned lastNext, unsigned fontsSaid,
+                       unsigned fonts) {
+    const unsigned first = 23 + 2, info = first + 28 * entries;
+    std::string cpi = std::string("\xFF") + "FONT   " + std::string(8, '\0') + word(1) + '\1' +
+                      dword(23) + word(said);
+    for (unsigned i = 0; i < entries; ++i)
+        cpi += entry(437, i + 1 < entries ? first + 28 * (i + 1) : lastNext, info);
+    cpi += word(1) + word(fontsSaid) + word(fonts * 6);
+    for (unsigned i = 0; i < fonts; ++i) cpi += std::string(1, '\x10') + '\x08' + dword(0);
+    return cpi;
+}
+
+}  // namespace
+
+// The chain of entries is followed until it returns to an entry already read, and neither a
+// page's fonts nor a file's pages may be more than a font could use; every list said is cut to
+// its first items, so that no count a file says makes a long line or a long reading.
+TEST(CodePages, AChainOfEntriesEndsWhereItReturnsAndIsBounded) {
+    const unsigned first = 23 + 2;
+    const std::string fonts20 =
+        "8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, "
+        "8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16, 8 x 16";
+    std::string pages20;
+    for (int i = 0; i < 20; ++i) pages20 += std::string(i ? ", " : "") + "437 (EGA)";
+    const struct {
+        const char* what;
+        std::string cpi;
+        std::string pages, fonts;  // the details, when it reads
+        std::string refused = "";  // the refusal, when it does not
+    } cases[] = {
+        {"an entry pointing to itself", chainedCpi(64, 1, first, 1, 1),
+         "437 (EGA); the header says 64, the chain of entries ends after 1",
+         "8 x 16; reading 8 x 16 (--size picks)"},
+        {"the second entry pointing to the first", chainedCpi(5, 2, first, 1, 1),
+         "437 (EGA), 437 (EGA); the header says 5, the chain of entries ends after 2; --face picks",
+         "8 x 16; reading 8 x 16 (--size picks)"},
+        {"the most pages, each of the most fonts", chainedCpi(256, 256, 0, 64, 64),
+         pages20 + " and 236 more; --face picks",
+         fonts20 + " and 44 more; reading 8 x 16 (--size picks)"},
+        {"a page of 65,535 fonts", chainedCpi(1, 1, 0, 65535, 65535), "", "",
+         "code page 437 says it holds 65535 fonts, more than the 64 a page may"},
+        {"a page of 65 fonts", chainedCpi(1, 1, 0, 65, 65), "", "",
+         "code page 437 says it holds 65 fonts, more than the 64 a page may"},
+        {"257 pages", chainedCpi(257, 257, 0, 1, 1), "", "",
+         "says it holds 257 code pages, more than the 256 a file may"},
+        {"a page of no fonts", chainedCpi(1, 1, 0, 0, 0), "", "", "code page 437 holds no font"},
+    };
+    for (const auto& c : cases) {
+        const std::string refused = refusal([&] { ReadCodePages(c.cpi); });
+        if (!c.refused.empty()) {
+            EXPECT_EQ(refused, c.refused) << c.what;
+            continue;
+        }
+        ASSERT_EQ(refused, "(accepted)") << c.what;
+        const GlyphTable table = ReadCodePages(c.cpi);
+        EXPECT_EQ(DetailOf(table, "code pages"), c.pages) << c.what;
+        EXPECT_EQ(DetailOf(table, "fonts"), c.fonts) << c.what;
+    }
+    // --face takes only the pages the chain reached.
+    CodePageChoice past;
+    past.entry = 1;
+    EXPECT_EQ(refusal([&] { ReadCodePages(chainedCpi(64, 1, first, 1, 1), past); }),
+              "no code page 1; the file holds 1 (0 to 0)");
+    // A page's sizes in a refusal are cut as in the details.
+    CodePageChoice eight;
+    eight.rows = 8;
+    EXPECT_EQ(refusal([&] { ReadCodePages(chainedCpi(1, 1, 0, 64, 64), eight); }),
+              "code page 437 has no font of 8 rows; it has " + fonts20 +
+                  " and 44 more (--size picks one)");
+}

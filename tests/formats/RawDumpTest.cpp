@@ -1,9 +1,17 @@
 // Raw bitmap dumps: glyph after glyph of whole-byte rows, in code page 437, the cell told by the
 // name, a .rom's length or --cell.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "formats/FontFormats.h"
 #include "formats/RawDump.h"
@@ -91,4 +99,54 @@ TEST(RawDump, RefusesWhatTellsNoCellOrIsNoWholeGlyphs) {
     // 512 glyphs: the code page gives the first 256 a code, the rest are counted.
     const GlyphTable table = ReadRawDump(dump(16) + dump(16), 8, 16);
     EXPECT_EQ(table.report.countOf(ReadReport::Kind::Unmapped), 256u);
+}
+
+// The cell is decided before the dump is read: a name that tells none is refused while the pipe
+// it names is still open, and a .rom's length comes from its file's size, or from a pipe once
+// read to its end.
+TEST(RawDump, TheCellIsDecidedBeforeTheDumpIsRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("dump.bin").c_str(), 0600), 0);
+    std::atomic<bool> refused = false, closed = false;
+    std::thread writer([&] {
+        const int fd = ::open(dir.file("dump.bin").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        // More than the first piece every reader takes before it decides anything.
+        std::string bytes;
+        for (int i = 0; i < 20; ++i) bytes += dump(16);
+        // The reader may close the pipe before all is written: that write fails, no more.
+        std::signal(SIGPIPE, SIG_IGN);
+        EXPECT_GT(::write(fd, bytes.data(), bytes.size()), 0);
+        // Held open until the reader has answered (or long past any wait), so that a reader
+        // that waits for the end is seen waiting.
+        for (int i = 0; i < 2000 && !refused; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        closed = true;
+        ::close(fd);
+    });
+    EXPECT_NE(refusal([&] {
+                  ReadFont(dir.file("dump.bin"), FormatNamed("raw"));
+              }).find("give --cell WxH"),
+              std::string::npos);
+    EXPECT_FALSE(closed) << "the dump was read to its end before it was refused";
+    refused = true;
+    writer.join();
+
+    // A sparse file of 256 MiB, refused by its size alone.
+    spit(dir.file("big.rom"), "");
+    std::filesystem::resize_file(dir.file("big.rom"), std::uintmax_t(256) << 20);
+    EXPECT_NE(refusal([&] { ReadFont(dir.file("big.rom"), std::nullopt); }).find("give --cell WxH"),
+              std::string::npos);
+
+    ASSERT_EQ(::mkfifo(dir.file("video.rom").c_str(), 0600), 0);
+    std::thread rom([&] {
+        const int fd = ::open(dir.file("video.rom").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string bytes = dump(14);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(fd);
+    });
+    const GlyphTable table = ReadFont(dir.file("video.rom"), std::nullopt);
+    rom.join();
+    EXPECT_EQ(table.source.glyphHeight, 14);
 }
