@@ -44,6 +44,7 @@ std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
         "left out for reaching outside the 16 x 16 cell");
     add(report.countOf(Kind::BeyondLastCode), "beyond U+FFFF");
     add(report.countOf(Kind::Unmapped), "without a Unicode code");
+    add(report.countOf(Kind::PastFittingBudget), "past the fitting's budget");
     return why.empty() ? "the font holds none" : why;
 }
 

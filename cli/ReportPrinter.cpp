@@ -65,6 +65,11 @@ void PrintReport(std::ostream& err, const std::string& path, const glyphs::ReadR
                               " rendered alone at a smaller size, as at the font's own size they"
                               " reach above or below the cell (--no-fit leaves them as drawn):" +
                               codesOf(report[Kind::DrawnSmaller]));
+    if (const std::size_t past = report.countOf(Kind::PastFittingBudget))
+        PrintMessage(err, path + ": " + glyphs(past) +
+                              " left out, past what fitting a font to the cells may render"
+                              " (--no-fit leaves them as drawn):" +
+                              codesOf(report[Kind::PastFittingBudget]));
     if (const std::size_t moved = report.countOf(Kind::Moved))
         PrintMessage(err, path + ": " + glyphs(moved) +
                               " moved into their cells (columns 0 to 7 for a half-width"

@@ -64,6 +64,11 @@ struct ReadOptions {
     // its format's); for the formats whose rows take one.
     std::optional<std::string> charset;
     FormatOptionValues own;
+    // Where set, told how far a long reading is: glyphs rendered and fitted (done) of how many
+    // (total, which may grow as a stage starts), by the thread that reads, at most once for
+    // each few dozen glyphs and only when either changed. Unset, it costs nothing. The fonts
+    // read through FreeType tell it; the other formats read too fast to need it.
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 struct WriteOptions {

@@ -10,6 +10,7 @@ void ReadReport::count(Kind kind, unsigned code) {
 
 std::size_t ReadReport::leftOut() const {
     return countOf(Kind::BeyondLastCode) + countOf(Kind::Unmapped) +
+           countOf(Kind::PastFittingBudget) +
            (clipped ? countOf(Kind::TooLargeToCut) : countOf(Kind::NotFitting));
 }
 

@@ -34,15 +34,16 @@ std::string FirstCodesText(const Codes& codes, std::size_t total) {
 class ReadReport {
   public:
     enum class Kind {
-        BeyondLastCode,  // a code past U+FFFF, which no font of ours holds: left out
-        Unmapped,        // no Unicode code in the font's character set: left out
-        NotFitting,      // ink outside the cell: left out, or cut where clipped
-        TooLargeToCut,   // of NotFitting, too large to render at all: left out even when cutting
-        NotMoved,        // merge --align: kept where it was, as the move would put ink outside
-        Taken,           // merge: taken into the base font
-        Moved,           // moved into the half cell, its ink left or right of it as drawn
-        Narrowed,        // rendered again narrower, its ink wider than its cell as drawn
-        DrawnSmaller,    // rendered again smaller, its ink reaching above or below the cell
+        BeyondLastCode,     // a code past U+FFFF, which no font of ours holds: left out
+        Unmapped,           // no Unicode code in the font's character set: left out
+        NotFitting,         // ink outside the cell: left out, or cut where clipped
+        TooLargeToCut,      // of NotFitting, too large to render at all: left out even when cutting
+        NotMoved,           // merge --align: kept where it was, as the move would put ink outside
+        Taken,              // merge: taken into the base font
+        Moved,              // moved into the half cell, its ink left or right of it as drawn
+        Narrowed,           // rendered again narrower, its ink wider than its cell as drawn
+        DrawnSmaller,       // rendered again smaller, its ink reaching above or below the cell
+        PastFittingBudget,  // not fitted, as fitting the font's glyphs cost all it may: left out
     };
     struct Tally {
         std::size_t count = 0;
@@ -71,7 +72,7 @@ class ReadReport {
 
   private:
     Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
-    std::array<Tally, 9> tallies_;
+    std::array<Tally, 10> tallies_;
 };
 
 }  // namespace velmo::glyphs

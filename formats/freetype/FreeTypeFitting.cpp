@@ -64,33 +64,102 @@ bool fitsDown(const GlyphImage& image, const Ink& ink, int baseline) {
            baseline - image.top + ink.lastRow < font::CellSize;
 }
 
+// Glyphs drawn again a chunk at a time, the next ones not yet taken, so that a thread that
+// starts late, or whose glyphs cost more, takes fewer.
+constexpr std::size_t ChunkGlyphs = 32;
+
+// What fitting the glyphs may cost, in pixels rendered (each trial's bitmap, at least one):
+// PixelsPerGlyph for each glyph to fit, the font's total, however the glyphs spend it. A glyph
+// is fitted where what it and the glyphs before it (in the order of the codes) spent is within
+// the budget; from the first that is not, the glyphs are left out. Each glyph's spending is
+// its own, whichever thread draws it, so the glyphs left out are the same however the threads
+// share them; a thread stops drawing a glyph once the budget is spent for sure with it.
+class Budget {
+  public:
+    static constexpr std::uint64_t PixelsPerGlyph = 256 * 64 * 64;
+
+    explicit Budget(std::size_t glyphs)
+        : limit_(glyphs * PixelsPerGlyph),
+          spent_(glyphs),
+          past_(glyphs, 0),
+          chunkSpent_((glyphs + ChunkGlyphs - 1) / ChunkGlyphs) {}
+
+    void spend(std::size_t glyph, std::uint64_t pixels) {
+        spent_[glyph] += pixels;
+        chunkSpent_[glyph / ChunkGlyphs].fetch_add(pixels, std::memory_order_relaxed);
+    }
+    // The first glyph of the chunk from `from` to `to` that the budget does not reach, by what
+    // every glyph before it spent at the least (the earlier chunks may be drawing still), `to`
+    // where it reaches them all; those from there are marked past it. By the thread drawing
+    // the chunk.
+    std::size_t firstPast(std::size_t from, std::size_t to) {
+        std::uint64_t spent = 0;
+        for (std::size_t chunk = 0; chunk < from / ChunkGlyphs; ++chunk)
+            spent += chunkSpent_[chunk].load(std::memory_order_relaxed);
+        std::size_t glyph = from;
+        for (; glyph < to; ++glyph) {
+            spent += spent_[glyph];
+            if (spent > limit_) break;
+        }
+        for (std::size_t past = glyph; past < to; ++past) past_[past] = true;
+        return glyph;
+    }
+    // Once every thread is done: the first glyph not fitted within the budget, or the count.
+    std::size_t firstLeftOut() const {
+        std::uint64_t spent = 0;
+        for (std::size_t glyph = 0; glyph < spent_.size(); ++glyph) {
+            spent += spent_[glyph];
+            if (past_[glyph] || spent > limit_) return glyph;
+        }
+        return spent_.size();
+    }
+
+  private:
+    std::uint64_t limit_;
+    std::vector<std::uint64_t> spent_;  // each written by the thread drawing its chunk
+    std::vector<char> past_;            // the same; chars, not bits two threads would share
+    std::vector<std::atomic<std::uint64_t>> chunkSpent_;
+};
+
 // What a thread draws again with: a face of its own, the images of the chunks of glyphs it
 // takes (each chunk taken by one thread), and the rows it draws, kept in drawings of its own.
+// The glyphs are given by their place in `work`, in the order of the codes: the images drawn
+// again, each the first of the images of one glyph and cell width.
 struct Share {
     TrialSize& trial;
     const Rendering& rendering;
     RenderedGlyphs& rendered;
     std::deque<std::vector<std::uint8_t>>& drawings;
+    const std::vector<std::size_t>& work;
+    Budget& budget;
+    std::size_t chunkFrom = 0, chunkTo = 0;  // the chunk being drawn
 
-    // Whether the image is of a half- or full-width code, drawn from an outline, not blank.
-    bool fittable(std::size_t i) const {
-        const GlyphImage& image = rendered.images[i];
-        return image.columns && !image.tooLarge && rendered.outline[i] && image.bitmap.height;
+    GlyphImage& image(std::size_t glyph) const { return rendered.images[work[glyph]]; }
+    // Renders the glyph at the trial size, as its image was, counting what it cost.
+    bool renderAgain(std::size_t glyph, std::vector<std::uint8_t>& bytes, GlyphImage& drawn) {
+        drawn = image(glyph);
+        const bool drawnAgain =
+            RenderAlone(trial.face(), rendered.glyphIndex[work[glyph]], rendering, bytes, drawn);
+        budget.spend(glyph, drawnAgain
+                                ? std::max<std::uint64_t>(1, std::uint64_t(drawn.bitmap.width) *
+                                                                 std::uint64_t(drawn.bitmap.height))
+                                : 1);
+        return drawnAgain;
+    }
+    // Leaves out of pending the glyphs past the budget.
+    void withinBudget(std::vector<std::size_t>& pending) {
+        const std::size_t past = budget.firstPast(chunkFrom, chunkTo);
+        std::erase_if(pending, [past](std::size_t glyph) { return glyph >= past; });
     }
     // Takes a glyph drawn again in place of the one drawn first.
-    void take(std::size_t i, std::vector<std::uint8_t>& bytes, const GlyphImage& drawn) {
-        GlyphImage& image = rendered.images[i];
+    void take(std::size_t glyph, std::vector<std::uint8_t>& bytes, const GlyphImage& drawn) {
+        GlyphImage& image = this->image(glyph);
         const std::uint8_t* rows = drawings.emplace_back(std::move(bytes)).data();
         image.left = drawn.left;
         image.top = drawn.top;
         image.bitmap = drawn.bitmap;
         image.bitmap.rows = rows;
     }
-};
-
-// The images from `from` to `to`, not included.
-struct Chunk {
-    std::size_t from, to;
 };
 
 // Draws each glyph again `height` pixels high at the largest narrower width whose ink fits its
@@ -107,9 +176,8 @@ std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<std::siz
         if (!share.trial.set(width, height)) continue;
         std::vector<std::size_t> still;
         for (const std::size_t i : pending) {
-            GlyphImage drawn = share.rendered.images[i];
-            if (!RenderAlone(share.trial.face(), share.rendered.glyphIndex[i], share.rendering,
-                             bytes, drawn)) {
+            GlyphImage drawn;
+            if (!share.renderAgain(i, bytes, drawn)) {
                 still.push_back(i);
                 continue;
             }
@@ -120,45 +188,25 @@ std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<std::siz
                 unfit.push_back(i);
             } else {
                 share.take(i, bytes, drawn);
-                share.rendered.images[i].narrowed = true;
+                share.image(i).narrowed = true;
             }
         }
         pending = std::move(still);
+        share.withinBudget(pending);
     }
     unfit.insert(unfit.end(), pending.begin(), pending.end());
     return unfit;
 }
 
-// The ink of each of the chunk's images as first drawn (empty for one not fittable), measured
-// once for the two questions below.
-std::vector<Ink> inksOf(const Share& share, Chunk chunk) {
-    std::vector<Ink> inks(chunk.to - chunk.from);
-    for (std::size_t i = chunk.from; i < chunk.to; ++i)
-        if (share.fittable(i))
-            inks[i - chunk.from] = glyphs::InkOf(share.rendered.images[i].bitmap);
-    return inks;
-}
-
-// Of the chunk, the glyphs whose ink is wider than their cells.
-std::vector<std::size_t> tooWide(const Share& share, Chunk chunk, const std::vector<Ink>& inks) {
-    std::vector<std::size_t> wide;
-    for (std::size_t i = chunk.from; i < chunk.to; ++i)
-        if (share.fittable(i) && inks[i - chunk.from].columns() > share.rendered.images[i].columns)
-            wide.push_back(i);
-    return wide;
-}
-
-// Of the chunk, the glyphs whose ink reaches above or below the cell on the baseline, or is
-// still wider than their cells; a glyph narrowed since is measured again.
-std::vector<std::size_t> notFitting(const Share& share, Chunk chunk, const std::vector<Ink>& inks,
-                                    int baseline) {
+// Of the glyphs from `from` to `to`, those whose ink reaches above or below the cell on the
+// baseline, or is still wider than their cells; a glyph narrowed since is measured again.
+std::vector<std::size_t> notFitting(const Share& share, std::size_t from, std::size_t to,
+                                    const std::vector<Ink>& inks, int baseline) {
     std::vector<std::size_t> glyphs;
-    for (std::size_t i = chunk.from; i < chunk.to; ++i) {
-        if (!share.fittable(i)) continue;
-        const GlyphImage& image = share.rendered.images[i];
-        const Ink ink = image.narrowed ? glyphs::InkOf(image.bitmap) : inks[i - chunk.from];
-        if (!ink.empty() && (!fitsDown(image, ink, baseline) || ink.columns() > image.columns))
-            glyphs.push_back(i);
+    for (std::size_t i = from; i < to; ++i) {
+        const GlyphImage& image = share.image(i);
+        const Ink ink = image.narrowed ? glyphs::InkOf(image.bitmap) : inks[i];
+        if (!fitsDown(image, ink, baseline) || ink.columns() > image.columns) glyphs.push_back(i);
     }
     return glyphs;
 }
@@ -166,11 +214,9 @@ std::vector<std::size_t> notFitting(const Share& share, Chunk chunk, const std::
 // Draws each glyph alone at the largest size below the rendering's at which it fits: as drawn
 // there where its ink fits its columns and the rows on the baseline, narrowed there where its
 // ink is too wide and it fits the rows at the largest width whose ink fits its columns; marks
-// it smaller. A glyph no size fits is
-// left as it was.
+// it smaller. A glyph no size fits is left as it was.
 void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     std::vector<std::uint8_t> bytes;
-    RenderedGlyphs& rendered = share.rendered;
     const auto down = [baseline](const GlyphImage& drawn, const Ink& ink) {
         return fitsDown(drawn, ink, baseline);
     };
@@ -178,9 +224,8 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
         if (!share.trial.set(size, size)) continue;
         std::vector<std::size_t> still, wide;
         for (const std::size_t i : pending) {
-            GlyphImage drawn = rendered.images[i];
-            if (!RenderAlone(share.trial.face(), rendered.glyphIndex[i], share.rendering, bytes,
-                             drawn)) {
+            GlyphImage drawn;
+            if (!share.renderAgain(i, bytes, drawn)) {
                 still.push_back(i);
                 continue;
             }
@@ -191,46 +236,58 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
                 still.push_back(i);
             } else {
                 share.take(i, bytes, drawn);
-                rendered.images[i].advance = drawn.advance;
-                rendered.images[i].narrowed = false;
-                rendered.images[i].smaller = true;
+                GlyphImage& image = share.image(i);
+                image.advance = drawn.advance;
+                image.narrowed = false;
+                image.smaller = true;
             }
         }
+        share.withinBudget(wide);
         // Too wide at this size: narrowed here, or tried again smaller.
         const std::vector<std::size_t> unfit = narrowAt(share, size, wide, down);
         for (const std::size_t i : wide)
             if (std::find(unfit.begin(), unfit.end(), i) == unfit.end())
-                rendered.images[i].smaller = true;
+                share.image(i).smaller = true;
         still.insert(still.end(), unfit.begin(), unfit.end());
         std::sort(still.begin(), still.end());
+        share.withinBudget(still);
         pending = std::move(still);
     }
 }
 
-// Images a thread takes at a time, the next ones not yet taken: the glyphs to draw again
-// gather in some blocks of codes, and a thread may start late.
-constexpr std::size_t ChunkImages = 256;
-
-// Narrows and draws smaller the glyphs that need it, in the face given, taking chunks of them
-// until none is left.
+// Narrows and draws smaller the glyphs of work, which need it, in the face given, taking
+// chunks of them until none is left; inks are theirs as first drawn. The thread that reads
+// tells the progress.
 void fitChunks(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
                RenderedGlyphs& rendered, std::deque<std::vector<std::uint8_t>>& drawings,
-               std::atomic<std::size_t>& nextChunk) {
+               const std::vector<std::size_t>& work, const std::vector<Ink>& inks, Budget& budget,
+               std::atomic<std::size_t>& nextChunk, Progress& progress, bool tells) {
     TrialSize trial(face);
-    Share share{trial, rendering, rendered, drawings};
+    Share share{trial, rendering, rendered, drawings, work, budget};
     // Narrowed where the ink is too wide, at the font's size and wherever it is drawn smaller
     // alike: to the largest width whose ink fits its columns, where on a baseline its ink then
     // fits the rows too.
     const auto down = [&](const GlyphImage& drawn, const Ink& ink) {
         return !baseline || fitsDown(drawn, ink, *baseline);
     };
-    const std::size_t count = rendered.images.size();
-    for (std::size_t from = nextChunk.fetch_add(ChunkImages); from < count;
-         from = nextChunk.fetch_add(ChunkImages)) {
-        const Chunk chunk{from, std::min(count, from + ChunkImages)};
-        const std::vector<Ink> inks = inksOf(share, chunk);
-        narrowAt(share, rendering.pixels, tooWide(share, chunk, inks), down);
-        if (baseline) drawSmaller(share, *baseline, notFitting(share, chunk, inks, *baseline));
+    const std::size_t count = work.size();
+    for (std::size_t from = nextChunk.fetch_add(ChunkGlyphs); from < count;
+         from = nextChunk.fetch_add(ChunkGlyphs)) {
+        if (tells) progress.tell();
+        share.chunkFrom = from;
+        share.chunkTo = std::min(count, from + ChunkGlyphs);
+        std::vector<std::size_t> wide;
+        for (std::size_t i = from; i < share.chunkTo; ++i)
+            if (inks[i].columns() > share.image(i).columns) wide.push_back(i);
+        // Past the budget already, where the chunks before spent it.
+        share.withinBudget(wide);
+        narrowAt(share, rendering.pixels, wide, down);
+        if (baseline) {
+            std::vector<std::size_t> low = notFitting(share, from, share.chunkTo, inks, *baseline);
+            share.withinBudget(low);
+            drawSmaller(share, *baseline, low);
+        }
+        progress.count(share.chunkTo - from);
     }
 }
 
@@ -240,7 +297,7 @@ void centre(GlyphImage& image) {
         image.left += (font::CellSize - image.advance) / 2;
 }
 
-// Below this many glyphs that may be drawn again, a second thread costs more than it saves.
+// Below this many glyphs to draw again, a second thread costs more than it saves.
 constexpr std::size_t RedrawnWorthAThread = 128;
 
 }  // namespace
@@ -251,34 +308,66 @@ bool OnThePlayersGrid(std::span<const int> advances, int pixels) {
     return 2 * std::size_t(onGrid) > advances.size();
 }
 
-void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                   std::optional<int> baseline, RenderedGlyphs& rendered) {
+std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
+                                    const Rendering& rendering, std::optional<int> baseline,
+                                    RenderedGlyphs& rendered, Progress& progress) {
     std::vector<int> halfWidthAdvances;
     for (const GlyphImage& image : rendered.images)
         if (charsets::TextWidthOf(image.code) == 1) halfWidthAdvances.push_back(image.advance);
-    if (OnThePlayersGrid(halfWidthAdvances, rendering.pixels)) return;
-    std::size_t fittable = 0;
-    for (GlyphImage& image : rendered.images) {
+    if (OnThePlayersGrid(halfWidthAdvances, rendering.pixels)) return {};
+    Images& images = rendered.images;
+    FT_UInt largest = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        GlyphImage& image = images[i];
+        largest = std::max(largest, rendered.glyphIndex[i]);
         if (image.advance <= 0) continue;  // a mark keeps the rule of marks
         const int width = charsets::TextWidthOf(image.code);
         if (width == 1) image.columns = font::HalfCell;
         if (width == 2) image.columns = font::CellSize;
-        if (image.columns && image.bitmap.width > image.columns) ++fittable;
     }
+    // Every image of one glyph and cell width ends the same: each such glyph is fitted once,
+    // in its first image (its place in work), which the others then copy. Glyph indices are
+    // below the face's count of glyphs, as each loaded.
+    constexpr std::uint32_t None = ~std::uint32_t(0);
+    std::vector<std::uint32_t> firstOf(2 * (std::size_t(largest) + 1), None);
+    std::vector<std::uint32_t> sharing(images.size(), None);  // each image's first, if another
+    std::vector<std::size_t> work;
+    std::vector<Ink> inks;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const GlyphImage& image = images[i];
+        if (!image.columns || image.tooLarge || !rendered.outline[i] || !image.bitmap.height)
+            continue;
+        const std::size_t key =
+            2 * std::size_t(rendered.glyphIndex[i]) + (image.columns == font::CellSize);
+        if (firstOf[key] != None) {
+            sharing[i] = firstOf[key];
+            continue;
+        }
+        firstOf[key] = std::uint32_t(i);
+        const Ink ink = glyphs::InkOf(image.bitmap);
+        if (ink.empty()) continue;
+        if (ink.columns() > image.columns || (baseline && !fitsDown(image, ink, *baseline))) {
+            work.push_back(i);
+            inks.push_back(ink);
+        }
+    }
+    progress.expect(work.size());
+
     // The glyphs are shared between two threads where enough may be drawn again; each writes
     // only the images of the chunks it takes, and keeps their rows in drawings of its own. A
     // helper that cannot open the face again takes none.
+    Budget budget(work.size());
     std::deque<std::vector<std::uint8_t>> helperDrawings;
     std::atomic<std::size_t> nextChunk{0};
     std::exception_ptr thrown;
     std::thread helper;
-    if (fittable >= RedrawnWorthAThread && std::thread::hardware_concurrency() >= 2) try {
+    if (work.size() >= RedrawnWorthAThread && std::thread::hardware_concurrency() >= 2) try {
             helper = std::thread([&] {
                 try {
                     ThreadFace own;
                     if (!own.open(bytes, rendering)) return;
-                    fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings,
-                              nextChunk);
+                    fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings, work,
+                              inks, budget, nextChunk, progress, false);
                 } catch (...) {
                     thrown = std::current_exception();
                 }
@@ -292,12 +381,44 @@ void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& render
             if (thread.joinable()) thread.join();
         }
     } join{helper};
-    fitChunks(face, rendering, baseline, rendered, rendered.narrowedBytes, nextChunk);
+    fitChunks(face, rendering, baseline, rendered, rendered.narrowedBytes, work, inks, budget,
+              nextChunk, progress, true);
     if (helper.joinable()) helper.join();
     if (thrown) std::rethrow_exception(thrown);
+    progress.tell();
     for (std::vector<std::uint8_t>& drawing : helperDrawings)
         rendered.narrowedBytes.push_back(std::move(drawing));
-    for (GlyphImage& image : rendered.images) centre(image);
+
+    // Each image sharing a glyph its first's, as fitted; then the glyphs past the budget are
+    // left out, with every image that shares them.
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (sharing[i] != None) {
+            const unsigned code = images[i].code;
+            images[i] = images[sharing[i]];
+            images[i].code = code;
+        }
+    std::vector<char> leftOut(images.size(), 0);
+    for (std::size_t glyph = budget.firstLeftOut(); glyph < work.size(); ++glyph)
+        leftOut[work[glyph]] = 1;
+    std::vector<unsigned> codesLeftOut;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (leftOut[sharing[i] == None ? i : sharing[i]]) {
+            codesLeftOut.push_back(images[i].code);
+            continue;
+        }
+        centre(images[i]);
+        if (kept != i) {
+            images[kept] = images[i];
+            rendered.glyphIndex[kept] = rendered.glyphIndex[i];
+            rendered.outline[kept] = rendered.outline[i];
+        }
+        ++kept;
+    }
+    images.resize(kept);
+    rendered.glyphIndex.resize(kept);
+    rendered.outline.resize(kept);
+    return codesLeftOut;
 }
 
 }  // namespace velmo::formats::freetype

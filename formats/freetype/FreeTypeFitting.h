@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "formats/freetype/FreeTypeRender.h"
 
@@ -27,9 +28,15 @@ bool OnThePlayersGrid(std::span<const int> advances, int pixels);
 // - a full-width glyph advancing less than 16 columns is centred by its advance, the odd
 //   column to the right.
 // Glyphs drawn again are marked narrowed or smaller. The face's size stays as it was.
+// Each glyph is fitted once for each cell width it takes, however many codes share it, and the
+// codes sharing it take the same image. Fitting may render 16 x 64 x 64 pixels for each glyph
+// it draws again, in all (what a font of many narrow sizes needs many times over); the glyphs
+// past that budget, in the order of their codes, are left out, and their codes returned in
+// that order. Each glyph drawn again counts once in progress.
 // The face is that of the font in bytes, which a second thread opens again where there are
 // enough glyphs to share.
-void FitToTheCells(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                   std::optional<int> baseline, RenderedGlyphs& rendered);
+std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
+                                    const Rendering& rendering, std::optional<int> baseline,
+                                    RenderedGlyphs& rendered, Progress& progress);
 
 }  // namespace velmo::formats::freetype

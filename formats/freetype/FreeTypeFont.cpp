@@ -171,9 +171,10 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     const auto sampleAt = [](RenderedGlyphs& sample) {
         return sample.images.empty() ? nullptr : &sample;
     };
+    Progress progress(options.progress);
     RenderedGlyphs rendered =
         RenderGlyphs(bytes, face.get(), rendering, wideApart ? narrowEntries : entries,
-                     sampleAt(sizes.halfSample));
+                     sampleAt(sizes.halfSample), GlyphsWorthAThread, &progress);
     RenderedGlyphs wide;
     Rendering wideRendering = rendering;
     if (wideApart && !wideEntries.empty()) {
@@ -181,8 +182,8 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         if (const FT_Error error = ApplySize(face.get(), wideRendering))
             throw glyphs::FormatError("cannot be set to " + std::to_string(sizes.wide) +
                                       " px: " + Reason(error));
-        wide =
-            RenderGlyphs(bytes, face.get(), wideRendering, wideEntries, sampleAt(sizes.wideSample));
+        wide = RenderGlyphs(bytes, face.get(), wideRendering, wideEntries,
+                            sampleAt(sizes.wideSample), GlyphsWorthAThread, &progress);
     }
     std::vector<CodeFailure> failed = rendered.failed;
     failed.insert(failed.end(), wide.failed.begin(), wide.failed.end());
@@ -193,11 +194,18 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
             (bitmap ? "this strike" : std::to_string(rendering.pixels) + " px") +
             "; try a larger --size");
     if (!bitmap && options.fit) {
+        std::vector<unsigned> pastBudget;
         if (!wide.images.empty()) {
-            FitToTheCells(bytes, face.get(), wideRendering, sizes.baseline, wide);
+            pastBudget =
+                FitToTheCells(bytes, face.get(), wideRendering, sizes.baseline, wide, progress);
             ApplySize(face.get(), rendering);
         }
-        FitToTheCells(bytes, face.get(), rendering, sizes.baseline, rendered);
+        const std::vector<unsigned> half =
+            FitToTheCells(bytes, face.get(), rendering, sizes.baseline, rendered, progress);
+        pastBudget.insert(pastBudget.end(), half.begin(), half.end());
+        std::sort(pastBudget.begin(), pastBudget.end());
+        for (const unsigned code : pastBudget)
+            table.report.count(glyphs::ReadReport::Kind::PastFittingBudget, code);
     }
     Images images = wide.images.empty() ? std::move(rendered.images)
                                         : MergedByCode(rendered.images, wide.images);

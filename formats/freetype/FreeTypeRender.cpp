@@ -112,13 +112,14 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
 // it serves for messages.
 void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
                  std::atomic<std::size_t>& nextChunk, int thread, int threads, Images& images,
-                 std::vector<RowsAt>& at, ThreadOutput& output) {
+                 std::vector<RowsAt>& at, ThreadOutput& output, Progress& progress) {
     // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
     constexpr std::size_t BytesPerGlyph = 32;
     output.bytes.reserve(glyphs.size() / std::size_t(threads) * BytesPerGlyph);
     for (std::size_t chunk = nextChunk.fetch_add(ChunkGlyphs); chunk < glyphs.size();
          chunk = nextChunk.fetch_add(ChunkGlyphs)) {
         const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
+        if (thread == 0) progress.tell();
         for (std::size_t i = chunk; i < end; ++i) {
             if (at[i].reused) continue;
             bool tooLarge = false;
@@ -154,10 +155,20 @@ void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry
                 return;
             }
         }
+        progress.count(end - chunk);
     }
 }
 
 }  // namespace
+
+void Progress::tell() {
+    if (!tell_) return;
+    const std::size_t done = std::min(done_.load(std::memory_order_relaxed), total_);
+    if (done == toldDone_ && total_ == toldTotal_) return;
+    toldDone_ = done;
+    toldTotal_ = total_;
+    (*tell_)(done, total_);
+}
 
 bool ThreadFace::open(std::string_view bytes, const Rendering& rendering) {
     FT_Library opened = nullptr;
@@ -200,7 +211,9 @@ FT_Error ApplySize(FT_Face face, const Rendering& rendering) {
 
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
                             const std::vector<Entry>& entries, RenderedGlyphs* reuse,
-                            std::size_t worthAThread) {
+                            std::size_t worthAThread, Progress* told) {
+    Progress none;
+    Progress& progress = told ? *told : none;
     // Each glyph once, however many codes share it: a font may map every code to one glyph.
     // The list rendered is in the order of the codes, each glyph with the first code it serves;
     // slotOf finds a glyph's place in it, by a table where the glyph indices are few enough.
@@ -243,6 +256,7 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
             rowsAt[slot].outline = reuse->outline[k];
             rowsAt[slot].tooLarge = reuse->images[k].tooLarge;
         }
+    progress.expect(glyphs.size());
     std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
     std::atomic<std::size_t> nextChunk{0};
     {
@@ -265,7 +279,7 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
                         ThreadFace own;
                         if (!own.open(bytes, rendering)) return;
                         renderTurns(own.face.get(), rendering, glyphs, nextChunk, thread, threads,
-                                    rendered, rowsAt, output);
+                                    rendered, rowsAt, output, progress);
                     } catch (...) {
                         output.thrown = std::current_exception();
                     }
@@ -277,13 +291,14 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
             }
         try {
             renderTurns(face, rendering, glyphs, nextChunk, 0, threads, rendered, rowsAt,
-                        outputs[0]);
+                        outputs[0], progress);
         } catch (...) {
             outputs[0].thrown = std::current_exception();
         }
     }
     for (const ThreadOutput& output : outputs)
         if (output.thrown) std::rethrow_exception(output.thrown);
+    progress.tell();
     std::vector<std::string_view> failedBecause(glyphs.size());
     for (const ThreadOutput& output : outputs) {
         if (!output.error.empty()) throw glyphs::FormatError(output.error);

@@ -6,9 +6,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,30 @@ struct Rendering {
 
 // Sets the face to the rendering's strike or size.
 FT_Error ApplySize(FT_Face face, const Rendering& rendering);
+
+// Glyphs rendered and fitted of how many, told to the reader's callback, where it has one, by
+// the thread that reads: the others only count. The total grows as each stage starts (the
+// glyphs of a rendering, then those its fitting draws again).
+class Progress {
+  public:
+    using Callback = std::function<void(std::size_t done, std::size_t total)>;
+    Progress() = default;
+    explicit Progress(const Callback& tell) : tell_(tell ? &tell : nullptr) {}
+    bool wanted() const { return tell_ != nullptr; }
+    // The reading thread only.
+    void expect(std::size_t more) { total_ += more; }
+    // Any thread.
+    void count(std::size_t more) {
+        if (tell_) done_.fetch_add(more, std::memory_order_relaxed);
+    }
+    // The reading thread only: calls the callback where anything changed since it last did.
+    void tell();
+
+  private:
+    const Callback* tell_ = nullptr;
+    std::size_t total_ = 0, toldDone_ = 0, toldTotal_ = 0;
+    std::atomic<std::size_t> done_{0};
+};
 
 // A face of its own for another thread: a FreeType face serves one thread at a time.
 struct ThreadFace {
@@ -86,10 +112,12 @@ constexpr std::size_t GlyphsWorthAThread = 4096;
 // reuse, rendered already at that size, are taken from it (its rows then kept with the
 // result's) instead of rendered again. The threads take chunks of the glyphs in turn, so that a
 // helper that starts late, or cannot open the face again, leaves the rest to the first thread.
-// Rethrows what stopped a thread, every thread joined first.
+// Each glyph rendered counts once in progress, where given. Rethrows what stopped a thread,
+// every thread joined first.
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
                             const std::vector<Entry>& entries, RenderedGlyphs* reuse = nullptr,
-                            std::size_t worthAThread = GlyphsWorthAThread);
+                            std::size_t worthAThread = GlyphsWorthAThread,
+                            Progress* progress = nullptr);
 
 // The images of both, in the order of their codes (each in that order already).
 Images MergedByCode(const Images& first, const Images& second);

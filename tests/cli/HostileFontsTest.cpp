@@ -107,6 +107,31 @@ TEST(HostileFonts, EndWithAMessageWithinAGigabyte) {
         << info.err;
 }
 
+// Fitting costs what the distinct glyphs cost: 2,000 codes sharing a zigzag of 400 points, each
+// drawn narrower and smaller, are fitted once for the half cell and once for the whole. Four
+// squares at --size 64 cost more than the budget of fitting: the last is left out, and said.
+TEST(HostileFonts, FittingCostsItsGlyphsNotItsCodesWithinABudget) {
+    TempDir dir;
+    const std::string out = dir.file("OUT.FOT");
+    const std::string shared = Hostile + "wide-glyph-2000-codes.ttf";
+    const Outcome converted = withinAGigabyte({"convert", shared, out});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(converted.err.find(shared + ": 1997 glyphs rendered narrower"), std::string::npos)
+        << converted.err;
+    EXPECT_NE(converted.err.find(shared + ": 1997 glyphs rendered alone at a smaller size"),
+              std::string::npos)
+        << converted.err;
+
+    const std::string squares = Hostile + "squares-past-the-budget.ttf";
+    const Outcome past = withinAGigabyte({"convert", squares, out, "--size", "64"});
+    EXPECT_EQ(past.status, 0) << past.err;
+    EXPECT_NE(past.err.find("velmo-font: " + squares +
+                            ": 1 glyph left out, past what fitting a font to the cells may "
+                            "render (--no-fit leaves them as drawn): U+2503\n"),
+              std::string::npos)
+        << past.err;
+}
+
 // Whatever the reader, a font of which no glyph remains is refused by each command that would
 // use its glyphs, with the reason, and nothing is written.
 TEST(HostileFonts, AFontWithNoGlyphLeftIsRefusedByEveryCommandThatUsesIt) {
