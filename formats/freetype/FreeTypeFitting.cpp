@@ -66,7 +66,7 @@ bool fitsDown(const GlyphImage& image, const Ink& ink, int baseline) {
 
 // Glyphs drawn again a chunk at a time, the next ones not yet taken, so that a thread that
 // starts late, or whose glyphs cost more, takes fewer.
-constexpr std::size_t ChunkGlyphs = 32;
+constexpr std::size_t ChunkGlyphs = 8;
 
 // What fitting the glyphs may cost, in pixels rendered (each trial's bitmap, at least one):
 // PixelsPerGlyph for each glyph to fit, the font's total, however the glyphs spend it. A glyph
@@ -297,8 +297,11 @@ void centre(GlyphImage& image) {
         image.left += (font::CellSize - image.advance) / 2;
 }
 
-// Below this many glyphs to draw again, a second thread costs more than it saves.
-constexpr std::size_t RedrawnWorthAThread = 128;
+// Below this many glyphs to draw again for each, another thread costs more than it saves.
+constexpr std::size_t RedrawnWorthAThread = 64;
+// Threads that fit at most: each opens the face again, and fitting is the costliest step of a
+// reading where a font's glyphs are drawn again at many sizes.
+constexpr unsigned MostFittingThreads = 8;
 
 }  // namespace
 
@@ -353,41 +356,51 @@ std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
     }
     progress.expect(work.size());
 
-    // The glyphs are shared between two threads where enough may be drawn again; each writes
-    // only the images of the chunks it takes, and keeps their rows in drawings of its own. A
-    // helper that cannot open the face again takes none.
+    // The glyphs are shared between threads where enough may be drawn again; each writes only
+    // the images of the chunks it takes, and keeps their rows in drawings of its own. A helper
+    // that cannot open the face again takes none.
     Budget budget(work.size());
-    std::deque<std::vector<std::uint8_t>> helperDrawings;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helping =
+        cores < 2 ? 0
+                  : std::min({std::size_t(std::min(cores, MostFittingThreads) - 1),
+                              work.size() / RedrawnWorthAThread});
+    std::vector<std::deque<std::vector<std::uint8_t>>> helperDrawings(helping);
+    std::vector<std::exception_ptr> thrown(helping);
     std::atomic<std::size_t> nextChunk{0};
-    std::exception_ptr thrown;
-    std::thread helper;
-    if (work.size() >= RedrawnWorthAThread && std::thread::hardware_concurrency() >= 2) try {
-            helper = std::thread([&] {
+    std::vector<std::thread> helpers;
+    // Every helper is joined on every way out, a failure to start one included.
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& thread : threads)
+                if (thread.joinable()) thread.join();
+        }
+    } joinAll{helpers};
+    helpers.reserve(helping);
+    for (std::size_t k = 0; k < helping; ++k) try {
+            helpers.emplace_back([&, k] {
                 try {
                     ThreadFace own;
                     if (!own.open(bytes, rendering)) return;
-                    fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings, work,
-                              inks, budget, nextChunk, progress, false);
+                    fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings[k],
+                              work, inks, budget, nextChunk, progress, false);
                 } catch (...) {
-                    thrown = std::current_exception();
+                    thrown[k] = std::current_exception();
                 }
             });
         } catch (const std::system_error&) {
-            // No room for a second thread: this one takes every chunk.
+            break;  // no room for another thread: those started take every chunk
         }
-    struct Join {
-        std::thread& thread;
-        ~Join() {
-            if (thread.joinable()) thread.join();
-        }
-    } join{helper};
     fitChunks(face, rendering, baseline, rendered, rendered.narrowedBytes, work, inks, budget,
               nextChunk, progress, true);
-    if (helper.joinable()) helper.join();
-    if (thrown) std::rethrow_exception(thrown);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : thrown)
+        if (failure) std::rethrow_exception(failure);
     progress.tell();
-    for (std::vector<std::uint8_t>& drawing : helperDrawings)
-        rendered.narrowedBytes.push_back(std::move(drawing));
+    for (auto& drawings : helperDrawings)
+        for (std::vector<std::uint8_t>& drawing : drawings)
+            rendered.narrowedBytes.push_back(std::move(drawing));
 
     // Each image sharing a glyph its first's, as fitted; then the glyphs past the budget are
     // left out, with every image that shares them.
