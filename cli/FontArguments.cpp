@@ -8,6 +8,7 @@
 
 #include "CodeArgument.h"
 #include "Messages.h"
+#include "ProgressLine.h"
 #include "charsets/Charsets.h"
 #include "cli/FontByName.h"
 #include "cli/ReportPrinter.h"
@@ -25,8 +26,15 @@ Failure FailureOn(const std::string& path, const font::EInOutError& error) {
 
 glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
                                     std::ostream& err, const formats::ReadOptions& options) {
-    glyphs::GlyphTable table =
-        OnFile(path, [&] { return formats::ReadFont(path, format, options); });
+    glyphs::GlyphTable table = [&] {
+        // A font rendered and fitted glyph by glyph can take seconds: a person at a terminal
+        // sees how far it is, cleared before the report is printed.
+        ProgressLine progress("glyphs rendered", err);
+        formats::ReadOptions reading = options;
+        if (!reading.progress && ProgressLine::OnTerminal(err))
+            reading.progress = progress.callback();
+        return OnFile(path, [&] { return formats::ReadFont(path, format, reading); });
+    }();
     PrintReport(err, path, table.report);
     return table;
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/ProgressLine.h"
+#include "support/TestFiles.h"
 
 using velmo::cli::ProgressLine;
 using namespace std::chrono_literals;
@@ -81,4 +82,36 @@ TEST(ProgressLine, TellsATerminalFromAnythingElse) {
     ::waitpid(piped, &status, 0);
     ::close(channel[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+}
+
+// A conversion that takes seconds shows how many glyphs are rendered of how many on a terminal,
+// and clears the line before its messages; piped, its standard error holds only the messages.
+TEST(ProgressLine, AConversionOfSecondsShowsItsGlyphsOnATerminal) {
+#ifdef VELMO_SANITIZE
+    GTEST_SKIP() << "the sanitizers make the costly font's conversion take minutes";
+#endif
+    velmo::testing::TempDir dir;
+    const std::string font = VELMO_SOURCE_DIR "/tests/fuzz/costly/freetype/wide-glyphs-500.ttf";
+    const std::string out = dir.file("OUT.FOT");
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(VELMO_FONT_PROGRAM, VELMO_FONT_PROGRAM, "convert", font.c_str(), out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << shown;
+    const std::size_t line = shown.find("\r\x1b[Kglyphs rendered: ");
+    ASSERT_NE(line, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" of ", line), std::string::npos) << shown;
+    const std::size_t message = shown.find("velmo-font: ", line);
+    ASSERT_NE(message, std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("\r\x1b[K", message), message - 4) << "cleared before the messages";
 }
