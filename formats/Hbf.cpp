@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,25 +92,6 @@ std::optional<charsets::Charset> schemeSet(const std::string& scheme) {
         return mapped("JIS X 0208 (EUC-JP)", "EUC-JP");
     if (name.starts_with("unicode")) return charsets::Charset::Unicode();
     return std::nullopt;
-}
-
-glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
-    // Its folder is where the header lies; a pipe, a device or standard input lies nowhere.
-    if (input.name() == "standard input")
-        throw glyphs::FormatError(
-            "an HBF font read from standard input has no folder for its bitmap files");
-    if (!input.regularFile())
-        throw glyphs::FormatError(
-            "an HBF font not read from a regular file has no folder for its bitmap files");
-    // The folder the file really lies in, not the one its name goes through: /dev/stdin
-    // redirected from a header, or a link to one, names a folder the header is not in.
-    std::error_code failed;
-    const std::filesystem::path real = std::filesystem::canonical(input.name(), failed);
-    if (failed)
-        throw glyphs::FormatError(
-            "an HBF font whose file has no name on disk has no folder for its bitmap files");
-    const FolderFiles folder(real.parent_path().string());
-    return AsTheyAre(ReadHbf(input.whole(), folder, options.clip, options.charset), options);
 }
 
 // A step on a bitmap file, its failures said as the font's: a name that may not be read, or a
@@ -209,8 +191,13 @@ bool LooksLikeHbf(std::string_view start) {
     return start.substr(0, Signature.size()) == Signature;
 }
 
-glyphs::GlyphTable ReadHbf(std::string_view header, const FolderFiles& folder, bool clip,
-                           const std::optional<std::string>& charset) {
+namespace {
+
+// The header read whole, and its folder asked for only then: a damaged header says what is
+// wrong with it wherever it was read from.
+glyphs::GlyphTable readHeader(std::string_view header,
+                              const std::function<const FolderFiles&()>& folderOf, bool clip,
+                              const std::optional<std::string>& charset) {
     if (!LooksLikeHbf(header)) fail(1, "expected HBF_START_FONT");
     std::istringstream lines{std::string(header)};
     std::string text, scheme;
@@ -290,7 +277,7 @@ glyphs::GlyphTable ReadHbf(std::string_view header, const FolderFiles& folder, b
         for (unsigned code = range.first; code <= range.last; ++code) count += takesGlyph(code);
         needs.push_back(count * glyphBytes);
     }
-    const BitmapBytes files(folder, ranges, needs, header.size());
+    const BitmapBytes files(folderOf(), ranges, needs, header.size());
     std::size_t glyphs = 0;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const CodeRange& range = ranges[i];
@@ -315,6 +302,39 @@ glyphs::GlyphTable ReadHbf(std::string_view header, const FolderFiles& folder, b
     mapper.report(table);
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
     return table;
+}
+
+glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
+    // Its folder is where the header lies; a pipe, a device or standard input lies nowhere, and
+    // the folder is that of the file itself, not of a name that leads to it: /dev/stdin
+    // redirected from a header, or a link to one, names a folder the header is not in.
+    std::string noFolder;
+    std::filesystem::path real;
+    if (input.name() == "standard input") {
+        noFolder = "an HBF font read from standard input has no folder for its bitmap files";
+    } else if (!input.regularFile()) {
+        noFolder = "an HBF font not read from a regular file has no folder for its bitmap files";
+    } else {
+        std::error_code failed;
+        real = std::filesystem::canonical(input.name(), failed);
+        if (failed)
+            noFolder =
+                "an HBF font whose file has no name on disk has no folder for its bitmap files";
+    }
+    std::optional<FolderFiles> folder;
+    const auto folderOf = [&]() -> const FolderFiles& {
+        if (!noFolder.empty()) throw glyphs::FormatError(noFolder);
+        return folder.emplace(real.parent_path().string());
+    };
+    return AsTheyAre(readHeader(input.whole(), folderOf, options.clip, options.charset), options);
+}
+
+}  // namespace
+
+glyphs::GlyphTable ReadHbf(std::string_view header, const FolderFiles& folder, bool clip,
+                           const std::optional<std::string>& charset) {
+    return readHeader(
+        header, [&]() -> const FolderFiles& { return folder; }, clip, charset);
 }
 
 extern constinit const FormatRow HbfFormat = {

@@ -177,6 +177,9 @@ TEST(Hbf, AHeaderThatIsNoRegularFileHasNoFolder) {
     EXPECT_EQ(refusal([&] { ReadFontBytes(text, &HbfFormat, "song.hbf"); }),
               "song.hbf: an HBF font not read from a regular file has no folder for its bitmap "
               "files");
+    // A damaged header says what is wrong with it, wherever it was read from.
+    EXPECT_EQ(refusal([&] { ReadFontBytes("HBF_START_FONT 1.1\n", &HbfFormat, "song.hbf"); }),
+              "song.hbf:1: no HBF_END_FONT");
 }
 
 // Only the bytes the ranges need are read, once however many names and ranges share them, and

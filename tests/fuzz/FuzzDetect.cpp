@@ -6,6 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "formats/FontFormats.h"
+#include "formats/Hbf.h"
 #include "formats/RecordFiles.h"
 #include "formats/io/GzipStream.h"
 
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto inMemory = fuzz::attempt(
         [&] { return formats::ReadFontBytes(bytes, *format, path); }, &inMemoryMessage);
     fuzz::check(table.has_value() == inMemory.has_value(), "a file reads as its bytes do");
-    fuzz::check(message == inMemoryMessage, "a file is refused as its bytes are");
+    // An HBF header's bitmap files lie in its folder, which bytes in memory have none of: the
+    // two are refused alike, each for its own reason (the hbf target holds the folder's rule).
+    if (*format != &formats::HbfFormat)
+        fuzz::check(message == inMemoryMessage, "a file is refused as its bytes are");
     if (table) fuzz::check(fuzz::sameGlyphs(*table, *inMemory), "the same glyphs");
     return 0;
 }
