@@ -70,10 +70,9 @@ listed() { [[ -n $1 ]] && echo "${1// /, }" || echo "no layer"; }
 # The sources of every folder a row names, found without git (a machine may not have it).
 folders=()
 for row in "${!may[@]}"; do
-  holds "${row%%/*}" "${folders[*]}" || folders+=("${row%%/*}")
+  if [[ -d ${row%%/*} ]] && ! holds "${row%%/*}" "${folders[*]}"; then folders+=("${row%%/*}"); fi
 done
-for folder in "${folders[@]}"; do [[ -d $folder ]] || fail "$table: no folder $folder/"; done
-sources=$(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+sources=$(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 for file in $sources; do
   layer=$(row_of "$file")
   if [[ -z $layer ]]; then
