@@ -1,32 +1,14 @@
 #!/usr/bin/env bash
-# Checks what the compiler does not: that each layer includes only the layers it may use and
-# the libraries that are its own, and that clang-format would change no source. Names each
-# include that breaks a rule (file, line, the include and the rule) and each unformatted file.
+# Checks what the compiler does not: that each source includes only the layers its row in
+# cmake/layers.txt allows and only the libraries that row's folder may use, that no include
+# climbs with .. or names an absolute path (either would step around the include path CMake
+# gives each target from the same rows), and that clang-format would change no source. Names
+# each include that breaks a rule (file, line, the include and the rule) and each unformatted file.
 #   scripts/check.sh [ROOT]       (ROOT: the tree to check, by default this one)
 set -euo pipefail
 root=$(realpath "${1:-$(dirname "$0")/..}")
 cd "$root"
-
-# The layers each folder may include, its own among them (ARCHITECTURE.md draws the same).
-declare -A may=(
-  [font]="font"
-  [glyphs]="font glyphs"
-  [charsets]="font glyphs charsets"
-  [formats]="font glyphs charsets formats"
-  [render]="font glyphs charsets formats render"
-  [ui]="font ui"
-  [app]="font ui"
-  [cli]="font glyphs charsets formats render cli"
-)
-# Libraries with headers of their own, and the only layers that may include them.
-declare -A library_of=(
-  [Q]="Qt" [ft2build.h]="FreeType" [png.h]="libpng" [zlib.h]="zlib" [iconv.h]="iconv"
-  [fontconfig/]="fontconfig" [taglib/]="TagLib"
-)
-declare -A library_may=(
-  [Qt]="ui app" [FreeType]="formats" [libpng]="formats" [zlib]="formats" [iconv]="charsets"
-  [fontconfig]="charsets cli" [TagLib]="cli"
-)
+table=cmake/layers.txt
 
 failures=0
 fail() {
@@ -34,40 +16,101 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A source file's layer: its top folder, or for a test the folder under tests/ it mirrors.
-layer_of() {
-  local path=$1
-  [[ $path == tests/* ]] && path=${path#tests/}
-  echo "${path%%/*}"
+# The rows: may[FOLDER] the layers its sources may include; library_globs[NAME] the patterns
+# of a library's headers, library_may[NAME] the folders that may include them.
+declare -A may=() library_globs=() library_may=()
+libraries=()
+[[ -f $table ]] || { echo "check: no $table in $root" >&2; exit 1; }
+while IFS= read -r row; do
+  row=${row%%#*}
+  if [[ $row =~ ^([a-z/]+):(.*)$ ]]; then
+    read -ra layers <<<"${BASH_REMATCH[2]}"
+    may[${BASH_REMATCH[1]}]="${layers[*]}"
+  elif [[ $row =~ ^library\ +([^ ]+)\ +(.*):(.*)$ ]]; then
+    libraries+=("${BASH_REMATCH[1]}")
+    library_globs[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+    read -ra folders <<<"${BASH_REMATCH[3]}"
+    library_may[${BASH_REMATCH[1]}]="${folders[*]}"
+  elif [[ $row =~ [^[:space:]] ]]; then
+    fail "$table: not a row: $row"
+  fi
+done <"$table"
+
+# Each layer a row names is a folder with a row of its own.
+for row in "${!may[@]}"; do
+  for layer in ${may[$row]}; do
+    [[ -n ${may[$layer]+set} && $layer != */* ]] || fail "$table: $row: $layer is no layer with a row"
+  done
+done
+for library in "${libraries[@]}"; do
+  for folder in ${library_may[$library]}; do
+    [[ -n ${may[$folder]+set} ]] || fail "$table: $library: $folder has no row"
+  done
+done
+
+# A source file's row: that of the deepest folder it lies in that has one; for a test with no
+# row of its own, that of the folder it mirrors. Empty when there is none.
+row_of() {
+  local folder=${1%/*} mirrored
+  while [[ $folder == */* && -z ${may[$folder]+set} ]]; do folder=${folder%/*}; done
+  if [[ -z ${may[$folder]+set} && $1 == tests/*/* ]]; then
+    mirrored=${1#tests/}
+    folder=${mirrored%/*}
+    while [[ $folder == */* && -z ${may[$folder]+set} ]]; do folder=${folder%/*}; done
+  fi
+  [[ -n ${may[$folder]+set} ]] && echo "$folder"
+  return 0
 }
 
-# The sources of every folder that holds code, found without git (a machine may not have it).
+# Whether the words of $2 hold $1.
+holds() { [[ " $2 " == *" $1 "* ]]; }
+# The words of $1, separated by commas, or "no layer".
+listed() { [[ -n $1 ]] && echo "${1// /, }" || echo "no layer"; }
+
+# The sources of every folder a row names, found without git (a machine may not have it).
 folders=()
-for folder in font glyphs charsets formats render ui app cli resources tests bench; do
-  [[ -d $folder ]] && folders+=("$folder")
+for row in "${!may[@]}"; do
+  if [[ -d ${row%%/*} ]] && ! holds "${row%%/*}" "${folders[*]}"; then folders+=("${row%%/*}"); fi
 done
 sources=$(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 for file in $sources; do
-  layer=$(layer_of "$file")
-  [[ -n ${may[$layer]:-} ]] || continue
+  layer=$(row_of "$file")
+  if [[ -z $layer ]]; then
+    fail "$file: its folder has no row in $table"
+    continue
+  fi
   while IFS=: read -r line text; do
-    if [[ $text =~ \#include\ \"([a-z]+)/ ]]; then
-      target=${BASH_REMATCH[1]}
-      [[ -n ${may[$target]:-} ]] || continue
-      [[ " ${may[$layer]} " == *" $target "* ]] ||
-        fail "$file:$line: $text: $layer/ may include only ${may[$layer]// /, }"
-    elif [[ $text =~ \#include\ \<([^>]+)\> ]]; then
+    if [[ $text =~ \#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]*)[\"\>] ]]; then
       header=${BASH_REMATCH[1]}
-      library=
-      for prefix in "${!library_of[@]}"; do
-        if [[ $prefix == Q && $header =~ ^Q[A-Z] ]] || [[ $prefix != Q && $header == "$prefix"* ]]; then
-          library=${library_of[$prefix]}
-        fi
-      done
-      [[ -z $library || " ${library_may[$library]} " == *" $layer "* ]] ||
-        fail "$file:$line: $text: $library belongs to ${library_may[$library]// /, }, not $layer/"
+    else
+      continue # an include through a macro, such as FreeType's FT_FREETYPE_H
     fi
-  done < <(grep -n '^#include' "$file" || true)
+    if [[ $header == ..* || $header == */..* ]]; then
+      fail "$file:$line: $text: climbs with ..; name the layer's folder (\"font/...\")"
+    elif [[ $header == /* ]]; then
+      fail "$file:$line: $text: an absolute path; name the layer's folder (\"font/...\")"
+    elif [[ $text =~ \" && $header == */* ]]; then
+      target=${header%%/*}
+      if [[ $target == support ]]; then
+        [[ $file == tests/* ]] || fail "$file:$line: $text: support/ belongs to tests/"
+      elif [[ -n ${may[$target]+set} && $target != */* ]]; then
+        holds "$target" "${may[$layer]}" ||
+          fail "$file:$line: $text: $layer/ may include only $(listed "${may[$layer]}")"
+      fi
+    else
+      for library in "${libraries[@]}"; do
+        read -ra globs <<<"${library_globs[$library]}"
+        for glob in "${globs[@]}"; do
+          # shellcheck disable=SC2053
+          if [[ $header == $glob ]]; then
+            holds "$layer" "${library_may[$library]}" ||
+              fail "$file:$line: $text: $library belongs to $(listed "${library_may[$library]}"), not $layer/"
+            break 2
+          fi
+        done
+      done
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done
 
 clang_format=$(command -v clang-format-14 || command -v clang-format || true)
