@@ -95,7 +95,7 @@ std::optional<charsets::Charset> schemeSet(const std::string& scheme) {
 
 glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
     // Its folder is where the header lies; a pipe, a device or standard input lies nowhere.
-    if (input.name() == "standard input")
+    if (input.standardInput())
         throw glyphs::FormatError(
             "an HBF font read from standard input has no folder for its bitmap files");
     if (!input.regularFile())
