@@ -69,7 +69,7 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
             continue;
         }
         const font::SymbolRecord& record = fallback.records[point];
-        const glyphs::MovedGlyph moved = glyphs::MoveRows(record, move);
+        const glyphs::CellGlyph moved = glyphs::MoveRows(record, move);
         base.define(unsigned(point)) = moved.fits ? moved.record : record;
         base.setWidth(unsigned(point), fallback.widthOf(unsigned(point)));
         given.push_back(point);
