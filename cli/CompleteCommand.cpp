@@ -43,7 +43,7 @@ struct Fallback {
 // BASE's baseline: its own, else --base-baseline, else the row under its capitals or digits.
 int baseBaseline(const Arguments& args, const glyphs::GlyphTable& base, std::ostream& err) {
     if (base.source.baseline) return *base.source.baseline;
-    if (const auto given = IntegerOption(args, "--base-baseline", 0, 16)) return *given;
+    if (const auto given = BaseBaselineFrom(args)) return *given;
     if (const auto measured = glyphs::BaselineFromInk(base)) {
         PrintMessage(err, args[0] + ": baseline on row " + std::to_string(*measured) +
                               ", under its capital letters or digits (--base-baseline sets it)");

@@ -56,6 +56,10 @@ std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
     return why.empty() ? "the font holds none" : why;
 }
 
+std::optional<int> BaseBaselineFrom(const Arguments& args) {
+    return IntegerOption(args, "--base-baseline", 0, BaseBaselineMost);
+}
+
 void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table) {
     if (const auto why = WhyNoGlyphRemains(table))
         throw Failure(path + ": no glyph remains: " + *why);
