@@ -39,7 +39,6 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
             if (!placed.fits) report.count(ReadReport::Kind::NotMoved, code);
             base.define(code) = placed.fits ? placed.record : glyph;
             base.setWidth(code, other.widthOf(code));
-            report.add(ReadReport::Kind::Taken, 1);
         }
     }
     // The records that came between the old end and a glyph taken.

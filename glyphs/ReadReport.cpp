@@ -100,7 +100,6 @@ constexpr std::array<ReportKind, ReadReport::KindCount> Rows = {{
     {Kind::NotFitting, LeftOut::UnlessClipped, OutsideTheCell, notFitting},
     {Kind::TooLargeToCut, LeftOut::WhenClipped, OutsideTheCell, nullptr},
     {Kind::NotMoved, LeftOut::Never, nullptr, notMoved},
-    {Kind::Taken, LeftOut::Never, nullptr, nullptr},
 }};
 
 // Every kind has its row, once; a kind left out says why.

@@ -40,12 +40,12 @@ class ReadReport {
         NotFitting,         // ink outside the cell
         TooLargeToCut,      // of NotFitting, too large to render at all
         NotMoved,           // merge --align: kept where it was, as the move would put ink outside
-        Taken,              // merge: taken into the base font
         Moved,              // moved into the half cell, its ink left or right of it as drawn
         Narrowed,           // rendered again narrower, its ink wider than its cell as drawn
         DrawnSmaller,       // rendered again smaller, its ink reaching above or below the cell
         PastFittingBudget,  // not fitted, as fitting the font's glyphs cost all it may
     };
+    // Of the last kind: one added after it names itself here.
     static constexpr std::size_t KindCount = std::size_t(Kind::PastFittingBudget) + 1;
     struct Tally {
         std::size_t count = 0;
@@ -100,7 +100,7 @@ struct ReportKind {
     // count; nullptr for a kind never left out.
     const char* whyLeftOut;
     // The sentence for the glyphs of the kind, given there are some; nullptr for a kind said
-    // with another (too large to cut, with those not fitting) or not to the user (taken).
+    // with another (too large to cut, with those not fitting).
     std::string (*sentence)(const ReadReport& report, const ReadReport::Tally& tally);
 };
 
