@@ -248,6 +248,20 @@ bool allDigits(std::string_view text) {
     });
 }
 
+// The sets whose codes take one byte or two, the first byte telling which, by iconv's names in
+// lower case (Microsoft's double-byte code pages among them); any other named set takes one.
+constexpr std::string_view DoubleByteSets[] = {
+    "sjis", "shift_jis", "shift-jis", "cp932", "big5",  "big5-hkscs", "cp950",
+    "gbk",  "cp936",     "gb18030",   "uhc",   "cp949", "johab"};
+
+Form formOf(std::string_view iconvName) {
+    const std::string lower = lowered(iconvName);
+    return std::find(std::begin(DoubleByteSets), std::end(DoubleByteSets), lower) !=
+                   std::end(DoubleByteSets)
+               ? Form::DoubleByte
+               : Form::Byte;
+}
+
 // Microsoft's and IBM's code pages: "cp1251", "cp437", and the double-byte 932 to 950.
 std::optional<Charset> codePage(std::string_view encoding) {
     constexpr std::size_t LongestNumber = 5;
@@ -255,9 +269,8 @@ std::optional<Charset> codePage(std::string_view encoding) {
     if (encoding.substr(0, 2) != "cp" || !allDigits(digits) || digits.size() > LongestNumber)
         return std::nullopt;
     const std::string name = "CP" + std::string(digits);
-    const int number = std::stoi(name.substr(2));
-    const bool doubleByte = number == 932 || number == 936 || number == 949 || number == 950;
-    return Charset::Mapped(name, name, doubleByte ? Form::DoubleByte : Form::Byte);
+    // "cp0932" is page 932 as much as "cp932" is.
+    return Charset::Mapped(name, name, formOf("cp" + std::to_string(std::stoi(name.substr(2)))));
 }
 
 }  // namespace
@@ -312,22 +325,16 @@ Charset CharsetOfWindows(int dfCharSet) {
     struct Row {
         int charset;
         std::string_view name;
-        Form form;
     };
     static constexpr Row Rows[] = {
-        {0, "CP1252", Form::Byte},        {77, "MACINTOSH", Form::Byte},
-        {128, "CP932", Form::DoubleByte}, {129, "CP949", Form::DoubleByte},
-        {130, "JOHAB", Form::DoubleByte}, {134, "CP936", Form::DoubleByte},
-        {136, "CP950", Form::DoubleByte}, {161, "CP1253", Form::Byte},
-        {162, "CP1254", Form::Byte},      {163, "CP1258", Form::Byte},
-        {177, "CP1255", Form::Byte},      {178, "CP1256", Form::Byte},
-        {186, "CP1257", Form::Byte},      {204, "CP1251", Form::Byte},
-        {222, "CP874", Form::Byte},       {238, "CP1250", Form::Byte},
-        {255, "CP437", Form::Byte},
+        {0, "CP1252"},   {77, "MACINTOSH"}, {128, "CP932"},  {129, "CP949"},  {130, "JOHAB"},
+        {134, "CP936"},  {136, "CP950"},    {161, "CP1253"}, {162, "CP1254"}, {163, "CP1258"},
+        {177, "CP1255"}, {178, "CP1256"},   {186, "CP1257"}, {204, "CP1251"}, {222, "CP874"},
+        {238, "CP1250"}, {255, "CP437"},
     };
     for (const Row& row : Rows)
         if (row.charset == dfCharSet)
-            return Charset::Mapped(std::string(row.name), std::string(row.name), row.form);
+            return Charset::Mapped(std::string(row.name), std::string(row.name), formOf(row.name));
     return Charset::Unknown("Windows " + std::to_string(dfCharSet));
 }
 
@@ -335,12 +342,7 @@ std::optional<Charset> CharsetNamed(const std::string& name) {
     const std::string lower = lowered(name);
     if (lower == "unicode" || lower == "iso10646" || lower == "ucs-2" || lower == "utf-16")
         return Charset::Unicode();
-    static constexpr std::string_view DoubleByteSets[] = {
-        "sjis", "shift_jis", "shift-jis", "cp932", "big5",  "big5-hkscs", "cp950",
-        "gbk",  "cp936",     "gb18030",   "uhc",   "cp949", "johab"};
-    const bool doubleByte = std::find(std::begin(DoubleByteSets), std::end(DoubleByteSets),
-                                      lower) != std::end(DoubleByteSets);
-    Charset set = Charset::Mapped(name, name, doubleByte ? Form::DoubleByte : Form::Byte);
+    Charset set = Charset::Mapped(name, name, formOf(lower));
     if (!set.mappable()) return std::nullopt;
     return set;
 }

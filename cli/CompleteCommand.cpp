@@ -43,7 +43,7 @@ struct Fallback {
 // BASE's baseline: its own, else --base-baseline, else the row under its capitals or digits.
 int baseBaseline(const Arguments& args, const glyphs::GlyphTable& base, std::ostream& err) {
     if (base.source.baseline) return *base.source.baseline;
-    if (const auto given = IntegerOption(args, "--base-baseline", 0, 16)) return *given;
+    if (const auto given = BaseBaselineFrom(args)) return *given;
     if (const auto measured = glyphs::BaselineFromInk(base)) {
         PrintMessage(err, args[0] + ": baseline on row " + std::to_string(*measured) +
                               ", under its capital letters or digits (--base-baseline sets it)");
@@ -69,7 +69,7 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
             continue;
         }
         const font::SymbolRecord& record = fallback.records[point];
-        const glyphs::MovedGlyph moved = glyphs::MoveRows(record, move);
+        const glyphs::CellGlyph moved = glyphs::MoveRows(record, move);
         base.define(unsigned(point)) = moved.fits ? moved.record : record;
         base.setWidth(unsigned(point), fallback.widthOf(unsigned(point)));
         given.push_back(point);

@@ -42,18 +42,12 @@ glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<forma
 std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
     if (std::find(table.defined.begin(), table.defined.end(), true) != table.defined.end())
         return std::nullopt;
-    std::string why;
-    const auto add = [&](std::size_t count, const std::string& what) {
-        if (count > 0) why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + what;
-    };
-    using Kind = glyphs::ReadReport::Kind;
-    const glyphs::ReadReport& report = table.report;
-    add(report.countOf(report.clipped ? Kind::TooLargeToCut : Kind::NotFitting),
-        "left out for reaching outside the 16 x 16 cell");
-    add(report.countOf(Kind::BeyondLastCode), "beyond U+FFFF");
-    add(report.countOf(Kind::Unmapped), "without a Unicode code");
-    add(report.countOf(Kind::PastFittingBudget), "past the fitting's budget");
+    const std::string why = table.report.whyLeftOut();
     return why.empty() ? "the font holds none" : why;
+}
+
+std::optional<int> BaseBaselineFrom(const Arguments& args) {
+    return IntegerOption(args, "--base-baseline", 0, BaseBaselineMost);
 }
 
 void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "font/AtlasGeometry.h"
 #include "font/InOutError.h"
 #include "formats/FontFormats.h"
 
@@ -44,6 +45,12 @@ Arguments FindNamedFonts(const Arguments& args, std::ostream& err);
 std::optional<formats::Format> FormatToInspect(const std::string& path,
                                                std::optional<formats::Format> given);
 bool IsRegularFile(const std::string& path);
+
+// --base-baseline ROW of merge --align and complete: the cell row of BASE's baseline. BASE has
+// been read into 16-row cells, where a baseline lies from the cell's top edge (0) to under its
+// last row (16); a row past the cell would put every glyph's bottom outside it.
+constexpr int BaseBaselineMost = font::CellSize;
+std::optional<int> BaseBaselineFrom(const Arguments& args);
 
 // The options that say how a font is read (baseline, clip, FreeType's face, size, rendering),
 // for the commands that take them, and what they were given as.

@@ -27,8 +27,7 @@ int baselineOf(const glyphs::GlyphTable& table, std::optional<int> given, const 
 // Moves OTHER's glyphs so that its baseline meets BASE's, and says so.
 int alignment(const Arguments& args, const glyphs::GlyphTable& base,
               const glyphs::GlyphTable& other, std::ostream& err) {
-    const int baseRow =
-        baselineOf(base, IntegerOption(args, "--base-baseline", 0, 32), args[0], "--base-baseline");
+    const int baseRow = baselineOf(base, BaseBaselineFrom(args), args[0], "--base-baseline");
     // OTHER's --baseline is a reading option: the reader already took it for the font's.
     const int otherRow = baselineOf(other, std::nullopt, args[1], "--baseline");
     const int move = baseRow - otherRow;
@@ -49,7 +48,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     // A blank glyph of a letter is one BASE lacks; of a space or an ignorable, one it has.
     composing.expectedBlank = [](unsigned code) { return charsets::IsExpectedBlank(code); };
     const auto records = IntegerOption(args, "--records", 0, font::MaxSymbolCount);
-    const auto baseBaseline = IntegerOption(args, "--base-baseline", 0, 32);
+    const auto baseBaseline = BaseBaselineFrom(args);
     if (baseBaseline && !args.flag("--align"))
         throw UsageError("--base-baseline serves --align; give both");
     const formats::ReadOptions reading = ReadingFrom(args);
@@ -98,7 +97,8 @@ extern const Command MergeCommand = {
              "take only the codes BASE does not draw: not defined, or blank where Unicode\n"
              "expects ink (a letter without ink)"},
             {"--align", nullptr, "move OTHER's glyphs so that its baseline meets BASE's"},
-            {"--base-baseline", "ROW", "--align: the cell row of BASE's baseline, 0 to 32"},
+            {"--base-baseline", "ROW",
+             "--align: the cell row of BASE's baseline, 0 to " + std::to_string(BaseBaselineMost)},
             {"--records", "N", "pad the result with blank records to N (up to 65536)"},
             {"--from", "FORMAT", "the format of BASE, when its name does not tell"},
             {"--to", "FORMAT", "the format of OUT, when its name does not tell"},

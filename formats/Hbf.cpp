@@ -310,7 +310,7 @@ glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
     // redirected from a header, or a link to one, names a folder the header is not in.
     std::string noFolder;
     std::filesystem::path real;
-    if (input.name() == "standard input") {
+    if (input.standardInput()) {
         noFolder = "an HBF font read from standard input has no folder for its bitmap files";
     } else if (!input.regularFile()) {
         noFolder = "an HBF font not read from a regular file has no folder for its bitmap files";

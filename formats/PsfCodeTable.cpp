@@ -6,7 +6,7 @@ namespace velmo::formats {
 
 void PlaceByCode(glyphs::CellPlacer& placer, std::span<const std::uint32_t> glyphOfCode,
                  const std::function<glyphs::MonoBitmap(std::uint32_t glyph)>& bitmapOf) {
-    std::unordered_map<std::uint32_t, glyphs::CellPlacer::Fitted> fitted;
+    std::unordered_map<std::uint32_t, glyphs::CellGlyph> fitted;
     for (std::size_t code = 0; code < glyphOfCode.size(); ++code) {
         const std::uint32_t glyph = glyphOfCode[code];
         if (glyph == NoGlyph) continue;

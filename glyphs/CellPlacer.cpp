@@ -4,7 +4,7 @@
 
 namespace velmo::glyphs {
 
-CellPlacer::Fitted CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
+CellGlyph CellPlacer::Fit(const MonoBitmap& glyph, int left, int top) {
     font::RowMask rows[font::CellSize] = {};
     const bool fits = FitRows(glyph, left, top, rows);
     return {font::RecordOfRows(rows), fits};
@@ -35,7 +35,7 @@ bool CellPlacer::FitRows(const MonoBitmap& glyph, int left, int top,
     return fits;
 }
 
-void CellPlacer::place(unsigned code, const Fitted& glyph) {
+void CellPlacer::place(unsigned code, const CellGlyph& glyph) {
     if (!glyph.fits) {
         table_.report.count(ReadReport::Kind::NotFitting, code);
         table_.report.clipped = clip_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font/AtlasGeometry.h"
+#include "glyphs/GlyphRows.h"
 #include "glyphs/GlyphTable.h"
 
 namespace velmo::glyphs {
@@ -38,20 +39,15 @@ class CellPlacer {
   public:
     explicit CellPlacer(GlyphTable& table, bool clip) : table_(table), clip_(clip) {}
 
-    // A glyph as it lands in the cell, and whether all its ink did.
-    struct Fitted {
-        font::SymbolRecord record;
-        bool fits = true;
-    };
     // The bitmap with its top-left pixel at cell column `left`, row `top`.
-    static Fitted Fit(const MonoBitmap& glyph, int left, int top);
+    static CellGlyph Fit(const MonoBitmap& glyph, int left, int top);
     // The same into row masks (the leftmost pixel in the top bit, which start clear); false
     // when some ink fell outside the cell.
     static bool FitRows(const MonoBitmap& glyph, int left, int top,
                         font::RowMask rows[font::CellSize]);
 
     // Gives the code its glyph, or leaves it out, as the glyph fitted.
-    void place(unsigned code, const Fitted& glyph);
+    void place(unsigned code, const CellGlyph& glyph);
     void place(unsigned code, const MonoBitmap& glyph, int left, int top) {
         place(code, Fit(glyph, left, top));
     }

@@ -35,11 +35,10 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
                 continue;
             const font::SymbolRecord& glyph = other.records[code];
             // A glyph whose ink the move would put outside the cell stays where it was.
-            const MovedGlyph placed = MoveRows(glyph, options.move);
+            const CellGlyph placed = MoveRows(glyph, options.move);
             if (!placed.fits) report.count(ReadReport::Kind::NotMoved, code);
             base.define(code) = placed.fits ? placed.record : glyph;
             base.setWidth(code, other.widthOf(code));
-            report.add(ReadReport::Kind::Taken, 1);
         }
     }
     // The records that came between the old end and a glyph taken.

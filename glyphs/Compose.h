@@ -33,7 +33,7 @@ struct ComposeOptions {
 // cover the end of the furthest range given, or the last code taken when no range is; the blank
 // records count as glyphs only where BASE is a record file, which defines every code below its
 // count, so that a composed font in another format leaves them free for a later fallback.
-// Reports the glyphs taken, and those that stayed where they were because the move would have
+// Reports the glyphs that stayed where they were because the move would have
 // put their ink outside the cell.
 ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptions& options);
 

@@ -222,7 +222,7 @@ void ShiftGlyphs(GlyphTable& table, int shift, bool clip) {
         if (!table.isDefined(code)) continue;
         const font::SymbolRecord record = table.records[code];
         if (record == font::SymbolRecord{}) continue;
-        const MovedGlyph moved = MoveRows(record, shift);
+        const CellGlyph moved = MoveRows(record, shift);
         placer.place(code, {moved.record, moved.fits});
     }
     if (table.source.baseline) *table.source.baseline += shift;

@@ -17,13 +17,16 @@ inline bool InkInLeftHalf(const font::SymbolRecord& glyph) {
     return true;
 }
 
-// A glyph moved down by rows (negative: up), what leaves the cell cut, and whether all its ink
-// stayed inside: the one way glyphs move whole, for --shift and merge's --align alike.
-struct MovedGlyph {
+// A glyph as it lands in the cell, what fell outside cut, and whether all its ink stayed inside:
+// what placing a bitmap in the cell and moving a glyph's rows alike give.
+struct CellGlyph {
     font::SymbolRecord record;
     bool fits = true;
 };
-inline MovedGlyph MoveRows(const font::SymbolRecord& glyph, int rows) {
+
+// A glyph moved down by rows (negative: up): the one way glyphs move whole, for --shift and
+// merge's --align alike.
+inline CellGlyph MoveRows(const font::SymbolRecord& glyph, int rows) {
     if (rows == 0) return {glyph, true};
     font::RowMask from[font::CellSize], to[font::CellSize] = {};
     font::RowsOfRecord(glyph, from);

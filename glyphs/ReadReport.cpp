@@ -2,6 +2,132 @@
 
 namespace velmo::glyphs {
 
+namespace {
+
+using Kind = ReadReport::Kind;
+using Tally = ReadReport::Tally;
+
+// " U+0041 U+0042 ...": the first codes of the kind, and "..." where more were counted.
+std::string codesOf(const Tally& tally) {
+    return FirstCodesText(tally.firstCodes, tally.count);
+}
+
+std::string glyphs(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " glyph" : " glyphs");
+}
+
+std::string beyondLastCode(const ReadReport&, const Tally& tally) {
+    return glyphs(tally.count) + " beyond U+FFFF left out; a font holds U+0000 to U+FFFF";
+}
+
+std::string unmapped(const ReadReport& report, const Tally& tally) {
+    return glyphs(tally.count) + " left out: " +
+           (report.unmappedFrom.empty() ? std::string("its character set") : report.unmappedFrom) +
+           " gives " + (tally.count == 1 ? "its code" : "their codes") + " no Unicode code";
+}
+
+std::string narrowed(const ReadReport&, const Tally& tally) {
+    return glyphs(tally.count) +
+           " rendered narrower to fit their cells (columns 0 to 7 for a half-width letter), at"
+           " the same height (--no-fit leaves them as drawn):" +
+           codesOf(tally);
+}
+
+std::string drawnSmaller(const ReadReport&, const Tally& tally) {
+    return glyphs(tally.count) +
+           " rendered alone at a smaller size, as at the font's own size they reach above or"
+           " below the cell (--no-fit leaves them as drawn):" +
+           codesOf(tally);
+}
+
+std::string pastFittingBudget(const ReadReport&, const Tally& tally) {
+    return glyphs(tally.count) +
+           " left out, past what fitting a font to the cells may render (--no-fit leaves them"
+           " as drawn):" +
+           codesOf(tally);
+}
+
+std::string moved(const ReadReport&, const Tally& tally) {
+    return glyphs(tally.count) +
+           " moved into their cells (columns 0 to 7 for a half-width letter), where their ink"
+           " lay partly outside (--no-fit leaves them as drawn):" +
+           codesOf(tally);
+}
+
+// How many glyphs reached outside the cell, what became of them, and the first of their codes.
+std::string notFitting(const ReadReport& report, const Tally& tally) {
+    // Glyphs too large to render are left out whether or not the others are cut.
+    const std::size_t tooLarge = report.countOf(Kind::TooLargeToCut);
+    const std::string tooLargeText =
+        std::to_string(tooLarge) + " too large to cut (over 64 pixels across or down)";
+    std::string outcome;
+    if (tooLarge == tally.count)
+        outcome = "left out, too large to cut (over 64 pixels across or down)";
+    else if (report.clipped)
+        outcome =
+            "cut to it (--clip)" + (tooLarge ? ", but for " + tooLargeText + ", left out" : "");
+    else
+        outcome =
+            "left out (--clip cuts them" + (tooLarge ? ", but for " + tooLargeText : "") + ")";
+    return std::to_string(tally.count) + (tally.count == 1 ? " glyph reaches" : " glyphs reach") +
+           " outside the 16 x 16 cell, " + outcome + ":" + codesOf(tally) +
+           (report.baselineKeepingAll
+                ? "; --baseline " + std::to_string(*report.baselineKeepingAll) + " keeps them all"
+                : "");
+}
+
+std::string notMoved(const ReadReport&, const Tally& tally) {
+    return std::to_string(tally.count) +
+           (tally.count == 1 ? " glyph stays where it was" : " glyphs stay where they were") +
+           ", as the move would put ink outside the cell:" + codesOf(tally);
+}
+
+constexpr const char* OutsideTheCell = "left out for reaching outside the 16 x 16 cell";
+
+// A clipping-dependent kind is the one reason the user can act on with --clip or --baseline:
+// it is said first of why glyphs were left out.
+constexpr bool dependsOnClipping(LeftOut leftOut) {
+    return leftOut == LeftOut::UnlessClipped || leftOut == LeftOut::WhenClipped;
+}
+
+constexpr std::array<ReportKind, ReadReport::KindCount> Rows = {{
+    {Kind::BeyondLastCode, LeftOut::Always, "beyond U+FFFF", beyondLastCode},
+    {Kind::Unmapped, LeftOut::Always, "without a Unicode code", unmapped},
+    {Kind::Narrowed, LeftOut::Never, nullptr, narrowed},
+    {Kind::DrawnSmaller, LeftOut::Never, nullptr, drawnSmaller},
+    {Kind::PastFittingBudget, LeftOut::Always, "past the fitting's budget", pastFittingBudget},
+    {Kind::Moved, LeftOut::Never, nullptr, moved},
+    {Kind::NotFitting, LeftOut::UnlessClipped, OutsideTheCell, notFitting},
+    {Kind::TooLargeToCut, LeftOut::WhenClipped, OutsideTheCell, nullptr},
+    {Kind::NotMoved, LeftOut::Never, nullptr, notMoved},
+}};
+
+// Every kind has its row, once; a kind left out says why.
+constexpr bool everyKindOnce() {
+    for (std::size_t kind = 0; kind < ReadReport::KindCount; ++kind) {
+        std::size_t rows = 0;
+        for (const ReportKind& row : Rows) {
+            if (std::size_t(row.kind) != kind) continue;
+            ++rows;
+            if ((row.leftOut == LeftOut::Never) != (row.whyLeftOut == nullptr)) return false;
+        }
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(everyKindOnce(), "every kind of a report has one row");
+
+}  // namespace
+
+const std::array<ReportKind, ReadReport::KindCount> ReportKinds = Rows;
+
+std::size_t LeftOutOf(const ReadReport& report, const ReportKind& row) {
+    const bool out = row.leftOut == LeftOut::Always ||
+                     (row.leftOut == LeftOut::UnlessClipped && !report.clipped) ||
+                     (row.leftOut == LeftOut::WhenClipped && report.clipped);
+    return out ? report.countOf(row.kind) : 0;
+}
+
 void ReadReport::count(Kind kind, unsigned code) {
     Tally& counted = tally(kind);
     if (counted.firstCodes.size() < ReportedCodes) counted.firstCodes.push_back(code);
@@ -9,9 +135,28 @@ void ReadReport::count(Kind kind, unsigned code) {
 }
 
 std::size_t ReadReport::leftOut() const {
-    return countOf(Kind::BeyondLastCode) + countOf(Kind::Unmapped) +
-           countOf(Kind::PastFittingBudget) +
-           (clipped ? countOf(Kind::TooLargeToCut) : countOf(Kind::NotFitting));
+    std::size_t total = 0;
+    for (const ReportKind& row : ReportKinds) total += LeftOutOf(*this, row);
+    return total;
+}
+
+std::vector<std::string> ReadReport::sentences() const {
+    std::vector<std::string> said;
+    for (const ReportKind& row : ReportKinds)
+        if (row.sentence && countOf(row.kind) > 0)
+            said.push_back(row.sentence(*this, (*this)[row.kind]));
+    return said;
+}
+
+std::string ReadReport::whyLeftOut() const {
+    std::string why;
+    for (const bool clippingFirst : {true, false})
+        for (const ReportKind& row : ReportKinds) {
+            const std::size_t count = LeftOutOf(*this, row);
+            if (count == 0 || dependsOnClipping(row.leftOut) != clippingFirst) continue;
+            why += (why.empty() ? "" : ", ") + std::to_string(count) + " " + row.whyLeftOut;
+        }
+    return why;
 }
 
 }  // namespace velmo::glyphs

@@ -29,22 +29,24 @@ std::string FirstCodesText(const Codes& codes, std::size_t total) {
 }
 
 // What happened to a font's glyphs while it was read or composed, for the user to be told:
-// glyphs of each kind counted with their first codes, and what the reader chose for the user.
-// The command line prints it in one place; a new kind is one enumerator and one sentence there.
+// glyphs of each kind counted with their first codes, and the choices the reader made for the
+// user (a size, a baseline). What each kind means to the user, whether it leaves glyphs out and
+// its sentence, is its row in ReportKinds: a new kind is an enumerator and its row.
 class ReadReport {
   public:
     enum class Kind {
-        BeyondLastCode,     // a code past U+FFFF, which no font of ours holds: left out
-        Unmapped,           // no Unicode code in the font's character set: left out
-        NotFitting,         // ink outside the cell: left out, or cut where clipped
-        TooLargeToCut,      // of NotFitting, too large to render at all: left out even when cutting
+        BeyondLastCode,     // a code past U+FFFF, which no font of ours holds
+        Unmapped,           // no Unicode code in the font's character set
+        NotFitting,         // ink outside the cell
+        TooLargeToCut,      // of NotFitting, too large to render at all
         NotMoved,           // merge --align: kept where it was, as the move would put ink outside
-        Taken,              // merge: taken into the base font
         Moved,              // moved into the half cell, its ink left or right of it as drawn
         Narrowed,           // rendered again narrower, its ink wider than its cell as drawn
         DrawnSmaller,       // rendered again smaller, its ink reaching above or below the cell
-        PastFittingBudget,  // not fitted, as fitting the font's glyphs cost all it may: left out
+        PastFittingBudget,  // not fitted, as fitting the font's glyphs cost all it may
     };
+    // Of the last kind: one added after it names itself here.
+    static constexpr std::size_t KindCount = std::size_t(Kind::PastFittingBudget) + 1;
     struct Tally {
         std::size_t count = 0;
         std::vector<unsigned> firstCodes;  // at most ReportedCodes, in the order counted
@@ -58,6 +60,12 @@ class ReadReport {
     std::size_t countOf(Kind kind) const { return (*this)[kind].count; }
     // Glyphs of the source that did not become glyphs of the table.
     std::size_t leftOut() const;
+    // The sentences that tell what happened, in the order of ReportKinds, each without the
+    // font's name; none of what did not happen.
+    std::vector<std::string> sentences() const;
+    // Why glyphs were left out, "65305 left out for reaching outside the 16 x 16 cell, 1048576
+    // beyond U+FFFF", or nothing when none were.
+    std::string whyLeftOut() const;
 
     // Glyphs that did not fit were cut to the cell (except those too large to cut).
     bool clipped = false;
@@ -72,7 +80,34 @@ class ReadReport {
 
   private:
     Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
-    std::array<Tally, 10> tallies_;
+    std::array<Tally, KindCount> tallies_;
 };
+
+// Whether glyphs of a kind are left out of the table, and how cutting them to the cell
+// (ReadReport::clipped) changes that.
+enum class LeftOut {
+    Never,
+    Always,
+    UnlessClipped,  // reaching outside the cell: cut to it when clipped
+    WhenClipped,    // too large to cut: left out when clipped, else counted as not fitting
+};
+
+// A kind of a reading report and what it means to the user.
+struct ReportKind {
+    ReadReport::Kind kind;
+    LeftOut leftOut;
+    // How glyphs of the kind that are left out are said when no glyph remains, after their
+    // count; nullptr for a kind never left out.
+    const char* whyLeftOut;
+    // The sentence for the glyphs of the kind, given there are some; nullptr for a kind said
+    // with another (too large to cut, with those not fitting).
+    std::string (*sentence)(const ReadReport& report, const ReadReport::Tally& tally);
+};
+
+// Every kind once, in the order their sentences are said.
+extern const std::array<ReportKind, ReadReport::KindCount> ReportKinds;
+
+// The glyphs of the kind that the table lacks, as clipping decides.
+std::size_t LeftOutOf(const ReadReport& report, const ReportKind& row);
 
 }  // namespace velmo::glyphs

@@ -21,6 +21,7 @@ std::string FontInput::NameOf(const std::string& path) {
 FontInput::FontInput(const std::string& path, bool gzipAllowed) : name_(NameOf(path)) {
     if (path == "-") {
         fd_ = STDIN_FILENO;
+        standardInput_ = true;
     } else {
         // Blocking, unlike the editor's loader: a named pipe is waited for, as cat waits.
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

@@ -37,6 +37,8 @@ class FontInput {
     const std::string& name() const { return name_; }
     static std::string NameOf(const std::string& path);
     bool compressed() const { return gzip_ != nullptr; }
+    // True when opened on "-": the process's standard input, whatever it is redirected from.
+    bool standardInput() const { return standardInput_; }
     // True when what was opened is a regular file (as fstat says, whatever its name): not a
     // pipe, a device or bytes in memory.
     bool regularFile() const { return regular_; }
@@ -68,6 +70,7 @@ class FontInput {
     int fd_ = -1;
     bool ownsFd_ = false;
     bool regular_ = false;
+    bool standardInput_ = false;
     std::string head_;  // raw bytes read to look for the gzip signature, given out first
     std::size_t headUsed_ = 0;
     std::unique_ptr<GzipStream> gzip_;

@@ -22,7 +22,7 @@ MonoBitmap bitmapOf(const std::vector<std::uint8_t>& rows) {
 
 TEST(CellPlacer, FitsWhatLiesInsideAndSaysWhenInkLeavesTheCell) {
     const std::vector<std::uint8_t> rows = {0x81, 0x00, 0x18};
-    const CellPlacer::Fitted inside = CellPlacer::Fit(bitmapOf(rows), 8, 13);
+    const CellGlyph inside = CellPlacer::Fit(bitmapOf(rows), 8, 13);
     EXPECT_TRUE(inside.fits);
     EXPECT_TRUE(inside.record.pixel(8, 13));
     EXPECT_TRUE(inside.record.pixel(15, 13));
@@ -31,7 +31,7 @@ TEST(CellPlacer, FitsWhatLiesInsideAndSaysWhenInkLeavesTheCell) {
     // One column too far right, one row too low, one too high, far outside: each loses ink.
     for (const auto& [left, top] :
          std::vector<std::pair<int, int>>{{9, 0}, {0, 14}, {0, -1}, {-100000, 0}, {0, 1 << 20}}) {
-        const CellPlacer::Fitted cut = CellPlacer::Fit(bitmapOf(rows), left, top);
+        const CellGlyph cut = CellPlacer::Fit(bitmapOf(rows), left, top);
         EXPECT_FALSE(cut.fits) << left << " " << top;
     }
     // Blank rows may lie outside: only ink counts.

@@ -29,12 +29,26 @@ GlyphTable other() {
     return table;
 }
 
+// Composes other into base and counts the glyphs taken: the codes whose glyph is now
+// other's where it was not before.
+std::size_t composeCountingTaken(GlyphTable& base, const GlyphTable& other,
+                                 const ComposeOptions& options) {
+    const GlyphTable before = base;
+    Compose(base, other, options);
+    std::size_t taken = 0;
+    for (unsigned code = 0; code < base.size() && code < other.size(); ++code) {
+        const bool had = code < before.size() && before.isDefined(code) &&
+                         before.records[code] == base.records[code];
+        if (other.isDefined(code) && base.records[code] == other.records[code] && !had) ++taken;
+    }
+    return taken;
+}
+
 }  // namespace
 
 TEST(Compose, ARangeTakesWhatOtherDefinesAndARecordFileGrowsWithBlankGlyphs) {
     GlyphTable base = dots(4, true);
-    const ReadReport report = Compose(base, other(), {{{2, 7}}});
-    EXPECT_EQ(report.countOf(velmo::glyphs::ReadReport::Kind::Taken), 2u);
+    EXPECT_EQ(composeCountingTaken(base, other(), {{{2, 7}}}), 2u);
     ASSERT_EQ(base.size(), 8u) << "to the range's end";
     EXPECT_EQ(base.records[1], glyph(Dot));
     EXPECT_EQ(base.records[2], glyph(Wide));
@@ -54,21 +68,19 @@ TEST(Compose, ARangeTakesWhatOtherDefinesAndARecordFileGrowsWithBlankGlyphs) {
 
 TEST(Compose, WithoutARangeEveryCodeOfOtherAndSeveralRangesEach) {
     GlyphTable all = dots(4, true);
-    EXPECT_EQ(Compose(all, other(), {}).countOf(velmo::glyphs::ReadReport::Kind::Taken), 3u);
+    EXPECT_EQ(composeCountingTaken(all, other(), {}), 3u);
     ASSERT_EQ(all.size(), 10u) << "to the last code taken";
     EXPECT_EQ(all.records[9], glyph(Wide));
     EXPECT_TRUE(all.isDefined(7));
 
     GlyphTable two = dots(4, false);
-    EXPECT_EQ(
-        Compose(two, other(), {{{0, 2}, {9, 9}}}).countOf(velmo::glyphs::ReadReport::Kind::Taken),
-        2u);
+    EXPECT_EQ(composeCountingTaken(two, other(), {{{0, 2}, {9, 9}}}), 2u);
     EXPECT_EQ(two.records[2], glyph(Wide));
     EXPECT_EQ(two.records[9], glyph(Wide));
     EXPECT_FALSE(two.isDefined(6));
 
     GlyphTable none;
-    EXPECT_EQ(Compose(none, GlyphTable{}, {}).countOf(velmo::glyphs::ReadReport::Kind::Taken), 0u);
+    EXPECT_EQ(composeCountingTaken(none, GlyphTable{}, {}), 0u);
     EXPECT_EQ(none.size(), 0u);
 }
 
@@ -78,7 +90,7 @@ TEST(Compose, FillTakesOnlyTheCodesBaseDoesNotDefine) {
     base.define(7) = glyph(Dot);
     ComposeOptions fill;
     fill.fill = true;
-    EXPECT_EQ(Compose(base, other(), fill).countOf(velmo::glyphs::ReadReport::Kind::Taken), 2u);
+    EXPECT_EQ(composeCountingTaken(base, other(), fill), 2u);
     EXPECT_EQ(base.records[2], glyph(Dot)) << "BASE's own glyph stays";
     EXPECT_EQ(base.records[6], glyph(Narrow));
     EXPECT_EQ(base.records[9], glyph(Wide));
@@ -87,7 +99,7 @@ TEST(Compose, FillTakesOnlyTheCodesBaseDoesNotDefine) {
     // A record file defines every code below its count, blank ones too.
     GlyphTable records = dots(8, true);
     records.records[6] = SymbolRecord{};
-    EXPECT_EQ(Compose(records, other(), fill).countOf(velmo::glyphs::ReadReport::Kind::Taken), 1u);
+    EXPECT_EQ(composeCountingTaken(records, other(), fill), 1u);
     EXPECT_EQ(records.records[6], SymbolRecord{});
 }
 
