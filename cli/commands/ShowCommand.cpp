@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "CodeArgument.h"
-#include "Commands.h"
-#include "FontArguments.h"
+#include "cli/CodeArgument.h"
+#include "cli/Commands.h"
+#include "cli/FontArguments.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
 #include "font/SymbolCodec.h"

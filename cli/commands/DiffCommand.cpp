@@ -1,6 +1,6 @@
-#include "CodeArgument.h"
-#include "Commands.h"
-#include "FontArguments.h"
+#include "cli/CodeArgument.h"
+#include "cli/Commands.h"
+#include "cli/FontArguments.h"
 #include "glyphs/Compare.h"
 #include "render/GlyphText.h"
 

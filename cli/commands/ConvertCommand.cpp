@@ -1,5 +1,5 @@
-#include "Commands.h"
-#include "FontArguments.h"
+#include "cli/Commands.h"
+#include "cli/FontArguments.h"
 
 namespace velmo::cli {
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <sstream>
 
-#include "CodeArgument.h"
-#include "Commands.h"
-#include "CoverageNeeds.h"
-#include "FontArguments.h"
-#include "FontByName.h"
-#include "Messages.h"
+#include "cli/CodeArgument.h"
+#include "cli/Commands.h"
+#include "cli/CoverageNeeds.h"
+#include "cli/FontArguments.h"
+#include "cli/FontByName.h"
+#include "cli/Messages.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Compose.h"
 #include "glyphs/FirstItems.h"

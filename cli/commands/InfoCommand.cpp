@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "CodeArgument.h"
-#include "Commands.h"
-#include "FontArguments.h"
-#include "Messages.h"
 #include "charsets/UnicodeClasses.h"
+#include "cli/CodeArgument.h"
+#include "cli/Commands.h"
+#include "cli/FontArguments.h"
+#include "cli/Messages.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
 #include "font/RecordFile.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Commands.h"
-#include "FontArguments.h"
+#include "cli/Commands.h"
+#include "cli/FontArguments.h"
 #include "font/InOutError.h"
 #include "font/RecordFile.h"
 #include "font/WriteAll.h"

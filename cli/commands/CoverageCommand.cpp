@@ -1,11 +1,11 @@
-#include "CodeArgument.h"
-#include "Commands.h"
-#include "CoverageNeeds.h"
-#include "FontArguments.h"
-#include "Messages.h"
-#include "Orthographies.h"
 #include "charsets/TextCodes.h"
 #include "charsets/UnicodeClasses.h"
+#include "cli/CodeArgument.h"
+#include "cli/Commands.h"
+#include "cli/CoverageNeeds.h"
+#include "cli/FontArguments.h"
+#include "cli/Messages.h"
+#include "cli/Orthographies.h"
 #include "font/SymbolRecord.h"
 
 namespace velmo::cli {

@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "Commands.h"
-#include "FontArguments.h"
+#include "cli/Commands.h"
+#include "cli/FontArguments.h"
 #include "font/FontFile.h"
 #include "font/InOutError.h"
 
