@@ -368,15 +368,8 @@ std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
     std::vector<std::deque<std::vector<std::uint8_t>>> helperDrawings(helping);
     std::vector<std::exception_ptr> thrown(helping);
     std::atomic<std::size_t> nextChunk{0};
-    std::vector<std::thread> helpers;
-    // Every helper is joined on every way out, a failure to start one included.
-    struct JoinAll {
-        std::vector<std::thread>& threads;
-        ~JoinAll() {
-            for (std::thread& thread : threads)
-                if (thread.joinable()) thread.join();
-        }
-    } joinAll{helpers};
+    JoinedThreads joined;
+    std::vector<std::thread>& helpers = joined.threads;
     helpers.reserve(helping);
     for (std::size_t k = 0; k < helping; ++k) try {
             helpers.emplace_back([&, k] {

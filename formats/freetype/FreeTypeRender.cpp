@@ -260,15 +260,8 @@ RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Renderin
     std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
     std::atomic<std::size_t> nextChunk{0};
     {
-        std::vector<std::thread> helpers;
-        // Every helper is joined on every way out, a failure to start one included.
-        struct JoinAll {
-            std::vector<std::thread>& threads;
-            ~JoinAll() {
-                for (std::thread& thread : threads)
-                    if (thread.joinable()) thread.join();
-            }
-        } joinAll{helpers};
+        JoinedThreads joined;
+        std::vector<std::thread>& helpers = joined.threads;
         helpers.reserve(std::size_t(threads));
         for (int thread = 1; thread < threads; ++thread) try {
                 helpers.emplace_back([&, thread] {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "font/FreshPages.h"
@@ -56,6 +57,19 @@ class Progress {
     const Callback* tell_ = nullptr;
     std::size_t total_ = 0, toldDone_ = 0, toldTotal_ = 0;
     std::atomic<std::size_t> done_{0};
+};
+
+// The helper threads of a step, each joined on every way out of the scope that holds them, a
+// failure to start one included.
+struct JoinedThreads {
+    std::vector<std::thread> threads;
+    JoinedThreads() = default;
+    JoinedThreads(const JoinedThreads&) = delete;
+    JoinedThreads& operator=(const JoinedThreads&) = delete;
+    ~JoinedThreads() {
+        for (std::thread& thread : threads)
+            if (thread.joinable()) thread.join();
+    }
 };
 
 // A face of its own for another thread: a FreeType face serves one thread at a time.

@@ -326,42 +326,16 @@ TEST(Cli, EveryOutputSaysWhyItCannotBeWrittenInWords) {
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
     std::filesystem::create_directory(dir.file("mnt"));
     const std::vector<std::string> unshare = mountNamespace(dir.file("mnt"));
-    const struct {
-        std::string name;
-        std::vector<std::string> (*arguments)(const std::string& font, const std::string& out);
-    } outputs[] = {
-        {"copy",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"copy", in, out};
-         }},
-        {"convert --to fot",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"convert", in, out, "--to", "fot"};
-         }},
-        {"convert --to hex",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"convert", in, out, "--to", "hex"};
-         }},
-        {"convert --to bdf",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"convert", in, out, "--to", "bdf"};
-         }},
-        {"convert --to psf2",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"convert", in, out, "--to", "psf2"};
-         }},
-        {"convert --to png",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"convert", in, out, "--to", "png"};
-         }},
-        {"render",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"render", in, "A", out};
-         }},
-        {"thumbnail",
-         [](const std::string& in, const std::string& out) {
-             return std::vector<std::string>{"thumbnail", "128", in, out};
-         }},
+    // Each command that writes, with IN and OUT for the font and the target.
+    const std::vector<std::string> outputs[] = {
+        {"copy", "IN", "OUT"},
+        {"convert", "IN", "OUT", "--to", "fot"},
+        {"convert", "IN", "OUT", "--to", "hex"},
+        {"convert", "IN", "OUT", "--to", "bdf"},
+        {"convert", "IN", "OUT", "--to", "psf2"},
+        {"convert", "IN", "OUT", "--to", "png"},
+        {"render", "IN", "A", "OUT"},
+        {"thumbnail", "128", "IN", "OUT"},
     };
     const std::string mounted = dir.file("mnt") + "/OUT";
     const struct {
@@ -382,7 +356,11 @@ TEST(Cli, EveryOutputSaysWhyItCannotBeWrittenInWords) {
         }
         for (const auto& output : outputs) {
             std::vector<std::string> run = {VELMO_FONT_PROGRAM};
-            for (std::string& word : output.arguments(font, t.target)) run.push_back(word);
+            std::string name;
+            for (const std::string& word : output) {
+                run.push_back(word == "IN" ? font : word == "OUT" ? t.target : word);
+                name += (name.empty() ? "" : " ") + word;
+            }
             if (!t.mount.empty()) {
                 std::vector<std::string> wrapped = unshare;
                 const std::string fill =
@@ -396,9 +374,8 @@ TEST(Cli, EveryOutputSaysWhyItCannotBeWrittenInWords) {
                 run.insert(run.begin(), wrapped.begin(), wrapped.end());
             }
             const Outcome outcome = runProgram(run);
-            EXPECT_EQ(outcome.status, 1) << output.name << " " << t.words << ": " << outcome.err;
-            EXPECT_EQ(outcome.err, "velmo-font: " + t.target + ": " + t.words + "\n")
-                << output.name;
+            EXPECT_EQ(outcome.status, 1) << name << " " << t.words << ": " << outcome.err;
+            EXPECT_EQ(outcome.err, "velmo-font: " + t.target + ": " + t.words + "\n") << name;
         }
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
