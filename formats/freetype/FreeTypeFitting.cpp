@@ -87,12 +87,17 @@ class Budget {
     void spend(std::size_t glyph, std::uint64_t pixels) {
         spent_[glyph] += pixels;
         chunkSpent_[glyph / ChunkGlyphs].fetch_add(pixels, std::memory_order_relaxed);
+        spentAll_.fetch_add(pixels, std::memory_order_relaxed);
     }
     // The first glyph of the chunk from `from` to `to` that the budget does not reach, by what
     // every glyph before it spent at the least (the earlier chunks may be drawing still), `to`
     // where it reaches them all; those from there are marked past it. By the thread drawing
     // the chunk.
     std::size_t firstPast(std::size_t from, std::size_t to) {
+        // Within the budget all told, no glyph is past it: the chunks before need no summing,
+        // which for a whole font's chunks would cost their number squared. Stopping a glyph
+        // later than it might only spends more; what is left out is decided at the end.
+        if (spentAll_.load(std::memory_order_relaxed) <= limit_) return to;
         std::uint64_t spent = 0;
         for (std::size_t chunk = 0; chunk < from / ChunkGlyphs; ++chunk)
             spent += chunkSpent_[chunk].load(std::memory_order_relaxed);
@@ -119,6 +124,7 @@ class Budget {
     std::vector<std::uint64_t> spent_;  // each written by the thread drawing its chunk
     std::vector<char> past_;            // the same; chars, not bits two threads would share
     std::vector<std::atomic<std::uint64_t>> chunkSpent_;
+    std::atomic<std::uint64_t> spentAll_{0};
 };
 
 // What a thread draws again with: a face of its own, the images of the chunks of glyphs it
