@@ -185,4 +185,28 @@ std::optional<std::pair<int, int>> SizeOption(const Arguments& args, const std::
     return std::pair{width, height};
 }
 
+std::string WrappedHelp(const std::string& text, std::size_t width) {
+    std::string wrapped;
+    std::size_t lineStart = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(" \n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (wrapped.size() > lineStart && wrapped.size() - lineStart + 1 + word.size() > width) {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        } else if (wrapped.size() > lineStart) {
+            wrapped += ' ';
+        }
+        wrapped += word;
+        if (end < text.size() && text[end] == '\n') {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        }
+        at = end + 1;
+    }
+    return wrapped;
+}
+
 }  // namespace velmo::cli

@@ -76,6 +76,10 @@ std::string UsageLine(const Command& command);
 // The usage line, the help and the options, as "velmo-font NAME --help" prints them.
 std::string HelpText(const Command& command);
 
+// A help text made of parts (lists of formats) broken into lines at spaces, so that each fits
+// beside the option names, at most width characters; the line breaks it has are kept.
+std::string WrappedHelp(const std::string& text, std::size_t width = 72);
+
 // The words after the command's name. "--" ends the options: every later word is positional.
 // A help request is "-h" or "--help" before that, where no option takes it as its value.
 struct ParsedWords {

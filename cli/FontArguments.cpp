@@ -140,43 +140,50 @@ std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args) {
 
 namespace {
 
+bool placedByBaseline(const formats::FormatRow& row) {
+    return row.placement == formats::Placement::ByBaseline;
+}
+
 // What every reader takes.
 std::vector<Option> commonReadingOptions() {
     return {
         {"--baseline", "ROW",
-         "the cell row of the baseline: where BDF, TrueType/OpenType, PCF and\n"
-         "FON glyphs are placed (default: the font's ascent, lowered to its glyphs'\n"
-         "top where they reach above it); for the others, the row taken as theirs"},
+         WrappedHelp("the cell row of the baseline: where " +
+                     formats::FormatTitlesWhere(placedByBaseline) +
+                     " glyphs are placed (default: the font's ascent, lowered to its glyphs' top "
+                     "where they reach above it); for the others, the row taken as theirs")},
         {"--shift", "ROWS", "move every glyph ROWS rows down (negative: up), -16 to 16"},
         {"--clip", nullptr,
          "cut glyphs whose ink leaves the 16 x 16 cell (or a narrow glyph's\n"
          "columns 0 to 7) instead of leaving them out"},
         {"--charset", "SET",
-         "the character set the font's codes are in, as iconv names it (CP866,\n"
-         "KOI8-R, SJIS, ...), over the one it names or its format's: PSF without a\n"
-         "Unicode table, BDF, PCF, FON, raw dumps, FONTX2"},
+         WrappedHelp("the character set the font's codes are in, as iconv names it (CP866, "
+                     "KOI8-R, SJIS, ...), over the one it names or its format's: " +
+                     formats::FormatTitlesWhere(
+                         [](const formats::FormatRow& row) { return row.takesCharset(); }))},
         ExcludeOption(),
         {"--no-fit", nullptr,
-         "BDF, TrueType/OpenType, PCF and FON: leave each glyph where the font\n"
-         "draws it (by default a narrow glyph whose ink fits 8 columns but lies partly\n"
-         "outside columns 0 to 7 moves inside)"},
+         WrappedHelp(formats::FormatTitlesWhere(placedByBaseline) +
+                     ": leave each glyph where the font draws it (by default a narrow glyph "
+                     "whose ink fits 8 columns but lies partly outside columns 0 to 7 moves "
+                     "inside)")},
     };
 }
 
 // The formats' own options as the command line takes them.
-std::vector<Option> optionsOf(const std::vector<formats::FormatOption>& declared) {
+std::vector<Option> optionsOf(const std::vector<formats::DeclaredOption>& declared) {
     std::vector<Option> options;
-    for (const formats::FormatOption& option : declared)
-        options.push_back({option.name.data(), option.value.empty() ? nullptr : option.value.data(),
-                           std::string(option.help)});
+    for (const auto& [option, help] : declared)
+        options.push_back(
+            {option.name.data(), option.value.empty() ? nullptr : option.value.data(), help});
     return options;
 }
 
 // The values given to them, each number checked against the range its row declares.
 formats::FormatOptionValues valuesOf(const Arguments& args,
-                                     const std::vector<formats::FormatOption>& declared) {
+                                     const std::vector<formats::DeclaredOption>& declared) {
     formats::FormatOptionValues values;
-    for (const formats::FormatOption& option : declared) {
+    for (const auto& [option, help] : declared) {
         const std::string name(option.name);
         if (option.value.empty()) {
             if (args.flag(name)) values.setFlag(name);
@@ -203,10 +210,6 @@ std::vector<Option> WritingOptions() {
     return optionsOf(formats::WriteOptionsOfFormats());
 }
 
-formats::WriteOptions WritingFrom(const Arguments& args) {
-    return {valuesOf(args, formats::WriteOptionsOfFormats())};
-}
-
 formats::ReadOptions ReadingFrom(const Arguments& args) {
     formats::ReadOptions reading;
     reading.clip = args.flag("--clip");
@@ -226,8 +229,8 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
 }
 
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
-                       formats::Format format, const formats::WriteOptions& options) {
-    OnFile(path, [&] { formats::WriteFont(path, table, format, options); });
+                       const FontWriting& writing) {
+    OnFile(path, [&] { formats::WriteFont(path, table, writing.format, writing.options); });
 }
 
 void PadToRecords(const std::string& path, glyphs::GlyphTable& table, std::optional<int> records) {
@@ -248,7 +251,9 @@ std::string joined(std::span<const std::string_view> words, const std::string& b
 
 }  // namespace
 
-formats::Format OutputFormat(const Arguments& args, const std::string& option,
+namespace {
+
+formats::Format outputFormat(const Arguments& args, const std::string& option,
                              const std::string& path) {
     const auto format = FormatOption(args, option);
     if (format) {
@@ -263,6 +268,13 @@ formats::Format OutputFormat(const Arguments& args, const std::string& option,
     if (const auto named = formats::FormatOfName(path)) return *named;
     throw UsageError("cannot tell the format of " + path + " from its name; give " + option + " (" +
                      formats::FormatNameList(true) + ")");
+}
+
+}  // namespace
+
+FontWriting WritingFrom(const Arguments& args, const std::string& option, const std::string& path) {
+    const formats::Format format = outputFormat(args, option, path);
+    return {format, {valuesOf(args, formats::WriteOptionsOfFormats())}};
 }
 
 std::string FormatsHelp() {
@@ -285,6 +297,75 @@ std::string FormatsHelp() {
     return text +
            "Any font read may be gzip-compressed, whatever its name, and may come from a pipe or\n"
            "from '-' (standard input); hex and bdf may be written to '-' (standard output).\n";
+}
+
+namespace {
+
+// The titles of the formats whose codes come from where said.
+std::string titlesOfCodes(formats::CodesFrom codes) {
+    return formats::FormatTitlesWhere(
+        [&](const formats::FormatRow& row) { return row.codes == codes; });
+}
+
+std::string titlesOfPlacement(formats::Placement placement) {
+    return formats::FormatTitlesWhere(
+        [&](const formats::FormatRow& row) { return row.placement == placement; });
+}
+
+// The width of the help's paragraphs.
+constexpr std::size_t HelpWidth = 88;
+
+}  // namespace
+
+std::string CodesHelp() {
+    using formats::CodesFrom;
+    return WrappedHelp(
+        "The codes of " + titlesOfCodes(CodesFrom::Unicode) + " are Unicode's. Those of " +
+            titlesOfCodes(CodesFrom::TheFile) +
+            " come from the font: its Unicode table or charmap, or the character set it names "
+            "(KOI8-R, CP1251, JIS X 0208, GB 2312, Big5, ...), mapped to Unicode through iconv: "
+            "codes without a Unicode one are left out and counted, and a set iconv cannot map "
+            "is refused; a font that names no set is read at its own codes. Those of " +
+            titlesOfCodes(CodesFrom::TheCharset) +
+            " are in the set --charset names, else in their format's own. --charset applies to "
+            "all but the Unicode ones, over the set the font names.",
+        HelpWidth);
+}
+
+std::string PlacementHelp() {
+    using formats::Placement;
+    return WrappedHelp(
+        titlesOfPlacement(Placement::ByBaseline) +
+            " fonts are placed by one rule: the baseline lies at the font's ascent below the "
+            "top of the cell, lowered to the top of its glyphs where they reach above it and "
+            "still fit 16 rows (--baseline sets it). A glyph starts at column 0 with its left "
+            "bearing; one that advances 8 pixels or less must fit columns 0 to 7, and moves "
+            "inside where its ink fits 8 columns; in an outline font a letter takes the half "
+            "cell as its code does in text (wcwidth), drawn again narrower where its ink is "
+            "wider (--no-fit leaves every glyph as drawn); a zero-advance mark whose ink starts "
+            "left of the pen moves right by the smallest multiple of 8 that brings it to column "
+            "0. A glyph that still does not fit is left out (a fallback font can fill it), or "
+            "cut with --clip, and counted on stderr with the --baseline that would keep them "
+            "all, where one exists. The glyphs of " +
+            titlesOfPlacement(Placement::FromTop) +
+            " keep their rows from the top of the cell, and those of " +
+            titlesOfPlacement(Placement::AsDrawn) +
+            " are whole cells already: both stay where they are. --shift moves every glyph of "
+            "any format.",
+        HelpWidth);
+}
+
+std::string BaselinesText() {
+    using formats::FormatRow;
+    std::string text = titlesOfPlacement(formats::Placement::ByBaseline) + " fonts have their own";
+    for (const formats::Format row : formats::FormatTable())
+        if (row->baseline)
+            text += ", " + std::string(row->title) + " fonts stand on row " +
+                    std::to_string(*row->baseline);
+    return text + ", and " + formats::FormatTitlesWhere([](const FormatRow& row) {
+               return row.placement != formats::Placement::ByBaseline && !row.baseline;
+           }) +
+           " have none";
 }
 
 void ShowStep(std::ostream& err, const std::string& text) {

@@ -59,24 +59,37 @@ formats::ReadOptions ReadingFrom(const Arguments& args);
 // --exclude RANGE alone, for a command that takes no other of them, and its ranges.
 Option ExcludeOption();
 std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args);
-// The options of the formats written (hex's --narrow, BDF's --ascent), as their rows declare.
+// The options of the formats written (hex's --narrow, BDF's --ascent), as their rows declare:
+// a command that writes a font declares them beside its --to.
 std::vector<Option> WritingOptions();
-formats::WriteOptions WritingFrom(const Arguments& args);
+
+// How a command writes its font: the format and the values of the writing options given, read
+// together so that a command that writes passes every writing option on.
+struct FontWriting {
+    formats::Format format;
+    formats::WriteOptions options;
+};
+// The format to write path in (the option's, else the name's; UsageError when neither tells),
+// and the writing options given.
+FontWriting WritingFrom(const Arguments& args, const std::string& option, const std::string& path);
 
 // Writes a font through a temporary file that replaces path only when complete; throws Failure.
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
-                       formats::Format format, const formats::WriteOptions& options = {});
+                       const FontWriting& writing);
 
 // Pads the font for path with blank records to --records N where given; Failure for one that
 // holds more already (never cut).
 void PadToRecords(const std::string& path, glyphs::GlyphTable& table, std::optional<int> records);
 
-// The format to write path in: the option's, else the name's; UsageError when neither tells.
-formats::Format OutputFormat(const Arguments& args, const std::string& option,
-                             const std::string& path);
-
 // The formats read and written, one line each, for the help of the commands that take fonts.
 std::string FormatsHelp();
+// Where each format's codes and character set come from, and how its glyphs come into the
+// cell, as the formats' rows say: paragraphs of the help of convert.
+std::string CodesHelp();
+std::string PlacementHelp();
+// Which formats' fonts have a baseline of their own: "BDF, ... have their own, hex fonts stand
+// on row 14, and ... have none".
+std::string BaselinesText();
 
 // Says what large work is doing, on err, only when stderr is a terminal that a person reads.
 void ShowStep(std::ostream& err, const std::string& text);

@@ -400,12 +400,14 @@ extern constinit const FormatRow BdfFormat = {
     .names = Names,
     .extensions = Names,
     .description = "X11 BDF 2.1",
+    .title = "BDF",
     .looksLike = LooksLikeBdf,
     .read = readBdf,
     .write = writeBdf,
     .writeOptions = WriteOwn,
     .text = true,
-    .takesCharset = true,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats

@@ -151,11 +151,16 @@ std::optional<charsets::Charset> setOf(unsigned page) {
 }
 
 glyphs::GlyphTable readCodePages(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(
-        ReadCodePages(input.whole(), {options.own.integer("--face"), options.own.integer("--size"),
-                                      options.charset, options.clip}),
-        options);
+    return ReadCodePages(input.whole(),
+                         {options.own.integer("--face"), options.own.integer("--size"),
+                          options.charset, options.clip});
 }
+
+// The pages of a file are its faces, the fonts of a page its sizes.
+constexpr FormatOption ReadOwn[] = {
+    {"--face", "N", "CPI: the code page, from 0 (default: the first)", 0, 65535},
+    {"--size", "PX", "CPI: the font of that many rows (default: 8 x 16)", 1, 256},
+};
 
 constexpr std::string_view Names[] = {"cpi"};
 constexpr std::string_view Extensions[] = {"cpi", "cp"};
@@ -219,9 +224,12 @@ extern constinit const FormatRow CodePagesFormat = {
     .extensions = Extensions,
     .description =
         "DOS code-page fonts: CPI files and kbd's .cp (--face the page, --size the rows)",
+    .title = "CPI",
     .looksLike = LooksLikeCodePages,
     .read = readCodePages,
-    .takesCharset = true,
+    .readOptions = ReadOwn,
+    .placement = Placement::FromTop,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats

@@ -57,13 +57,23 @@ bool listed(std::span<const std::string_view> words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-std::vector<FormatOption> optionsOfFormats(std::span<const FormatOption> FormatRow::*which) {
-    std::vector<FormatOption> options;
+std::vector<DeclaredOption> optionsOfFormats(std::span<const FormatOption> FormatRow::*which) {
+    std::vector<DeclaredOption> options;
     for (const Format row : Rows)
-        for (const FormatOption& option : row->*which)
-            if (std::none_of(options.begin(), options.end(),
-                             [&](const FormatOption& o) { return o.name == option.name; }))
-                options.push_back(option);
+        for (const FormatOption& option : row->*which) {
+            const auto declared =
+                std::find_if(options.begin(), options.end(),
+                             [&](const DeclaredOption& o) { return o.option.name == option.name; });
+            if (declared == options.end()) {
+                options.push_back({option, std::string(option.help)});
+                continue;
+            }
+            // The FreeType formats share one list of options.
+            if (declared->help.find(option.help) == std::string::npos)
+                declared->help += "\n" + std::string(option.help);
+            declared->option.least = std::min(declared->option.least, option.least);
+            declared->option.most = std::max(declared->option.most, option.most);
+        }
     return options;
 }
 
@@ -85,7 +95,7 @@ Format bySignature(Format named, std::string_view start) {
 
 // --charset names the set of a font's own codes: a format whose codes are Unicode's has none.
 void requireCharsetTaken(Format row, const ReadOptions& options) {
-    if (options.charset && !row->takesCharset)
+    if (options.charset && !row->takesCharset())
         throw glyphs::FormatError("a " + std::string(NameOf(row)) +
                                   " font's codes are Unicode's; --charset does not apply");
 }
@@ -99,10 +109,20 @@ void describe(glyphs::GlyphTable& table, Format row) {
     table.source.format = std::string(NameOf(row));
 }
 
-// What every reading ends with: the codes --exclude leaves out, the format said, and what the
-// reader chose for the user said of the file.
+// A format placed by a baseline sets its glyphs on the row --baseline gives and moves them by
+// --shift as it places them. The glyphs of the others are in their cells already: the baseline
+// given stands for the font's own (for aligning a fallback to it), and --shift moves them all.
+void placeAsTheyAre(glyphs::GlyphTable& table, Format row, const ReadOptions& options) {
+    if (row->placement == Placement::ByBaseline) return;
+    table.source.baseline = options.baseline ? options.baseline : row->baseline;
+    glyphs::ShiftGlyphs(table, options.shift, options.clip);
+}
+
+// What every reading ends with: the glyphs put where the format's placement says, the codes
+// --exclude leaves out, the format said, and the reader's notes named by the file they are of.
 void finishReading(glyphs::GlyphTable& table, Format row, const ReadOptions& options,
                    const std::string& name) {
+    placeAsTheyAre(table, row, options);
     glyphs::LeaveOut(table, options.exclude);
     describe(table, row);
     for (std::string& note : table.report.notes) note = name + ": " + note;
@@ -134,13 +154,6 @@ std::optional<int> FormatOptionValues::integer(std::string_view name) const {
     return found == values_.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
-glyphs::GlyphTable AsTheyAre(glyphs::GlyphTable table, const ReadOptions& options,
-                             std::optional<int> ownBaseline) {
-    table.source.baseline = options.baseline ? options.baseline : ownBaseline;
-    glyphs::ShiftGlyphs(table, options.shift, options.clip);
-    return table;
-}
-
 std::span<const Format> FormatTable() {
     return Rows;
 }
@@ -149,12 +162,25 @@ std::string_view NameOf(Format format) {
     return format->names.front();
 }
 
-std::vector<FormatOption> ReadOptionsOfFormats() {
+std::vector<DeclaredOption> ReadOptionsOfFormats() {
     return optionsOfFormats(&FormatRow::readOptions);
 }
 
-std::vector<FormatOption> WriteOptionsOfFormats() {
+std::vector<DeclaredOption> WriteOptionsOfFormats() {
     return optionsOfFormats(&FormatRow::writeOptions);
+}
+
+std::string FormatTitlesWhere(const std::function<bool(const FormatRow&)>& wanted) {
+    std::vector<std::string_view> titles;
+    for (const Format row : Rows)
+        if (wanted(*row)) titles.push_back(row->title);
+    std::string text;
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        text += std::string(i == 0                   ? ""
+                            : i + 1 == titles.size() ? " and "
+                                                     : ", ") +
+                std::string(titles[i]);
+    return text;
 }
 
 std::string FormatNameList(bool forWriting) {

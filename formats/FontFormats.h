@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,13 @@ struct FormatOption {
     int least = 0, most = 0;
     // A size given as WIDTHxHEIGHT ("8x16"), each from least to most, rather than a number.
     bool isSize = false;
+};
+
+// A format option as a command declares it: once, however many rows declare it, with the help
+// of each (the first row's value name) and the widest of their ranges.
+struct DeclaredOption {
+    FormatOption option;
+    std::string help;
 };
 
 // The values given to the formats' own options, by name; the command line has checked them
@@ -78,6 +86,20 @@ struct WriteOptions {
 class FontInput;
 class FontOutput;
 
+// How a format's glyphs come into the 16 x 16 cell.
+enum class Placement : std::uint8_t {
+    AsDrawn,     // its glyphs are whole cells already
+    FromTop,     // each glyph keeps its rows from the cell's top row and its columns from 0
+    ByBaseline,  // set on the cell row of the baseline, from the font's metrics, and fitted
+};
+
+// Where the character set of a format's codes comes from.
+enum class CodesFrom : std::uint8_t {
+    Unicode,     // its codes are Unicode's by definition, and --charset does not apply
+    TheFile,     // the set the font names (Unicode's where it names none), or --charset over it
+    TheCharset,  // --charset, else the one set the format's fonts have always been in
+};
+
 // One format the command line reads or writes, provided by its codec as `extern constinit const
 // FormatRow`: constant-initialized, so that what reads the table while the program starts (the
 // commands' option lists) sees every row whole. Detection, --from and
@@ -88,6 +110,8 @@ struct FormatRow {
     std::span<const std::string_view> aliases = {};     // further names taken but not listed
     std::span<const std::string_view> extensions = {};  // without the dot, in any case
     std::string_view description = {};
+    // What prose calls its fonts: "BDF", "TrueType/OpenType", "raw dumps".
+    std::string_view title = {};
     // The signature test on the first bytes; none for record files, which have no signature.
     bool (*looksLike)(std::string_view start) = nullptr;
     // Reads the whole input, or (a format that may be large) piece by piece.
@@ -98,31 +122,32 @@ struct FormatRow {
     std::span<const FormatOption> readOptions = {};
     std::span<const FormatOption> writeOptions = {};
     bool text = false;  // may be written to standard output
-    // Its codes may be in a legacy set, which --charset names: false for the formats whose
-    // codes are Unicode's by definition (record files, hex, PNG sheets).
-    bool takesCharset = false;
+    Placement placement = Placement::AsDrawn;
+    // The cell row of the baseline every font of a format not placed by one stands on (hex:
+    // Unifont's); none where its fonts differ and do not say.
+    std::optional<int> baseline = std::nullopt;
+    CodesFrom codes = CodesFrom::Unicode;
+    // Its codes may be in a legacy set, which --charset names.
+    bool takesCharset() const { return codes != CodesFrom::Unicode; }
 };
 
 // A format is its row.
 using Format = const FormatRow*;
 
-// For the formats whose glyphs sit in the cell as they are (record files, hex, PSF, PNG sheets):
-// the baseline the user gives stands for the font's own (for aligning a fallback to it), and
-// --shift moves every glyph.
-glyphs::GlyphTable AsTheyAre(glyphs::GlyphTable table, const ReadOptions& options,
-                             std::optional<int> ownBaseline = std::nullopt);
-
 std::span<const Format> FormatTable();
 
 // Every listed name, "fot, tcc, hex, ..." (only the written formats with forWriting).
 std::string FormatNameList(bool forWriting = false);
+// The titles of the formats the row is true of, for prose: "BDF, TrueType/OpenType, PCF and
+// FON".
+std::string FormatTitlesWhere(const std::function<bool(const FormatRow&)>& wanted);
 
 // The first name of a format, which info and messages give.
 std::string_view NameOf(Format format);
 
 // The formats' own options, each once, in the order of the table.
-std::vector<FormatOption> ReadOptionsOfFormats();
-std::vector<FormatOption> WriteOptionsOfFormats();
+std::vector<DeclaredOption> ReadOptionsOfFormats();
+std::vector<DeclaredOption> WriteOptionsOfFormats();
 
 // Why a font cannot be written in the format (to standard output, where only text goes):
 // "psf1 is only read", "standard output takes only a text format (hex, bdf), not png"; nothing

@@ -35,7 +35,7 @@ std::string nameOf(std::string_view bytes) {
 }
 
 glyphs::GlyphTable readFontx2(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadFontx2(input.whole(), options.clip, options.charset), options);
+    return ReadFontx2(input.whole(), options.clip, options.charset);
 }
 
 constexpr std::string_view Names[] = {"fontx2"};
@@ -121,9 +121,11 @@ extern constinit const FormatRow Fontx2Format = {
     .names = Names,
     .extensions = Extensions,
     .description = "FONTX2, the Japanese DOS fonts: single bytes (JIS X 0201) or Shift JIS",
+    .title = "FONTX2",
     .looksLike = LooksLikeFontx2,
     .read = readFontx2,
-    .takesCharset = true,
+    .placement = Placement::FromTop,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats

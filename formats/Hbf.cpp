@@ -326,7 +326,7 @@ glyphs::GlyphTable readHbf(FontInput& input, const ReadOptions& options) {
         if (!noFolder.empty()) throw glyphs::FormatError(noFolder);
         return folder.emplace(real.parent_path().string());
     };
-    return AsTheyAre(readHeader(input.whole(), folderOf, options.clip, options.charset), options);
+    return readHeader(input.whole(), folderOf, options.clip, options.charset);
 }
 
 }  // namespace
@@ -341,9 +341,11 @@ extern constinit const FormatRow HbfFormat = {
     .names = Names,
     .extensions = Names,
     .description = "HBF, the Hanzi Bitmap Font: a header and its bitmap files beside it",
+    .title = "HBF",
     .looksLike = LooksLikeHbf,
     .read = readHbf,
-    .takesCharset = true,
+    .placement = Placement::FromTop,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats

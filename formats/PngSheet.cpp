@@ -167,8 +167,8 @@ std::string WriteGrayPng(const std::vector<std::uint8_t>& pixels, int width, int
 
 namespace {
 
-glyphs::GlyphTable readPng(FontInput& input, const ReadOptions& options) {
-    return AsTheyAre(ReadPngSheet(input.whole()), options);
+glyphs::GlyphTable readPng(FontInput& input, const ReadOptions&) {
+    return ReadPngSheet(input.whole());
 }
 
 void writePng(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
@@ -183,6 +183,7 @@ extern constinit const FormatRow PngFormat = {
     .names = Names,
     .extensions = Names,
     .description = "PNG glyph sheets: 16 cells across, white on black",
+    .title = "PNG sheets",
     .looksLike = LooksLikePng,
     .read = readPng,
     .write = writePng,

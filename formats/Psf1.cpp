@@ -98,7 +98,7 @@ glyphs::GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
         table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
     }
     table.setEveryWidth(glyphs::GlyphTable::Width::Half);  // PSF1 glyphs are 8 wide
-    return AsTheyAre(std::move(table), options);
+    return table;
 }
 
 constexpr std::string_view Names[] = {"psf1"};
@@ -110,9 +110,11 @@ extern constinit const FormatRow Psf1Format = {
     .names = Names,
     .extensions = Extensions,
     .description = "PSF1 console fonts",
+    .title = "PSF1",
     .looksLike = LooksLikePsf1,
     .read = readPsf1,
-    .takesCharset = true,
+    .placement = Placement::FromTop,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats

@@ -148,7 +148,7 @@ glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
         table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
     }
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(table.source.glyphWidth));
-    return AsTheyAre(std::move(table), options);
+    return table;
 }
 
 void writePsf2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
@@ -166,10 +166,12 @@ extern constinit const FormatRow Psf2Format = {
     .aliases = Aliases,
     .extensions = Extensions,
     .description = "PSF2 console fonts",
+    .title = "PSF2",
     .looksLike = LooksLikePsf2,
     .read = readPsf2,
     .write = writePsf2,
-    .takesCharset = true,
+    .placement = Placement::FromTop,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats

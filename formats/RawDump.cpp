@@ -42,9 +42,7 @@ glyphs::GlyphTable readRaw(FontInput& input, const ReadOptions& options) {
         throw glyphs::FormatError(
             "a raw dump tells its cell only by its name (.f08, .f14, .f16) or, for a .rom, by a "
             "length of 256 glyphs of 8 x 8, 8 x 14 or 8 x 16; give --cell WxH");
-    return AsTheyAre(
-        ReadRawDump(input.whole(), cell->first, cell->second, options.clip, options.charset),
-        options);
+    return ReadRawDump(input.whole(), cell->first, cell->second, options.clip, options.charset);
 }
 
 constexpr std::string_view Names[] = {"raw"};
@@ -103,10 +101,12 @@ extern constinit const FormatRow RawFormat = {
     .names = Names,
     .extensions = Extensions,
     .description = "raw bitmap dumps, rows of whole bytes (DOS .f08/.f14/.f16, ROMs), CP437",
+    .title = "raw dumps",
     .looksLike = nullptr,
     .read = readRaw,
     .readOptions = ReadOwn,
-    .takesCharset = true,
+    .placement = Placement::FromTop,
+    .codes = CodesFrom::TheCharset,
 };
 
 }  // namespace velmo::formats

@@ -9,7 +9,7 @@ namespace velmo::formats {
 
 namespace {
 
-glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions& options) {
+glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions&) {
     const std::string_view bytes = input.whole();
     const std::size_t count = bytes.size() / font::RecordSize;
     if (count > std::size_t(font::MaxSymbolCount))
@@ -22,7 +22,7 @@ glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions& options) {
     for (std::size_t i = 0; i < count; ++i)
         std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
                     table.records[i].bytes.begin());
-    return AsTheyAre(std::move(table), options);
+    return table;
 }
 
 void writeRecords(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
@@ -40,6 +40,7 @@ extern constinit const FormatRow RecordsFormat = {
     .aliases = Aliases,
     .extensions = Names,
     .description = "the players' record files; no signature, so name them",
+    .title = "record files",
     .looksLike = nullptr,
     .read = readRecords,
     .write = writeRecords,

@@ -271,12 +271,12 @@ bool looksLikeHex(std::string_view bytes) {
 }
 
 // Hex, the one format of several megabytes, goes piece by piece, each piece appended to what
-// the last one left over. Hex fonts are Unifont's, with its baseline.
-glyphs::GlyphTable readHex(FontInput& input, const ReadOptions& options) {
+// the last one left over.
+glyphs::GlyphTable readHex(FontInput& input, const ReadOptions&) {
     HexReader reader;
     for (;;) {
         const std::size_t used = reader.read(input.text(), input.atEnd());
-        if (input.atEnd()) return AsTheyAre(std::move(reader.table()), options, UnifontBaseline);
+        if (input.atEnd()) return std::move(reader.table());
         // The reader keeps back at most one valid line's length, so a piece is never outgrown.
         input.nextPiece(used);
     }
@@ -299,11 +299,13 @@ extern constinit const FormatRow HexFormat = {
     .names = Names,
     .extensions = Names,
     .description = "GNU Unifont .hex",
+    .title = "hex",
     .looksLike = looksLikeHex,
     .read = readHex,
     .write = writeHex,
     .writeOptions = WriteOwn,
     .text = true,
+    .baseline = UnifontBaseline,
 };
 
 }  // namespace velmo::formats

@@ -81,7 +81,9 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
 int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
     const auto from = FormatOption(given, "--from");
     const auto records = IntegerOption(given, "--records", 0, font::MaxSymbolCount);
-    const formats::Format to = OutputFormat(given, "--to", given[1]);
+    const FontWriting to = WritingFrom(given, "--to", given[1]);
+    // The fallbacks are read so; a wrong value is refused whether or not one is needed.
+    const formats::ReadOptions reading = ReadingFrom(given);
     if (!given.value("--music") && !given.value("--text") && !given.value("--lang"))
         throw UsageError("give what to complete for: --music, --text or --lang");
     const Arguments args = FindNamedFonts(given, err);
@@ -102,7 +104,6 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
             const InstalledFont found = OnFile(pattern, [&] { return FindInstalledFont(pattern); });
             fallbacks.push_back({found.file, found.face, true, {}});
         }
-        const formats::ReadOptions reading = ReadingFrom(args);
         // The installed fonts that could not be read, "FILE: REASON", named at the end.
         std::vector<std::string> unreadFonts;
         std::size_t fontsUnread = 0;

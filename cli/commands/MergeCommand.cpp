@@ -52,7 +52,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     if (baseBaseline && !args.flag("--align"))
         throw UsageError("--base-baseline serves --align; give both");
     const formats::ReadOptions reading = ReadingFrom(args);
-    const formats::Format to = OutputFormat(args, "--to", args[2]);
+    const FontWriting to = WritingFrom(args, "--to", args[2]);
     const Arguments found = FindNamedFonts(args, err);
     ShowStep(err, "reading " + found[0] + " and " + found[1]);
     glyphs::GlyphTable base = ReadFontArgument(found[0], from, err);
@@ -77,17 +77,18 @@ extern const Command MergeCommand = {
     "its count. BASE grows with blank records to the end of the furthest --range, or without\n"
     "one to the last code taken; those records count as glyphs only where BASE is a record\n"
     "file. The options that say how a font is read apply to OTHER.\n"
-    "\n"
-    "--align moves OTHER's glyphs up or down so that its baseline meets BASE's: BDF and the\n"
-    "fonts read through FreeType have their own, hex counts as Unifont's (row 14), PSF, PNG\n"
-    "and record files have none (--base-baseline gives BASE's, --baseline OTHER's). A glyph\n"
-    "whose ink the move would put outside the cell stays where it was, and is counted.\n"
-    "\n"
-    "Terminus for every code it has, Unifont for the rest, a full font for the players:\n"
-    "  velmo-font merge /usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz \\\n"
-    "    /usr/share/unifont/unifont.hex FONT.FOT --fill --align --records 65536\n"
-    "and an installed font for the codes a font lacks:\n"
-    "  velmo-font merge FONT.FOT --font \"DejaVu Sans Mono\" NEW.FOT --fill\n",
+    "\n" +
+        WrappedHelp("--align moves OTHER's glyphs up or down so that its baseline meets BASE's: " +
+                        BaselinesText() +
+                        " (--base-baseline gives BASE's, --baseline OTHER's). A glyph whose ink "
+                        "the move would put outside the cell stays where it was, and is counted.",
+                    88) +
+        "\n\n"
+        "Terminus for every code it has, Unifont for the rest, a full font for the players:\n"
+        "  velmo-font merge /usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz \\\n"
+        "    /usr/share/unifont/unifont.hex FONT.FOT --fill --align --records 65536\n"
+        "and an installed font for the codes a font lacks:\n"
+        "  velmo-font merge FONT.FOT --font \"DejaVu Sans Mono\" NEW.FOT --fill\n",
     [] {
         std::vector<Option> options = {
             {"--range", "FIRST-LAST",
@@ -104,6 +105,7 @@ extern const Command MergeCommand = {
             {"--to", "FORMAT", "the format of OUT, when its name does not tell"},
             FontByNameOption(1, "OTHER"),
         };
+        for (Option& option : WritingOptions()) options.push_back(std::move(option));
         for (Option& option : ReadingOptions()) options.push_back(std::move(option));
         return options;
     }(),

@@ -262,28 +262,34 @@ extern constinit const FormatRow SfntFormat = {
     .aliases = SfntAliases,
     .extensions = SfntExtensions,
     .description = "TrueType/OpenType, outline or bitmap (.otb), collections (--face), WOFF/WOFF2",
+    .title = "TrueType/OpenType",
     .looksLike = LooksLikeSfnt,
     .read = readFreeType,
     .readOptions = ReadOwn,
-    .takesCharset = true,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
 };
 extern constinit const FormatRow PcfFormat = {
     .names = PcfNames,
     .extensions = PcfNames,
     .description = "X11 PCF bitmap fonts",
+    .title = "PCF",
     .looksLike = LooksLikePcf,
     .read = readFreeType,
     .readOptions = ReadOwn,
-    .takesCharset = true,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
 };
 extern constinit const FormatRow WinFntFormat = {
     .names = WinFntNames,
     .extensions = WinFntNames,
     .description = "Windows FON and FNT bitmap fonts",
+    .title = "FON",
     .looksLike = LooksLikeWinFnt,
     .read = readFreeType,
     .readOptions = ReadOwn,
-    .takesCharset = true,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
 };
 
 }  // namespace velmo::formats
