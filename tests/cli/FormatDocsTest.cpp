@@ -31,6 +31,32 @@ std::string joined(std::span<const std::string_view> words, const std::string& b
     return text;
 }
 
+// The README's columns of how a format places its glyphs, where its codes come from and its
+// own options, as the row says them.
+std::string placementColumn(const velmo::formats::FormatRow& row) {
+    using velmo::formats::Placement;
+    const std::string placed = row.placement == Placement::AsDrawn   ? "as drawn"
+                               : row.placement == Placement::FromTop ? "from the top"
+                                                                     : "by a baseline";
+    return row.baseline ? placed + ", on row " + std::to_string(*row.baseline) : placed;
+}
+
+std::string codesColumn(const velmo::formats::FormatRow& row) {
+    using velmo::formats::CodesFrom;
+    return row.codes == CodesFrom::Unicode   ? "Unicode"
+           : row.codes == CodesFrom::TheFile ? "the file's, or `--charset`"
+                                             : "`--charset`, else its own";
+}
+
+std::string optionsColumn(const velmo::formats::FormatRow& row) {
+    std::string text;
+    for (const auto& option : row.readOptions)
+        text += (text.empty() ? "`" : ", `") + std::string(option.name) + "`";
+    for (const auto& option : row.writeOptions)
+        text += (text.empty() ? "`" : ", `") + std::string(option.name) + "` (out)";
+    return text.empty() ? " " : " " + text + " ";
+}
+
 }  // namespace
 
 TEST(FormatDocs, TheReadmeTableAndTheManualPageListTheTableOfFormats) {
@@ -50,9 +76,10 @@ TEST(FormatDocs, TheReadmeTableAndTheManualPageListTheTableOfFormats) {
         const std::string extensions = joined(format->extensions, "`.", "`", ", ");
         const std::string& row = readmeRows[i];
         EXPECT_EQ(row.rfind("| " + names + " | ", 0), 0u) << row;
-        EXPECT_NE(
-            row.find(" | " + extensions + " | " + (format->write ? "read, write" : "read") + " |"),
-            std::string::npos)
+        EXPECT_NE(row.find(" | " + extensions + " | " + (format->write ? "read, write" : "read") +
+                           " | " + placementColumn(*format) + " | " + codesColumn(*format) + " |" +
+                           optionsColumn(*format) + "|"),
+                  std::string::npos)
             << row;
         const std::string entry = ".BR " + joined(format->names, "", "", " \", \" ") + " \" (" +
                                   joined(format->extensions, ".", "", ", ") + ")" +

@@ -131,11 +131,9 @@ TEST(FontInput, InflatedOrPipedInputStopsAtTheLimit) {
 TEST(FontInput, ErrorsNameTheFileAndTheReason) {
     TempDir dir;
     put(dir.file("text.txt"), "hello\n");
-    EXPECT_EQ(
-        refusal([&] { ReadFont(dir.file("text.txt"), std::nullopt); }),
-        dir.file("text.txt") +
-            ": not a font of a format read here (fot, tcc, hex, psf1, psf2, bdf, png, ttf, "
-            "otf, pcf, fon, fnt, raw, fontx2, cpi, hbf, each also gzipped); name it with --from");
+    EXPECT_EQ(refusal([&] { ReadFont(dir.file("text.txt"), std::nullopt); }),
+              dir.file("text.txt") + ": not a font of a format read here (" + FormatNameList() +
+                  ", each also gzipped); name it with --from");
     const std::string compressed = gzipOf(HexText);
     put(dir.file("cut.hex.gz"), compressed.substr(0, compressed.size() - 10));
     EXPECT_EQ(refusal([&] { ReadFont(dir.file("cut.hex.gz"), std::nullopt); }),
