@@ -42,7 +42,7 @@ std::optional<charsets::Charset> charsetOf(FT_Face face) {
 
 }  // namespace
 
-CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table,
+CodesRead ChooseCharmap(FT_Face face, glyphs::ReadReport& report,
                         const std::optional<std::string>& given) {
     if (given && face->num_charmaps > 0) {
         charsets::Charset charset = charsets::RequireCharsetNamed(*given);
@@ -54,7 +54,7 @@ CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table,
     const bool windows = FT_Get_WinFNT_Header(face, &header) == 0;
     if (!windows && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return {{}, "Unicode"};
     if (face->num_charmaps <= 0) {
-        table.report.notes.push_back("glyphs read at glyph indices, no charmap");
+        report.notes.push_back("glyphs read at glyph indices, no charmap");
         return {{}, "glyph indices, no charmap"};
     }
     FT_Set_Charmap(face, face->charmaps[0]);
@@ -66,7 +66,7 @@ CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table,
     std::string tag = tagOf(face->charmap->encoding);
     const std::string what =
         "the font's own codes (" + (tag.empty() ? "unnamed" : tag) + "), no Unicode charmap";
-    table.report.notes.push_back("glyphs read at " + what);
+    report.notes.push_back("glyphs read at " + what);
     return {{}, what};
 }
 

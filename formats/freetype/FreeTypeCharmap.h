@@ -31,7 +31,7 @@ struct CodesRead {
 // must map to Unicode; says which codes are read when the face names none. A Windows font's
 // header goes first: a "Unicode" charmap of one is only its bytes taken as Latin-1.
 // A set given (--charset) maps the codes of the face's own first charmap instead.
-CodesRead ChooseCharmap(FT_Face face, glyphs::GlyphTable& table,
+CodesRead ChooseCharmap(FT_Face face, glyphs::ReadReport& report,
                         const std::optional<std::string>& given = std::nullopt);
 
 // The codes and glyphs of the face's charmap, or its glyph indices as codes when it has no

@@ -125,7 +125,7 @@ int AscentOf(FT_Face face) {
     return int((face->size->metrics.ascender + 63) >> 6);
 }
 
-int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::GlyphTable& table) {
+int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::ReadReport& report) {
     if (options.size) {
         if (const FT_Error error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(*options.size)))
             throw glyphs::FormatError("cannot be set to " + std::to_string(*options.size) +
@@ -133,9 +133,9 @@ int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::Glyp
         return *options.size;
     }
     if (const int pixels = largestByMetrics(face)) {
-        table.report.notes.push_back("rendered at " + std::to_string(pixels) +
-                                     " px, the largest size whose ascent and descent fit 16 rows"
-                                     " (--size sets it)");
+        report.notes.push_back("rendered at " + std::to_string(pixels) +
+                               " px, the largest size whose ascent and descent fit 16 rows"
+                               " (--size sets it)");
         return pixels;
     }
     throw glyphs::FormatError("no size fits its ascent and descent into 16 rows; give --size");

@@ -47,8 +47,8 @@ std::string SizesOf(FT_Face face);
 // rows, else the smallest.
 int ChooseStrike(FT_Face face, const FreeTypeOptions& options);
 // The outline's size: options.size, else the largest whose ascender-to-descender height fits
-// (said in the table's notes).
-int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::GlyphTable& table);
+// (said in the report's notes).
+int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::ReadReport& report);
 // The largest outline size whose ascender-to-descender height fits 16 rows; 16 where none does.
 // Leaves the face at that size.
 int MetricSize(FT_Face face);

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
-#include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "charsets/TextWidth.h"
 #include "font/AtlasGeometry.h"
+#include "formats/freetype/FreeTypeThreads.h"
 
 namespace velmo::formats::freetype {
 
@@ -127,25 +125,25 @@ class Budget {
     std::atomic<std::uint64_t> spentAll_{0};
 };
 
-// What a thread draws again with: a face of its own, the images of the chunks of glyphs it
-// takes (each chunk taken by one thread), and the rows it draws, kept in drawings of its own.
-// The glyphs are given by their place in `work`, in the order of the codes: the images drawn
-// again, each the first of the images of one glyph and cell width.
+// What a thread draws again with: a face of its own, the images of the chunk of glyphs it
+// takes, and the rows it draws, kept in the chunk's own rows. The glyphs are given by their
+// place in `work`, in the order of the codes: the images drawn again, each the first of the
+// images of one glyph and cell width.
 struct Share {
     TrialSize& trial;
     const Rendering& rendering;
     RenderedGlyphs& rendered;
-    std::deque<std::vector<std::uint8_t>>& drawings;
     const std::vector<std::size_t>& work;
     Budget& budget;
+    GlyphRows* drawings = nullptr;           // the chunk's
     std::size_t chunkFrom = 0, chunkTo = 0;  // the chunk being drawn
 
-    GlyphImage& image(std::size_t glyph) const { return rendered.images[work[glyph]]; }
+    GlyphImage& image(std::size_t glyph) const { return rendered.image(work[glyph]); }
     // Renders the glyph at the trial size, as its image was, counting what it cost.
     bool renderAgain(std::size_t glyph, std::vector<std::uint8_t>& bytes, GlyphImage& drawn) {
         drawn = image(glyph);
         const bool drawnAgain =
-            RenderAlone(trial.face(), rendered.glyphIndex[work[glyph]], rendering, bytes, drawn);
+            RenderAlone(trial.face(), rendered.glyphIndex(work[glyph]), rendering, bytes, drawn);
         budget.spend(glyph, drawnAgain
                                 ? std::max<std::uint64_t>(1, std::uint64_t(drawn.bitmap.width) *
                                                                  std::uint64_t(drawn.bitmap.height))
@@ -160,11 +158,10 @@ struct Share {
     // Takes a glyph drawn again in place of the one drawn first.
     void take(std::size_t glyph, std::vector<std::uint8_t>& bytes, const GlyphImage& drawn) {
         GlyphImage& image = this->image(glyph);
-        const std::uint8_t* rows = drawings.emplace_back(std::move(bytes)).data();
         image.left = drawn.left;
         image.top = drawn.top;
         image.bitmap = drawn.bitmap;
-        image.bitmap.rows = rows;
+        image.bitmap.rows = drawings->keep(std::move(bytes));
     }
 };
 
@@ -261,39 +258,28 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     }
 }
 
-// Narrows and draws smaller the glyphs of work, which need it, in the face given, taking
-// chunks of them until none is left; inks are theirs as first drawn. The thread that reads
-// tells the progress.
-void fitChunks(FT_Face face, const Rendering& rendering, std::optional<int> baseline,
-               RenderedGlyphs& rendered, std::deque<std::vector<std::uint8_t>>& drawings,
-               const std::vector<std::size_t>& work, const std::vector<Ink>& inks, Budget& budget,
-               std::atomic<std::size_t>& nextChunk, Progress& progress, bool tells) {
-    TrialSize trial(face);
-    Share share{trial, rendering, rendered, drawings, work, budget};
+// Narrows and draws smaller the glyphs of a chunk of work, which need it, in the share's face;
+// inks are theirs as first drawn.
+void fitChunk(Share& share, std::optional<int> baseline, const std::vector<Ink>& inks,
+              const Chunks::Chunk& chunk) {
     // Narrowed where the ink is too wide, at the font's size and wherever it is drawn smaller
     // alike: to the largest width whose ink fits its columns, where on a baseline its ink then
     // fits the rows too.
     const auto down = [&](const GlyphImage& drawn, const Ink& ink) {
         return !baseline || fitsDown(drawn, ink, *baseline);
     };
-    const std::size_t count = work.size();
-    for (std::size_t from = nextChunk.fetch_add(ChunkGlyphs); from < count;
-         from = nextChunk.fetch_add(ChunkGlyphs)) {
-        if (tells) progress.tell();
-        share.chunkFrom = from;
-        share.chunkTo = std::min(count, from + ChunkGlyphs);
-        std::vector<std::size_t> wide;
-        for (std::size_t i = from; i < share.chunkTo; ++i)
-            if (inks[i].columns() > share.image(i).columns) wide.push_back(i);
-        // Past the budget already, where the chunks before spent it.
-        share.withinBudget(wide);
-        narrowAt(share, rendering.pixels, wide, down);
-        if (baseline) {
-            std::vector<std::size_t> low = notFitting(share, from, share.chunkTo, inks, *baseline);
-            share.withinBudget(low);
-            drawSmaller(share, *baseline, low);
-        }
-        progress.count(share.chunkTo - from);
+    share.chunkFrom = chunk.from;
+    share.chunkTo = chunk.to;
+    std::vector<std::size_t> wide;
+    for (std::size_t i = chunk.from; i < chunk.to; ++i)
+        if (inks[i].columns() > share.image(i).columns) wide.push_back(i);
+    // Past the budget already, where the chunks before spent it.
+    share.withinBudget(wide);
+    narrowAt(share, share.rendering.pixels, wide, down);
+    if (baseline) {
+        std::vector<std::size_t> low = notFitting(share, chunk.from, chunk.to, inks, *baseline);
+        share.withinBudget(low);
+        drawSmaller(share, *baseline, low);
     }
 }
 
@@ -317,119 +303,126 @@ bool OnThePlayersGrid(std::span<const int> advances, int pixels) {
     return 2 * std::size_t(onGrid) > advances.size();
 }
 
-std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
-                                    const Rendering& rendering, std::optional<int> baseline,
-                                    RenderedGlyphs& rendered, Progress& progress) {
-    std::vector<int> halfWidthAdvances;
-    for (const GlyphImage& image : rendered.images)
-        if (charsets::TextWidthOf(image.code) == 1) halfWidthAdvances.push_back(image.advance);
-    if (OnThePlayersGrid(halfWidthAdvances, rendering.pixels)) return {};
-    Images& images = rendered.images;
-    FT_UInt largest = 0;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        GlyphImage& image = images[i];
-        largest = std::max(largest, rendered.glyphIndex[i]);
-        if (image.advance <= 0) continue;  // a mark keeps the rule of marks
+namespace {
+
+// Each image takes the half cell or the whole one as its code does in text; a mark keeps the
+// rule of marks.
+void chooseColumns(RenderedGlyphs& rendered) {
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        GlyphImage& image = rendered.image(i);
+        if (image.advance <= 0) continue;
         const int width = charsets::TextWidthOf(image.code);
         if (width == 1) image.columns = font::HalfCell;
         if (width == 2) image.columns = font::CellSize;
     }
-    // Every image of one glyph and cell width ends the same: each such glyph is fitted once,
-    // in its first image (its place in work), which the others then copy. Glyph indices are
-    // below the face's count of glyphs, as each loaded.
-    constexpr std::uint32_t None = ~std::uint32_t(0);
-    std::vector<std::uint32_t> firstOf(2 * (std::size_t(largest) + 1), None);
-    std::vector<std::uint32_t> sharing(images.size(), None);  // each image's first, if another
-    std::vector<std::size_t> work;
+}
+
+// The glyphs to draw again, each the first image of one glyph and cell width whose ink does
+// not fit (its place in the images, its ink as first drawn), and of every other image, the
+// first it shares its glyph and width with (None where it is one).
+struct Work {
+    static constexpr std::uint32_t None = ~std::uint32_t(0);
+    std::vector<std::size_t> images;
     std::vector<Ink> inks;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const GlyphImage& image = images[i];
-        if (!image.columns || image.tooLarge || !rendered.outline[i] || !image.bitmap.height)
+    std::vector<std::uint32_t> sharing;
+};
+
+Work workOf(const RenderedGlyphs& rendered, std::optional<int> baseline) {
+    FT_UInt largest = 0;
+    for (std::size_t i = 0; i < rendered.size(); ++i)
+        largest = std::max(largest, rendered.glyphIndex(i));
+    // Glyph indices are below the face's count of glyphs, as each loaded.
+    std::vector<std::uint32_t> firstOf(2 * (std::size_t(largest) + 1), Work::None);
+    Work work;
+    work.sharing.assign(rendered.size(), Work::None);
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        const GlyphImage& image = rendered.images()[i];
+        if (!image.columns || image.tooLarge || !rendered.outline(i) || !image.bitmap.height)
             continue;
         const std::size_t key =
-            2 * std::size_t(rendered.glyphIndex[i]) + (image.columns == font::CellSize);
-        if (firstOf[key] != None) {
-            sharing[i] = firstOf[key];
+            2 * std::size_t(rendered.glyphIndex(i)) + (image.columns == font::CellSize);
+        if (firstOf[key] != Work::None) {
+            work.sharing[i] = firstOf[key];
             continue;
         }
         firstOf[key] = std::uint32_t(i);
         const Ink ink = glyphs::InkOf(image.bitmap);
         if (ink.empty()) continue;
         if (ink.columns() > image.columns || (baseline && !fitsDown(image, ink, *baseline))) {
-            work.push_back(i);
-            inks.push_back(ink);
+            work.images.push_back(i);
+            work.inks.push_back(ink);
         }
     }
-    progress.expect(work.size());
+    return work;
+}
 
-    // The glyphs are shared between threads where enough may be drawn again; each writes only
-    // the images of the chunks it takes, and keeps their rows in drawings of its own. A helper
-    // that cannot open the face again takes none.
-    Budget budget(work.size());
+// Draws the work again on threads where enough is to be drawn, each chunk's rows kept in rows
+// of its own and taken into the set's at the end. A helper that cannot open the face again
+// takes none.
+void drawAgain(std::string_view bytes, FT_Face face, const Rendering& rendering,
+               std::optional<int> baseline, RenderedGlyphs& rendered, const Work& work,
+               Budget& budget, Progress& progress) {
     const unsigned cores = std::thread::hardware_concurrency();
-    const std::size_t helping =
+    const std::size_t helpers =
         cores < 2 ? 0
                   : std::min({std::size_t(std::min(cores, MostFittingThreads) - 1),
-                              work.size() / RedrawnWorthAThread});
-    std::vector<std::deque<std::vector<std::uint8_t>>> helperDrawings(helping);
-    std::vector<std::exception_ptr> thrown(helping);
-    std::atomic<std::size_t> nextChunk{0};
-    JoinedThreads joined;
-    std::vector<std::thread>& helpers = joined.threads;
-    helpers.reserve(helping);
-    for (std::size_t k = 0; k < helping; ++k) try {
-            helpers.emplace_back([&, k] {
-                try {
-                    ThreadFace own;
-                    if (!own.open(bytes, rendering)) return;
-                    fitChunks(own.face.get(), rendering, baseline, rendered, helperDrawings[k],
-                              work, inks, budget, nextChunk, progress, false);
-                } catch (...) {
-                    thrown[k] = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            break;  // no room for another thread: those started take every chunk
+                              work.images.size() / RedrawnWorthAThread});
+    Chunks chunks(work.images.size(), ChunkGlyphs);
+    std::vector<GlyphRows> drawings(chunks.count());
+    RunInChunks(chunks, helpers, [&](std::size_t thread, Chunks& mine) {
+        ThreadFace own;
+        if (thread > 0 && !own.open(bytes, rendering)) return;
+        TrialSize trial(thread > 0 ? own.face.get() : face);
+        Share share{trial, rendering, rendered, work.images, budget};
+        for (Chunks::Chunk chunk; mine.next(chunk);) {
+            if (thread == 0) progress.tell();
+            share.drawings = &drawings[chunk.index];
+            fitChunk(share, baseline, work.inks, chunk);
+            progress.count(chunk.to - chunk.from);
         }
-    fitChunks(face, rendering, baseline, rendered, rendered.narrowedBytes, work, inks, budget,
-              nextChunk, progress, true);
-    for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& failure : thrown)
-        if (failure) std::rethrow_exception(failure);
+    });
     progress.tell();
-    for (auto& drawings : helperDrawings)
-        for (std::vector<std::uint8_t>& drawing : drawings)
-            rendered.narrowedBytes.push_back(std::move(drawing));
+    for (GlyphRows& drawing : drawings) rendered.rows().take(std::move(drawing));
+}
+
+}  // namespace
+
+std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
+                                    const Rendering& rendering, std::optional<int> baseline,
+                                    RenderedGlyphs& rendered, Progress& progress) {
+    std::vector<int> halfWidthAdvances;
+    for (const GlyphImage& image : rendered.images())
+        if (charsets::TextWidthOf(image.code) == 1) halfWidthAdvances.push_back(image.advance);
+    if (OnThePlayersGrid(halfWidthAdvances, rendering.pixels)) return {};
+    chooseColumns(rendered);
+    // Every image of one glyph and cell width ends the same: each such glyph is fitted once,
+    // in its first image, which the others then copy.
+    const Work work = workOf(rendered, baseline);
+    progress.expect(work.images.size());
+    Budget budget(work.images.size());
+    drawAgain(bytes, face, rendering, baseline, rendered, work, budget, progress);
 
     // Each image sharing a glyph its first's, as fitted; then the glyphs past the budget are
     // left out, with every image that shares them.
-    for (std::size_t i = 0; i < images.size(); ++i)
-        if (sharing[i] != None) {
-            const unsigned code = images[i].code;
-            images[i] = images[sharing[i]];
-            images[i].code = code;
+    for (std::size_t i = 0; i < rendered.size(); ++i)
+        if (work.sharing[i] != Work::None) {
+            GlyphImage& image = rendered.image(i);
+            const unsigned code = image.code;
+            image = rendered.images()[work.sharing[i]];
+            image.code = code;
         }
-    std::vector<char> leftOut(images.size(), 0);
-    for (std::size_t glyph = budget.firstLeftOut(); glyph < work.size(); ++glyph)
-        leftOut[work[glyph]] = 1;
+    std::vector<char> leftOut(rendered.size(), 0);
+    for (std::size_t glyph = budget.firstLeftOut(); glyph < work.images.size(); ++glyph)
+        leftOut[work.images[glyph]] = 1;
     std::vector<unsigned> codesLeftOut;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        if (leftOut[sharing[i] == None ? i : sharing[i]]) {
-            codesLeftOut.push_back(images[i].code);
-            continue;
+    rendered.leaveOut([&](std::size_t i) {
+        if (leftOut[work.sharing[i] == Work::None ? i : work.sharing[i]]) {
+            codesLeftOut.push_back(rendered.images()[i].code);
+            return true;
         }
-        centre(images[i]);
-        if (kept != i) {
-            images[kept] = images[i];
-            rendered.glyphIndex[kept] = rendered.glyphIndex[i];
-            rendered.outline[kept] = rendered.outline[i];
-        }
-        ++kept;
-    }
-    images.resize(kept);
-    rendered.glyphIndex.resize(kept);
-    rendered.outline.resize(kept);
+        centre(rendered.image(i));
+        return false;
+    });
     return codesLeftOut;
 }
 

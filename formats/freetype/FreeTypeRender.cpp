@@ -4,15 +4,13 @@
 #include FT_SIZES_H
 
 #include <algorithm>
-#include <atomic>
 #include <span>
-#include <system_error>
 #include <thread>
-#include <unordered_map>
 
 #include "font/AtlasGeometry.h"
 #include "font/CodeText.h"
 #include "formats/freetype/FreeTypeFace.h"
+#include "formats/freetype/FreeTypeThreads.h"
 
 namespace velmo::formats::freetype {
 
@@ -26,10 +24,9 @@ constexpr std::size_t ChunkGlyphs = 64;
 // what a glyph costs stays bounded however large a font declares it.
 constexpr long LargestUsefulBox = 4 * font::CellSize;
 
-// What became of a glyph, and where its rows (MSB first) lie: in which thread's bytes, from where.
+// What became of a glyph, and where its rows (MSB first) lie in its chunk's bytes.
 struct RowsAt {
     std::uint32_t offset = 0;
-    std::uint8_t thread = 0;
     bool failed = false;
     bool tooLarge = false;
     bool outline = false;  // drawn from an outline, so that it can be drawn again narrower
@@ -107,56 +104,140 @@ bool keepBitmap(const FT_Bitmap& bitmap, int threshold, std::vector<std::uint8_t
     return true;
 }
 
-// Renders chunks of the glyphs, taking the next one not taken until none is left, each glyph
-// into its own slot of images and at. Each glyph is rendered once, with the first of the codes
-// it serves for messages.
-void renderTurns(FT_Face face, const Rendering& rendering, std::span<const Entry> glyphs,
-                 std::atomic<std::size_t>& nextChunk, int thread, int threads, Images& images,
-                 std::vector<RowsAt>& at, ThreadOutput& output, Progress& progress) {
+// What the glyphs of one chunk left: their rows, the glyphs FreeType cannot load (by their
+// place in the list rendered) and, where one gives no bitmap read here, why the font cannot be
+// read. Written by the thread that takes the chunk.
+struct ChunkOutput {
+    GlyphRows rows;
+    std::vector<std::pair<std::size_t, std::string>> failures;
+    std::string error;
+};
+
+// The glyphs rendered, each glyph once, with the first of the codes it serves: each in its own
+// slot of images and at.
+struct Slots {
+    std::span<const Entry> glyphs;
+    Images& images;
+    std::vector<RowsAt>& at;
+};
+
+// Renders one glyph into its slot, its rows appended to bytes; false where it gives no bitmap
+// of a kind read here (the chunk's error set).
+bool renderOne(FT_Face face, const Rendering& rendering, const Slots& slots, std::size_t i,
+               std::vector<std::uint8_t>& bytes, ChunkOutput& output) {
+    RowsAt& at = slots.at[i];
+    bool tooLarge = false;
+    if (const FT_Error error =
+            loadBounded(face, slots.glyphs[i].glyph, rendering.loadFlags, tooLarge, &at.outline)) {
+        // One damaged glyph leaves the rest of the font as good as it was.
+        at.failed = true;
+        output.failures.emplace_back(i, Reason(error));
+        return true;
+    }
+    at.tooLarge = tooLarge;
+    if (tooLarge) return true;
+    const FT_GlyphSlot slot = face->glyph;
+    glyphs::GlyphImage& glyph = slots.images[i];
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.bitmap.width = int(slot->bitmap.width);
+    glyph.bitmap.height = int(slot->bitmap.rows);
+    glyph.bitmap.pitch = std::size_t(glyph.bitmap.width + 7) / 8;
+    glyph.advance = int((slot->advance.x + 32) >> 6);
+    at.offset = std::uint32_t(bytes.size());
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP &&
+        keepBitmap(slot->bitmap, rendering.threshold, bytes))
+        return true;
+    output.error = "the glyph of " + font::FormatCode(slots.glyphs[i].code) +
+                   " gives no bitmap of a kind read here";
+    return false;
+}
+
+// Renders the glyphs of a chunk, each into its own slot; the chunk's rows, kept in its output,
+// stay where they are from then on.
+void renderChunk(FT_Face face, const Rendering& rendering, const Slots& slots,
+                 const Chunks::Chunk& chunk, ChunkOutput& output) {
     // Room for a 16 x 16 bitmap a glyph, so that the buffer seldom moves.
     constexpr std::size_t BytesPerGlyph = 32;
-    output.bytes.reserve(glyphs.size() / std::size_t(threads) * BytesPerGlyph);
-    for (std::size_t chunk = nextChunk.fetch_add(ChunkGlyphs); chunk < glyphs.size();
-         chunk = nextChunk.fetch_add(ChunkGlyphs)) {
-        const std::size_t end = std::min(glyphs.size(), chunk + ChunkGlyphs);
-        if (thread == 0) progress.tell();
-        for (std::size_t i = chunk; i < end; ++i) {
-            if (at[i].reused) continue;
-            bool tooLarge = false;
-            if (const FT_Error error = loadBounded(face, glyphs[i].glyph, rendering.loadFlags,
-                                                   tooLarge, &at[i].outline)) {
-                // One damaged glyph leaves the rest of the font as good as it was.
-                at[i].failed = true;
-                output.failures.push_back({i, Reason(error)});
-                continue;
-            }
-            if (tooLarge) {
-                at[i].tooLarge = true;
-                continue;
-            }
-            const FT_GlyphSlot slot = face->glyph;
-            glyphs::GlyphImage& glyph = images[i];
-            glyph.left = slot->bitmap_left;
-            glyph.top = slot->bitmap_top;
-            glyph.bitmap.width = int(slot->bitmap.width);
-            glyph.bitmap.height = int(slot->bitmap.rows);
-            glyph.bitmap.pitch = std::size_t(glyph.bitmap.width + 7) / 8;
-            glyph.advance = int((slot->advance.x + 32) >> 6);
-            if (output.bytes.size() > UINT32_MAX) {
-                output.error = "its glyphs take more memory than a font can";
-                return;
-            }
-            at[i].offset = std::uint32_t(output.bytes.size());
-            at[i].thread = std::uint8_t(thread);
-            if (slot->format != FT_GLYPH_FORMAT_BITMAP ||
-                !keepBitmap(slot->bitmap, rendering.threshold, output.bytes)) {
-                output.error = "the glyph of " + font::FormatCode(glyphs[i].code) +
-                               " gives no bitmap of a kind read here";
-                return;
-            }
-        }
-        progress.count(end - chunk);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((chunk.to - chunk.from) * BytesPerGlyph);
+    std::size_t end = chunk.from;
+    while (end < chunk.to &&
+           (slots.at[end].reused || renderOne(face, rendering, slots, end, bytes, output)))
+        ++end;
+    const std::uint8_t* rows = output.rows.keep(std::move(bytes));
+    for (std::size_t i = chunk.from; i < end; ++i) {
+        const RowsAt& at = slots.at[i];
+        if (!at.reused && !at.failed && !at.tooLarge)
+            slots.images[i].bitmap.rows = rows + at.offset;
     }
+}
+
+// Each glyph once, however many codes share it (a font may map every code to one glyph): the
+// glyphs in the order of the codes, each with the first code it serves, and each entry's place
+// among them.
+struct DistinctGlyphs {
+    std::vector<Entry> glyphs;
+    std::vector<std::uint32_t> placeOf;                      // of each entry
+    std::vector<std::pair<FT_UInt, std::uint32_t>> byIndex;  // glyph index, place; by index
+
+    explicit DistinctGlyphs(const std::vector<Entry>& entries);
+    // The place of a glyph index, or None.
+    static constexpr std::uint32_t None = ~std::uint32_t(0);
+    std::uint32_t find(FT_UInt glyph) const {
+        const auto at = std::lower_bound(byIndex.begin(), byIndex.end(), std::pair(glyph, 0u));
+        return at != byIndex.end() && at->first == glyph ? at->second : None;
+    }
+};
+
+DistinctGlyphs::DistinctGlyphs(const std::vector<Entry>& entries) : placeOf(entries.size()) {
+    // By glyph index, each run's first the entry of the lowest code.
+    std::vector<std::pair<FT_UInt, std::uint32_t>> sorted(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sorted[i] = {entries[i].glyph, std::uint32_t(i)};
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::uint32_t> firstOf(entries.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k)
+        firstOf[sorted[k].second] = k > 0 && sorted[k - 1].first == sorted[k].first
+                                        ? firstOf[sorted[k - 1].second]
+                                        : sorted[k].second;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (firstOf[i] == i) {
+            placeOf[i] = std::uint32_t(glyphs.size());
+            glyphs.push_back(entries[i]);
+        } else {
+            placeOf[i] = placeOf[firstOf[i]];
+        }
+    }
+    for (const auto& [glyph, entry] : sorted)
+        if (byIndex.empty() || byIndex.back().first != glyph)
+            byIndex.emplace_back(glyph, placeOf[entry]);
+}
+
+// The images of reuse in the slots of their glyphs, marked reused; the first of a glyph's.
+void takeRendered(const RenderedGlyphs& reuse, const DistinctGlyphs& distinct, Images& images,
+                  std::vector<RowsAt>& at) {
+    for (std::size_t k = 0; k < reuse.size(); ++k) {
+        const std::uint32_t slot = distinct.find(reuse.glyphIndex(k));
+        if (slot == DistinctGlyphs::None || at[slot].reused) continue;
+        images[slot] = reuse.images()[k];
+        at[slot].reused = true;
+        at[slot].outline = reuse.outline(k);
+        at[slot].tooLarge = reuse.images()[k].tooLarge;
+    }
+}
+
+// The chunks' rows and failures taken into the set; refuses the font where a glyph gave no
+// bitmap read here, the first such glyph's (the same however the threads shared the chunks).
+std::vector<std::string> collect(std::vector<ChunkOutput>& outputs, std::size_t glyphs,
+                                 RenderedGlyphs& set) {
+    std::vector<std::string> failedBecause(glyphs);
+    for (ChunkOutput& output : outputs) {
+        if (!output.error.empty()) throw glyphs::FormatError(output.error);
+        for (auto& [glyph, reason] : output.failures) failedBecause[glyph] = std::move(reason);
+        set.rows().take(std::move(output.rows));
+    }
+    return failedBecause;
 }
 
 }  // namespace
@@ -179,11 +260,31 @@ bool ThreadFace::open(std::string_view bytes, const Rendering& rendering) {
            ApplySize(face.get(), rendering) == 0;
 }
 
-Images MergedByCode(const Images& first, const Images& second) {
-    Images merged(first.size() + second.size());
-    std::merge(
-        first.begin(), first.end(), second.begin(), second.end(), merged.begin(),
-        [](const glyphs::GlyphImage& a, const glyphs::GlyphImage& b) { return a.code < b.code; });
+void RenderedGlyphs::add(const glyphs::GlyphImage& image, FT_UInt glyph, bool outline) {
+    images_.push_back(image);
+    glyphIndex_.push_back(glyph);
+    outline_.push_back(outline);
+}
+
+RenderedGlyphs RenderedGlyphs::Merged(RenderedGlyphs&& first, RenderedGlyphs&& second) {
+    RenderedGlyphs merged;
+    merged.images_.reserve(first.size() + second.size());
+    std::size_t a = 0, b = 0;
+    while (a < first.size() || b < second.size()) {
+        const bool fromFirst =
+            b == second.size() ||
+            (a < first.size() && !(second.images_[b].code < first.images_[a].code));
+        RenderedGlyphs& from = fromFirst ? first : second;
+        std::size_t& i = fromFirst ? a : b;
+        merged.add(from.images_[i], from.glyphIndex_[i], from.outline_[i]);
+        ++i;
+    }
+    merged.rows_.take(std::move(first.rows_));
+    merged.rows_.take(std::move(second.rows_));
+    merged.failed = std::move(first.failed);
+    merged.failed.insert(merged.failed.end(), second.failed.begin(), second.failed.end());
+    merged.anyInk = first.anyInk || second.anyInk;
+    merged.anyRendered = first.anyRendered || second.anyRendered;
     return merged;
 }
 
@@ -210,139 +311,57 @@ FT_Error ApplySize(FT_Face face, const Rendering& rendering) {
 }
 
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                            const std::vector<Entry>& entries, RenderedGlyphs* reuse,
+                            const std::vector<Entry>& entries, RenderedGlyphs reuse,
                             std::size_t worthAThread, Progress* told) {
     Progress none;
     Progress& progress = told ? *told : none;
-    // Each glyph once, however many codes share it: a font may map every code to one glyph.
-    // The list rendered is in the order of the codes, each glyph with the first code it serves;
-    // slotOf finds a glyph's place in it, by a table where the glyph indices are few enough.
-    std::vector<Entry> glyphs;
-    glyphs.reserve(entries.size());
-    std::vector<std::uint32_t> glyphAt(entries.size());
-    FT_UInt largest = 0;
-    for (const Entry& entry : entries) largest = std::max(largest, entry.glyph);
-    constexpr std::uint32_t None = ~std::uint32_t(0);
-    std::vector<std::uint32_t> slotTable;
-    std::unordered_map<FT_UInt, std::uint32_t> slotMap;
-    const bool tabled = std::size_t(largest) < 4 * entries.size() + font::MaxSymbolCount;
-    if (tabled) slotTable.assign(std::size_t(largest) + 1, None);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const FT_UInt glyph = entries[i].glyph;
-        std::uint32_t& slot =
-            tabled ? slotTable[glyph] : slotMap.try_emplace(glyph, None).first->second;
-        if (slot == None) {
-            slot = std::uint32_t(glyphs.size());
-            glyphs.push_back(entries[i]);
-        }
-        glyphAt[i] = slot;
-    }
-
-    // Each thread has a face of its own: a FreeType face serves one thread at a time.
-    int threads = glyphs.size() >= worthAThread && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    const DistinctGlyphs distinct(entries);
+    const std::vector<Entry>& glyphs = distinct.glyphs;
     Images rendered(glyphs.size());
     std::vector<RowsAt> rowsAt(glyphs.size());
-    if (reuse)
-        for (std::size_t k = 0; k < reuse->images.size(); ++k) {
-            const FT_UInt glyph = reuse->glyphIndex[k];
-            std::uint32_t slot = None;
-            if (tabled && glyph < slotTable.size()) slot = slotTable[glyph];
-            if (!tabled)
-                if (const auto found = slotMap.find(glyph); found != slotMap.end())
-                    slot = found->second;
-            if (slot == None || rowsAt[slot].reused) continue;
-            rendered[slot] = reuse->images[k];
-            rowsAt[slot].reused = true;
-            rowsAt[slot].outline = reuse->outline[k];
-            rowsAt[slot].tooLarge = reuse->images[k].tooLarge;
-        }
+    takeRendered(reuse, distinct, rendered, rowsAt);
     progress.expect(glyphs.size());
-    std::vector<ThreadOutput> outputs(static_cast<std::size_t>(threads));
-    std::atomic<std::size_t> nextChunk{0};
-    {
-        JoinedThreads joined;
-        std::vector<std::thread>& helpers = joined.threads;
-        helpers.reserve(std::size_t(threads));
-        for (int thread = 1; thread < threads; ++thread) try {
-                helpers.emplace_back([&, thread] {
-                    ThreadOutput& output = outputs[std::size_t(thread)];
-                    try {
-                        // A helper that cannot open the face again takes no glyph: this
-                        // thread renders them all.
-                        ThreadFace own;
-                        if (!own.open(bytes, rendering)) return;
-                        renderTurns(own.face.get(), rendering, glyphs, nextChunk, thread, threads,
-                                    rendered, rowsAt, output, progress);
-                    } catch (...) {
-                        output.thrown = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error&) {
-                // No room for a second thread (its stack): this one renders every glyph.
-                threads = 1;
-                outputs.resize(1);
-            }
-        try {
-            renderTurns(face, rendering, glyphs, nextChunk, 0, threads, rendered, rowsAt,
-                        outputs[0], progress);
-        } catch (...) {
-            outputs[0].thrown = std::current_exception();
+
+    // Each thread has a face of its own: a FreeType face serves one thread at a time.
+    const Slots slots{glyphs, rendered, rowsAt};
+    Chunks chunks(glyphs.size(), ChunkGlyphs);
+    std::vector<ChunkOutput> outputs(chunks.count());
+    const std::size_t helpers =
+        glyphs.size() >= worthAThread && std::thread::hardware_concurrency() >= 2 ? 1 : 0;
+    RunInChunks(chunks, helpers, [&](std::size_t thread, Chunks& mine) {
+        ThreadFace own;
+        // A helper that cannot open the face again takes no glyph: the others render them all.
+        if (thread > 0 && !own.open(bytes, rendering)) return;
+        for (Chunks::Chunk chunk; mine.next(chunk);) {
+            if (thread == 0) progress.tell();
+            renderChunk(thread > 0 ? own.face.get() : face, rendering, slots, chunk,
+                        outputs[chunk.index]);
+            progress.count(chunk.to - chunk.from);
         }
-    }
-    for (const ThreadOutput& output : outputs)
-        if (output.thrown) std::rethrow_exception(output.thrown);
+    });
     progress.tell();
-    std::vector<std::string_view> failedBecause(glyphs.size());
-    for (const ThreadOutput& output : outputs) {
-        if (!output.error.empty()) throw glyphs::FormatError(output.error);
-        for (const Failure& failure : output.failures)
-            failedBecause[failure.glyph] = failure.reason;
-    }
 
     // Each code its glyph's image; the rows are shared, never copied.
-    Images images(entries.size());
-    std::vector<CodeFailure> codesFailed;
-    std::vector<FT_UInt> glyphIndex;
-    std::vector<bool> outline;
-    std::size_t kept = 0;
-    bool anyInk = false, anyRendered = false;
+    RenderedGlyphs result;
+    const std::vector<std::string> failedBecause = collect(outputs, glyphs.size(), result);
+    result.rows().take(std::move(reuse.rows()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
-        const std::size_t glyph = glyphAt[i];
+        const std::size_t glyph = distinct.placeOf[i];
         const RowsAt& at = rowsAt[glyph];
         if (at.failed) {
-            codesFailed.push_back({entry.code, failedBecause[glyph]});
+            result.failed.push_back({entries[i].code, failedBecause[glyph]});
             continue;
         }
-        glyphs::GlyphImage& image = images[kept++] = rendered[glyph];
-        image.code = entry.code;
-        glyphIndex.push_back(entry.glyph);
-        outline.push_back(at.outline);
-        if (at.tooLarge) {
-            image.tooLarge = true;
-            continue;
-        }
-        anyRendered = true;
-        if (!at.reused) image.bitmap.rows = outputs[at.thread].bytes.data() + at.offset;
+        glyphs::GlyphImage image = rendered[glyph];
+        image.code = entries[i].code;
+        image.tooLarge = image.tooLarge || at.tooLarge;
+        result.add(image, entries[i].glyph, at.outline);
+        if (at.tooLarge) continue;
+        result.anyRendered = true;
         const std::size_t size = image.bitmap.pitch * std::size_t(image.bitmap.height);
-        anyInk = anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
-                                       [](std::uint8_t b) { return b != 0; });
+        result.anyInk = result.anyInk || std::any_of(image.bitmap.rows, image.bitmap.rows + size,
+                                                     [](std::uint8_t b) { return b != 0; });
     }
-    images.resize(kept);
-    RenderedGlyphs result;
-    result.outputs = std::move(outputs);
-    if (reuse) {
-        // The reused images' rows stay where they are, kept with these.
-        for (ThreadOutput& output : reuse->outputs) result.outputs.push_back(std::move(output));
-        for (auto& drawing : reuse->narrowedBytes)
-            result.narrowedBytes.push_back(std::move(drawing));
-    }
-    result.images = std::move(images);
-    result.glyphIndex = std::move(glyphIndex);
-    result.outline = std::move(outline);
-    result.failed = std::move(codesFailed);
-    result.anyInk = anyInk;
-    result.anyRendered = anyRendered;
     return result;
 }
 

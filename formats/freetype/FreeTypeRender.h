@@ -8,12 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "font/FreshPages.h"
@@ -31,6 +28,11 @@ struct Rendering {
     FT_Int32 loadFlags = 0;
     int threshold = 128;  // anti-aliased pixels kept at this coverage or more
 };
+
+// Whether the rendering takes a bitmap face's strike.
+inline bool IsBitmap(const Rendering& rendering) {
+    return rendering.strike >= 0;
+}
 
 // Sets the face to the rendering's strike or size.
 FT_Error ApplySize(FT_Face face, const Rendering& rendering);
@@ -59,19 +61,6 @@ class Progress {
     std::atomic<std::size_t> done_{0};
 };
 
-// The helper threads of a step, each joined on every way out of the scope that holds them, a
-// failure to start one included.
-struct JoinedThreads {
-    std::vector<std::thread> threads;
-    JoinedThreads() = default;
-    JoinedThreads(const JoinedThreads&) = delete;
-    JoinedThreads& operator=(const JoinedThreads&) = delete;
-    ~JoinedThreads() {
-        for (std::thread& thread : threads)
-            if (thread.joinable()) thread.join();
-    }
-};
-
 // A face of its own for another thread: a FreeType face serves one thread at a time.
 struct ThreadFace {
     Library library;
@@ -81,41 +70,85 @@ struct ThreadFace {
     bool open(std::string_view bytes, const Rendering& rendering);
 };
 
-// The glyphs as rendered, each in the slot of its entry; in fresh pages, as a whole font's
-// take megabytes.
+// The glyphs as rendered, in fresh pages, as a whole font's take megabytes.
 using Images = std::vector<glyphs::GlyphImage, font::FreshPageAllocator<glyphs::GlyphImage>>;
 
-// A glyph FreeType cannot load: its place in the list rendered, and why.
-struct Failure {
-    std::size_t glyph;
+// A glyph FreeType cannot load: its first code, and why.
+struct CodeFailure {
+    unsigned code;
     std::string reason;
 };
 
-struct CodeFailure {
-    unsigned code;
-    std::string_view reason;
+// Blocks of glyph rows (MSB first) that stay where they are for as long as they are kept,
+// however many are added and wherever the holder is moved: images point into them.
+class GlyphRows {
+  public:
+    // Keeps the bytes; returns where they now lie.
+    const std::uint8_t* keep(std::vector<std::uint8_t>&& bytes) {
+        return blocks_.emplace_back(std::move(bytes)).data();
+    }
+    void take(GlyphRows&& other) {
+        for (std::vector<std::uint8_t>& block : other.blocks_) blocks_.push_back(std::move(block));
+        other.blocks_.clear();
+    }
+
+  private:
+    std::vector<std::vector<std::uint8_t>> blocks_;
 };
 
-// What one thread rendered: the glyphs' rows (MSB first), and what went wrong.
-struct ThreadOutput {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    std::vector<Failure> failures;  // glyphs FreeType cannot load
-    std::exception_ptr thrown;      // what stopped the thread, for the main thread to rethrow
-};
+// Glyphs as rendered, each image with the face's glyph index and whether it was drawn from an
+// outline (so that it can be drawn again narrower), in the order of their codes; a glyph too
+// large to render has tooLarge set and no rows. The set owns the rows its images point into,
+// those of glyphs drawn again included: they go wherever the set goes, and only with it.
+class RenderedGlyphs {
+  public:
+    RenderedGlyphs() = default;
+    RenderedGlyphs(RenderedGlyphs&&) = default;
+    RenderedGlyphs& operator=(RenderedGlyphs&&) = default;
+    RenderedGlyphs(const RenderedGlyphs&) = delete;
+    RenderedGlyphs& operator=(const RenderedGlyphs&) = delete;
 
-// The image of each code whose glyph loaded, in the order of the entries (a glyph too large to
-// render has tooLarge set and no rows), the codes whose glyph did not load, and the threads'
-// bytes that the images' rows lie in.
-struct RenderedGlyphs {
-    std::vector<ThreadOutput> outputs;
-    Images images;
-    std::vector<FT_UInt> glyphIndex;  // of each image
-    std::vector<bool> outline;        // whether each image was drawn from an outline
-    std::deque<std::vector<std::uint8_t>> narrowedBytes;  // the rows of glyphs drawn again
-    std::vector<CodeFailure> failed;
+    std::size_t size() const { return images_.size(); }
+    bool empty() const { return images_.empty(); }
+    const Images& images() const { return images_; }
+    // An image may be moved, marked or given rows the set keeps (rows()), or another image's.
+    glyphs::GlyphImage& image(std::size_t i) { return images_[i]; }
+    FT_UInt glyphIndex(std::size_t i) const { return glyphIndex_[i]; }
+    bool outline(std::size_t i) const { return outline_[i]; }
+    GlyphRows& rows() { return rows_; }
+
+    // An image whose rows the set keeps already.
+    void add(const glyphs::GlyphImage& image, FT_UInt glyph, bool outline);
+    // Leaves out the images i where leave(i), keeping the others in order.
+    template <class Leave>
+    void leaveOut(Leave leave) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < images_.size(); ++i) {
+            if (leave(i)) continue;
+            if (kept != i) {
+                images_[kept] = images_[i];
+                glyphIndex_[kept] = glyphIndex_[i];
+                outline_[kept] = outline_[i];
+            }
+            ++kept;
+        }
+        images_.resize(kept);
+        glyphIndex_.resize(kept);
+        outline_.resize(kept);
+    }
+    // The images of both in the order of their codes (each in that order already), with the
+    // rows of both.
+    static RenderedGlyphs Merged(RenderedGlyphs&& first, RenderedGlyphs&& second);
+
+    std::vector<CodeFailure> failed;  // in the order of the codes
     bool anyInk = false;
     bool anyRendered = false;
+
+  private:
+    Images images_;
+    std::vector<FT_UInt> glyphIndex_;
+    std::vector<bool> outline_;
+    GlyphRows rows_;
 };
 
 // Below this many glyphs a second thread costs more than it saves, for a whole font.
@@ -123,18 +156,15 @@ constexpr std::size_t GlyphsWorthAThread = 4096;
 
 // Renders the glyphs of the entries in the face (bytes, at rendering's size), on a second
 // thread with a face of its own where there are worthAThread of them or more. The glyphs of
-// reuse, rendered already at that size, are taken from it (its rows then kept with the
-// result's) instead of rendered again. The threads take chunks of the glyphs in turn, so that a
-// helper that starts late, or cannot open the face again, leaves the rest to the first thread.
-// Each glyph rendered counts once in progress, where given. Rethrows what stopped a thread,
-// every thread joined first.
+// reuse, rendered already at that size, are taken from it (its rows with them) instead of
+// rendered again. The threads take chunks of the glyphs in turn, so that a helper that starts
+// late, or cannot open the face again, leaves the rest to the first thread. Each glyph rendered
+// counts once in progress, where given. Rethrows what stopped a thread, every thread joined
+// first.
 RenderedGlyphs RenderGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                            const std::vector<Entry>& entries, RenderedGlyphs* reuse = nullptr,
+                            const std::vector<Entry>& entries, RenderedGlyphs reuse = {},
                             std::size_t worthAThread = GlyphsWorthAThread,
                             Progress* progress = nullptr);
-
-// The images of both, in the order of their codes (each in that order already).
-Images MergedByCode(const Images& first, const Images& second);
 
 // Renders one glyph at the face's size as rendering says, into bytes (rows MSB first, which
 // image.bitmap then points into) and image (its place, its advance); false where it does not

@@ -132,21 +132,20 @@ Measure measureAll(std::string_view bytes, FT_Face face, const std::vector<Entry
     result.pixels = pixels;
     rendering.pixels = pixels;
     if (ApplySize(face, rendering) != 0) return result;
-    RenderedGlyphs rendered =
-        RenderGlyphs(bytes, face, rendering, sample, nullptr, SampleWorthAThread);
+    RenderedGlyphs rendered = RenderGlyphs(bytes, face, rendering, sample, {}, SampleWorthAThread);
     // A glyph that does not load fits nowhere.
     for (const CodeFailure& failed : rendered.failed)
         for (const Entry& entry : sample)
             if (entry.code == failed.code) result.add({1, 0}, entry.glyph);
-    for (std::size_t i = 0; i < rendered.images.size(); ++i) {
-        const glyphs::GlyphImage& image = rendered.images[i];
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        const glyphs::GlyphImage& image = rendered.images()[i];
         if (image.tooLarge) {
-            result.add({1, 0}, rendered.glyphIndex[i]);
+            result.add({1, 0}, rendered.glyphIndex(i));
             continue;
         }
         const glyphs::Ink ink = glyphs::InkOf(image.bitmap);
         if (ink.empty()) continue;
-        result.add(Measure::reachOf(image, ink), rendered.glyphIndex[i]);
+        result.add(Measure::reachOf(image, ink), rendered.glyphIndex(i));
         result.advances.push_back(image.advance);
     }
     result.rendered = std::move(rendered);
@@ -244,7 +243,7 @@ int ascentAt(FT_Face face, int pixels) {
 OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
                               const std::vector<Entry>& entries, const FreeTypeOptions& options,
                               std::optional<int> baseline, const Rendering& rendering,
-                              glyphs::GlyphTable& table) {
+                              glyphs::ReadReport& report) {
     std::vector<unsigned> letterCodes;
     for (const Entry& entry : entries)
         if (commonLetter(entry.code)) letterCodes.push_back(entry.code);
@@ -252,7 +251,7 @@ OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
     OutlineSizes sizes;
     if (letters.empty()) {
         // A symbol font: nothing tells where its ink should stand.
-        sizes.half = ChooseOutlineSize(face, options, table);
+        sizes.half = ChooseOutlineSize(face, options, report);
         sizes.wide = options.wideSize.value_or(sizes.half);
         return sizes;
     }
@@ -289,7 +288,7 @@ OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
     note += ", on the baseline at row " + std::to_string(*sizes.baseline) +
             (baseline ? "" : ", the row keeping the most letters") +
             " (--size, --wide-size and --baseline set them)";
-    table.report.notes.push_back(note);
+    report.notes.push_back(note);
     return sizes;
 }
 

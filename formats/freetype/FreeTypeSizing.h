@@ -32,11 +32,11 @@ struct OutlineSizes {
 //   those, Hangul), the largest size at which nine in ten of a fixed sample of them fit 16 rows
 //   on the baseline; half for any other face and for one drawn on the players' grid.
 // A face with none of those letters (a symbol font) takes the size its ascent and descent give
-// and no baseline. The choice is said in the table's notes and details.
+// and no baseline. The choice is said in the report's notes.
 // The face's size is left at half.
 OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
                               const std::vector<Entry>& entries, const FreeTypeOptions& options,
                               std::optional<int> baseline, const Rendering& rendering,
-                              glyphs::GlyphTable& table);
+                              glyphs::ReadReport& report);
 
 }  // namespace velmo::formats::freetype
