@@ -4,11 +4,11 @@
 
 #include "Messages.h"
 #include "MusicLibrary.h"
-#include "Orthographies.h"
 #include "charsets/TextDecoding.h"
 #include "charsets/UnicodeClasses.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Coverage.h"
+#include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
 
@@ -37,7 +37,7 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
     if (set && !charsets::KnownTextSet(*set))
         throw UsageError("--tag-charset: iconv knows no character set '" + *set + "'");
     for (const std::string& tag : args.valuesOf("--lang")) {
-        auto characters = OrthographyOf(tag);
+        auto characters = systemfonts::OrthographyOf(tag);
         if (!characters)
             throw UsageError("--lang: fontconfig knows no language '" + tag +
                              "' (velmo-font coverage FONT lists those it knows)");

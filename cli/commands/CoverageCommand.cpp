@@ -5,8 +5,8 @@
 #include "cli/CoverageNeeds.h"
 #include "cli/FontArguments.h"
 #include "cli/Messages.h"
-#include "cli/Orthographies.h"
 #include "font/SymbolRecord.h"
+#include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
 
@@ -55,8 +55,8 @@ std::string listed(const std::vector<char32_t>& points, std::size_t most) {
 void reportLanguages(const glyphs::GlyphTable& font, std::ostream& out) {
     std::vector<std::string> full;
     std::vector<std::pair<std::string, std::vector<char32_t>>> nearly;
-    for (const std::string& tag : KnownLanguages()) {
-        const auto characters = OrthographyOf(tag);
+    for (const std::string& tag : systemfonts::KnownLanguages()) {
+        const auto characters = systemfonts::OrthographyOf(tag);
         if (!characters) continue;
         const std::vector<char32_t> missing = missingOf(font, *characters);
         if (missing.empty())
