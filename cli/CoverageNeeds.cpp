@@ -3,14 +3,42 @@
 #include <set>
 
 #include "Messages.h"
-#include "MusicLibrary.h"
+#include "ProgressLine.h"
 #include "charsets/TextDecoding.h"
 #include "charsets/UnicodeClasses.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Coverage.h"
+#include "musiclibrary/MusicLibrary.h"
 #include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
+
+namespace {
+
+// What reading the music and texts tells, on err: each note a message, the files of a library
+// a line of progress on a terminal, cleared for a note.
+class ReadingShown : public musiclibrary::ReadingObserver {
+  public:
+    ReadingShown(std::ostream& err, bool withProgress) : err_(err) {
+        if (withProgress) progress_.emplace("files found", err);
+    }
+    void note(const std::string& text) override {
+        if (progress_) progress_->clear();
+        PrintMessage(err_, text);
+    }
+    void progress(std::size_t done, std::size_t total) override {
+        if (progress_) (*progress_)(done, total);
+    }
+    void scanning() override {
+        if (progress_) progress_->relabel("files scanned");
+    }
+
+  private:
+    std::ostream& err_;
+    std::optional<ProgressLine> progress_;
+};
+
+}  // namespace
 
 std::vector<Option> NeedOptions() {
     return {
@@ -43,15 +71,22 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
                              "' (velmo-font coverage FONT lists those it knows)");
         needs.languages.push_back({tag, std::move(*characters)});
     }
-    for (const std::string& dir : args.valuesOf("--music")) {
-        needs.libraryGiven = true;
-        ReadMusicLibrary(dir, set, needs.library, err);
+    try {
+        for (const std::string& dir : args.valuesOf("--music")) {
+            needs.libraryGiven = true;
+            ReadingShown shown(err, true);
+            musiclibrary::ReadMusicLibrary(dir, set, needs.library, shown);
+        }
+        for (const std::string& file : args.valuesOf("--text")) {
+            needs.libraryGiven = true;
+            ReadingShown shown(err, false);
+            musiclibrary::ReadTextFile(file, file == "-" ? "standard input" : file, set,
+                                       needs.library, shown);
+        }
+    } catch (const musiclibrary::LibraryError& error) {
+        throw Failure(error.what());
     }
-    for (const std::string& file : args.valuesOf("--text")) {
-        needs.libraryGiven = true;
-        ReadTextFile(file, file == "-" ? "standard input" : file, set, needs.library, err);
-    }
-    const NeededCharacters& library = needs.library;
+    const musiclibrary::NeededCharacters& library = needs.library;
     if (const std::size_t count = library.unreadableCount()) {
         for (const std::string& message : library.firstUnreadable()) PrintMessage(err, message);
         PrintMessage(

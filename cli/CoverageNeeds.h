@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "NeededCharacters.h"
 #include "glyphs/GlyphTable.h"
+#include "musiclibrary/NeededCharacters.h"
 
 namespace velmo::cli {
 
@@ -23,7 +23,7 @@ struct CoverageNeeds {
         std::vector<char32_t> characters;
     };
     std::vector<Language> languages;
-    NeededCharacters library;  // music and texts
+    musiclibrary::NeededCharacters library;  // music and texts
     bool libraryGiven = false;
     bool any() const { return libraryGiven || !languages.empty(); }
     // Some folder, file or tag of the music could not be read: what the font must cover is not

@@ -27,7 +27,7 @@ std::string characterText(char32_t point) {
     return text;
 }
 
-std::string placesText(const NeededCharacters::Uses& uses) {
+std::string placesText(const musiclibrary::NeededCharacters::Uses& uses) {
     std::string text = std::to_string(uses.count) + (uses.count == 1 ? " place" : " places");
     for (std::size_t i = 0; i < uses.first.size(); ++i)
         text += (i ? "; " : ", e.g. ") + TerminalSafe(uses.first[i].where) + " (" +
@@ -101,7 +101,7 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
     }
     if (needs.libraryGiven) {
         std::size_t inPlayerRange = 0, lacking = 0;
-        std::vector<std::pair<char32_t, const NeededCharacters::Uses*>> beyond;
+        std::vector<std::pair<char32_t, const musiclibrary::NeededCharacters::Uses*>> beyond;
         for (const auto& [point, uses] : needs.library.characters()) {
             if (point > font::LastCode) {
                 beyond.emplace_back(point, &uses);
