@@ -5,7 +5,6 @@
 #include "Messages.h"
 #include "ProgressLine.h"
 #include "charsets/TextDecoding.h"
-#include "charsets/UnicodeClasses.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Coverage.h"
 #include "musiclibrary/MusicLibrary.h"
@@ -105,15 +104,11 @@ std::string UnreadableText(std::size_t count) {
            " of the music and texts could not be read";
 }
 
-bool FontCovers(const glyphs::GlyphTable& font, char32_t point) {
-    return glyphs::Covers(font, unsigned(point), charsets::IsExpectedBlank(point));
-}
-
 std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font,
                                         const CoverageNeeds& needs) {
     std::set<char32_t> missing;
     const auto check = [&](char32_t point) {
-        if (point <= font::LastCode && !FontCovers(font, point)) missing.insert(point);
+        if (point <= font::LastCode && !glyphs::Covers(font, point)) missing.insert(point);
     };
     for (const auto& language : needs.languages)
         for (const char32_t point : language.characters) check(point);

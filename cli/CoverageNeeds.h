@@ -40,10 +40,6 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err);
 // "3 places of the music and texts could not be read".
 std::string UnreadableText(std::size_t count);
 
-// Whether the font draws the character: defines it with ink, or at all where Unicode expects it
-// blank (a space, a format character).
-bool FontCovers(const glyphs::GlyphTable& font, char32_t point);
-
 // What the font lacks of the needs, in code order, U+FFFF at most (no player font holds more).
 std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font, const CoverageNeeds& needs);
 

@@ -8,6 +8,7 @@
 #include "cli/Messages.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Compose.h"
+#include "glyphs/Coverage.h"
 #include "glyphs/FirstItems.h"
 #include "glyphs/GlyphRows.h"
 #include "glyphs/InkBaseline.h"
@@ -64,7 +65,7 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
     const int move = baseline - fallbackRow;
     std::vector<char32_t> given, still;
     for (const char32_t point : missing) {
-        if (!FontCovers(fallback, point)) {
+        if (!glyphs::Covers(fallback, point)) {
             still.push_back(point);
             continue;
         }

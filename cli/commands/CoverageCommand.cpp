@@ -6,6 +6,7 @@
 #include "cli/FontArguments.h"
 #include "cli/Messages.h"
 #include "font/SymbolRecord.h"
+#include "glyphs/Coverage.h"
 #include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
@@ -39,7 +40,7 @@ std::vector<char32_t> missingOf(const glyphs::GlyphTable& font,
                                 const std::vector<char32_t>& characters) {
     std::vector<char32_t> missing;
     for (const char32_t point : characters)
-        if (!FontCovers(font, point)) missing.push_back(point);
+        if (!glyphs::Covers(font, point)) missing.push_back(point);
     return missing;
 }
 
@@ -108,7 +109,7 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
                 continue;
             }
             ++inPlayerRange;
-            if (!FontCovers(font, point)) ++lacking;
+            if (!glyphs::Covers(font, point)) ++lacking;
         }
         out << "music and texts: " << inPlayerRange << " different characters, " << lacking
             << " missing\n";
@@ -116,7 +117,7 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
             out << UnreadableText(needs.library.unreadableCount())
                 << " (named on stderr): their characters are unknown\n";
         for (const auto& [point, uses] : needs.library.characters())
-            if (point <= font::LastCode && !FontCovers(font, point))
+            if (point <= font::LastCode && !glyphs::Covers(font, point))
                 out << "  " << characterText(point) << "  " << placesText(uses) << "\n";
         if (!beyond.empty()) {
             out << "beyond U+FFFF, which no player font holds: " << beyond.size()

@@ -12,6 +12,7 @@
 #include "formats/freetype/FreeTypeRender.h"
 #include "formats/freetype/FreeTypeSizing.h"
 #include "formats/io/FontInput.h"
+#include "glyphs/CharsetMapping.h"
 #include "glyphs/GlyphPlacement.h"
 
 namespace velmo::formats {
@@ -127,7 +128,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
         table.report.notes.push_back(
             "its charmap's codes past U+10FFFF, which no character has, are not read");
     if (mapper)
-        mapper->report(table);
+        glyphs::ReportMapping(*mapper, table);
     else
         details.emplace_back("codes read", codes.what);
     if (entries.empty() && beyond == 0 && !(mapper && mapper->beyond > 0))
