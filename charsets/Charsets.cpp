@@ -7,7 +7,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "glyphs/GlyphTable.h"
+#include "font/SymbolRecord.h"
 
 namespace velmo::charsets {
 
@@ -347,33 +347,6 @@ std::optional<Charset> CharsetNamed(const std::string& name) {
     return set;
 }
 
-Charset RequireCharsetNamed(const std::string& name) {
-    if (auto set = CharsetNamed(name)) return std::move(*set);
-    throw glyphs::FormatError("iconv knows no character set '" + name + "'");
-}
-
-glyphs::GlyphTable RemapCodes(const glyphs::GlyphTable& table, const Charset& set) {
-    glyphs::GlyphTable remapped;
-    remapped.source = table.source;
-    remapped.report = table.report;
-    CodeMapper mapper(set);
-    for (unsigned code = 0; code < table.size(); ++code) {
-        if (!table.isDefined(code)) continue;
-        if (const auto unicode = mapper.map(code)) {
-            remapped.define(*unicode) = table.records[code];
-            remapped.setWidth(*unicode, table.widthOf(code));
-        }
-    }
-    mapper.report(remapped);
-    return remapped;
-}
-
-void RequireMappable(const Charset& charset) {
-    if (!charset.mappable())
-        throw glyphs::FormatError("character set " + charset.name() +
-                                  " cannot be mapped to Unicode");
-}
-
 std::optional<unsigned> CodeMapper::map(unsigned code) {
     using font::LastCode;
     const auto unicode = code > LastCode ? std::nullopt : charset_.toUnicode(code);
@@ -394,22 +367,6 @@ std::optional<unsigned> CodeMapper::map(unsigned code) {
     }
     taker = code + 1;
     return unsigned(*unicode);
-}
-
-void CodeMapper::report(glyphs::GlyphTable& table) const {
-    const auto count = [](std::size_t n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    std::string text = charset_.name() + " (" + count(mapped, "code", "codes") +
-                       " mapped to Unicode, " + std::to_string(unmapped) + " left out";
-    if (duplicates > 0)
-        text += "; " + count(duplicates, "code maps", "codes map") +
-                " to the Unicode code of another; the lower code's glyph is kept (in Big5, the"
-                " ordinary ideograph's)";
-    table.source.details.emplace_back("character set", text + ")");
-    table.report.add(glyphs::ReadReport::Kind::Unmapped, unmapped);
-    table.report.unmappedFrom = charset_.name();
-    table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, beyond);
 }
 
 }  // namespace velmo::charsets

@@ -7,10 +7,6 @@
 #include <string_view>
 #include <vector>
 
-namespace velmo::glyphs {
-struct GlyphTable;
-}  // namespace velmo::glyphs
-
 namespace velmo::charsets {
 
 // The character set a font's codes are in, and the Unicode code of each, through the C
@@ -80,13 +76,9 @@ Charset CharsetOfWindows(int dfCharSet);
 
 // A set the user names as iconv does ("CP866", "KOI8-R", "SJIS", "BIG5"; "Unicode" for codes
 // that are Unicode's): nothing for one iconv does not know. Shift JIS, Big5, GBK, UHC and the
-// double-byte code pages take a code above 0xFF as its two bytes.
+// double-byte code pages take a code above 0xFF as its two bytes. (glyphs/CharsetMapping.h
+// refuses a set a reader cannot use.)
 std::optional<Charset> CharsetNamed(const std::string& name);
-// The same for a reader: FormatError naming it for a set iconv does not know.
-Charset RequireCharsetNamed(const std::string& name);
-
-// Throws FormatError "character set NAME cannot be mapped to Unicode" for an unknown set.
-void RequireMappable(const Charset& charset);
 
 // Takes a font's codes in a legacy set to Unicode ones, the font's codes given in rising order:
 // where two map to one Unicode code, the lower one's glyph is kept. Counts what it leaves out.
@@ -116,8 +108,8 @@ class CodeMapper {
     // code's glyph: then it goes there too, and replaces the other).
     std::optional<unsigned> map(unsigned code);
 
-    // Gives the table the counts, for the message and for info's character-set line.
-    void report(glyphs::GlyphTable& table) const;
+    // The set it maps from.
+    const Charset& charset() const { return charset_; }
 
     std::size_t unmapped = 0;    // no Unicode code in the set
     std::size_t beyond = 0;      // a Unicode code past U+FFFF
@@ -128,9 +120,5 @@ class CodeMapper {
     Charset charset_;
     std::vector<unsigned> takenBy_;  // by Unicode code: the font's code that took it, plus 1
 };
-
-// The table with each code taken from the set to Unicode, as CodeMapper takes it; the counts
-// said in its report and details.
-glyphs::GlyphTable RemapCodes(const glyphs::GlyphTable& table, const Charset& set);
 
 }  // namespace velmo::charsets

@@ -6,6 +6,7 @@
 
 #include "Messages.h"
 #include "glyphs/FormatError.h"
+#include "systemfonts/SystemFontError.h"
 
 namespace velmo::cli {
 
@@ -63,6 +64,15 @@ int runCommand(const Command& command, const std::vector<std::string>& words, Ou
         return command.failureStatus;
     } catch (const glyphs::FormatError& error) {
         PrintMessage(err, error.what());  // it names the file, and the line where it helps
+        return command.failureStatus;
+    } catch (const systemfonts::NoSuchFontError& error) {
+        // The command line names a font this machine lacks: refused before any work, as a
+        // wrong command line is, with the same status in every command (whose 1 may mean
+        // "something missing" or "they differ").
+        PrintMessage(err, error.what());
+        return ExitUsage;
+    } catch (const systemfonts::SystemFontError& error) {
+        PrintMessage(err, error.what());
         return command.failureStatus;
     }
 }

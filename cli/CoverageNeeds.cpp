@@ -3,14 +3,41 @@
 #include <set>
 
 #include "Messages.h"
-#include "MusicLibrary.h"
-#include "Orthographies.h"
+#include "ProgressLine.h"
 #include "charsets/TextDecoding.h"
-#include "charsets/UnicodeClasses.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Coverage.h"
+#include "musiclibrary/MusicLibrary.h"
+#include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
+
+namespace {
+
+// What reading the music and texts tells, on err: each note a message, the files of a library
+// a line of progress on a terminal, cleared for a note.
+class ReadingShown : public musiclibrary::ReadingObserver {
+  public:
+    ReadingShown(std::ostream& err, bool withProgress) : err_(err) {
+        if (withProgress) progress_.emplace("files found", err);
+    }
+    void note(const std::string& text) override {
+        if (progress_) progress_->clear();
+        PrintMessage(err_, text);
+    }
+    void progress(std::size_t done, std::size_t total) override {
+        if (progress_) (*progress_)(done, total);
+    }
+    void scanning() override {
+        if (progress_) progress_->relabel("files scanned");
+    }
+
+  private:
+    std::ostream& err_;
+    std::optional<ProgressLine> progress_;
+};
+
+}  // namespace
 
 std::vector<Option> NeedOptions() {
     return {
@@ -37,21 +64,28 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
     if (set && !charsets::KnownTextSet(*set))
         throw UsageError("--tag-charset: iconv knows no character set '" + *set + "'");
     for (const std::string& tag : args.valuesOf("--lang")) {
-        auto characters = OrthographyOf(tag);
+        auto characters = systemfonts::OrthographyOf(tag);
         if (!characters)
             throw UsageError("--lang: fontconfig knows no language '" + tag +
                              "' (velmo-font coverage FONT lists those it knows)");
         needs.languages.push_back({tag, std::move(*characters)});
     }
-    for (const std::string& dir : args.valuesOf("--music")) {
-        needs.libraryGiven = true;
-        ReadMusicLibrary(dir, set, needs.library, err);
+    try {
+        for (const std::string& dir : args.valuesOf("--music")) {
+            needs.libraryGiven = true;
+            ReadingShown shown(err, true);
+            musiclibrary::ReadMusicLibrary(dir, set, needs.library, shown);
+        }
+        for (const std::string& file : args.valuesOf("--text")) {
+            needs.libraryGiven = true;
+            ReadingShown shown(err, false);
+            musiclibrary::ReadTextFile(file, file == "-" ? "standard input" : file, set,
+                                       needs.library, shown);
+        }
+    } catch (const musiclibrary::LibraryError& error) {
+        throw Failure(error.what());
     }
-    for (const std::string& file : args.valuesOf("--text")) {
-        needs.libraryGiven = true;
-        ReadTextFile(file, file == "-" ? "standard input" : file, set, needs.library, err);
-    }
-    const NeededCharacters& library = needs.library;
+    const musiclibrary::NeededCharacters& library = needs.library;
     if (const std::size_t count = library.unreadableCount()) {
         for (const std::string& message : library.firstUnreadable()) PrintMessage(err, message);
         PrintMessage(
@@ -70,15 +104,11 @@ std::string UnreadableText(std::size_t count) {
            " of the music and texts could not be read";
 }
 
-bool FontCovers(const glyphs::GlyphTable& font, char32_t point) {
-    return glyphs::Covers(font, unsigned(point), charsets::IsExpectedBlank(point));
-}
-
 std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font,
                                         const CoverageNeeds& needs) {
     std::set<char32_t> missing;
     const auto check = [&](char32_t point) {
-        if (point <= font::LastCode && !FontCovers(font, point)) missing.insert(point);
+        if (point <= font::LastCode && !glyphs::Covers(font, point)) missing.insert(point);
     };
     for (const auto& language : needs.languages)
         for (const char32_t point : language.characters) check(point);

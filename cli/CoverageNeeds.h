@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "NeededCharacters.h"
 #include "glyphs/GlyphTable.h"
+#include "musiclibrary/NeededCharacters.h"
 
 namespace velmo::cli {
 
@@ -23,7 +23,7 @@ struct CoverageNeeds {
         std::vector<char32_t> characters;
     };
     std::vector<Language> languages;
-    NeededCharacters library;  // music and texts
+    musiclibrary::NeededCharacters library;  // music and texts
     bool libraryGiven = false;
     bool any() const { return libraryGiven || !languages.empty(); }
     // Some folder, file or tag of the music could not be read: what the font must cover is not
@@ -39,10 +39,6 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err);
 
 // "3 places of the music and texts could not be read".
 std::string UnreadableText(std::size_t count);
-
-// Whether the font draws the character: defines it with ink, or at all where Unicode expects it
-// blank (a space, a format character).
-bool FontCovers(const glyphs::GlyphTable& font, char32_t point);
 
 // What the font lacks of the needs, in code order, U+FFFF at most (no player font holds more).
 std::vector<char32_t> MissingCharacters(const glyphs::GlyphTable& font, const CoverageNeeds& needs);

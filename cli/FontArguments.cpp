@@ -10,13 +10,13 @@
 #include "Messages.h"
 #include "ProgressLine.h"
 #include "charsets/Charsets.h"
-#include "cli/FontByName.h"
 #include "cli/ReportPrinter.h"
 #include "font/InOutError.h"
 #include "formats/RecordFiles.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
 #include "glyphs/Compose.h"
+#include "systemfonts/FontByName.h"
 
 namespace velmo::cli {
 
@@ -90,13 +90,11 @@ Arguments FindNamedFonts(const Arguments& given, std::ostream& err) {
     for (const auto& [at, option] : args.standIns) {
         if (option != FontOption) continue;
         std::string& pattern = args.positional[at];
-        InstalledFont found;
+        systemfonts::InstalledFont found;
         try {
-            found = FindInstalledFont(pattern);
-        } catch (const FontPatternError& error) {
+            found = systemfonts::FindInstalledFont(pattern);
+        } catch (const systemfonts::FontPatternError& error) {
             throw UsageError(error.what());
-        } catch (const glyphs::FormatError& error) {
-            throw Failure(error.what());
         }
         PrintMessage(err, "\"" + pattern + "\" is " + found.file +
                               (found.face ? ", face " + std::to_string(found.face) : ""));

@@ -36,7 +36,8 @@ Option FontByNameOption(int at, const std::string& name);
 // among the positional arguments, its face in foundFaces; err is told which file it is. A
 // command calls it once its own checks of the command line are done, so that a wrong command
 // line is refused before the lookup says anything. Throws UsageError for a pattern fontconfig
-// cannot read or --face beside --font, Failure when no installed font is of the family named.
+// cannot read or --face beside --font, systemfonts::NoSuchFontError when no installed font is of
+// the family named.
 // Nothing else reaches fontconfig.
 Arguments FindNamedFonts(const Arguments& args, std::ostream& err);
 

@@ -14,6 +14,7 @@
 #include "font/SymbolRecord.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats {
 
@@ -127,11 +128,11 @@ void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fo
                   const std::string& registry, const std::string& encoding,
                   const std::optional<std::string>& given, glyphs::GlyphTable& table) {
     std::optional<charsets::Charset> charset;
-    if (given) charset = charsets::RequireCharsetNamed(*given);
+    if (given) charset = glyphs::RequireCharsetNamed(*given);
     if (!charset) charset = charsets::CharsetOfRegistry(registry, encoding);
     if (!charset) charset = charsets::CharsetOfXlfd(fontName);
     if (!charset || charset->isUnicode()) return;
-    charsets::RequireMappable(*charset);
+    glyphs::RequireMappable(*charset);
     // The lower code keeps a Unicode code two share, whatever the order of the file.
     std::stable_sort(
         images.begin(), images.end(),
@@ -145,7 +146,7 @@ void mapToUnicode(std::vector<glyphs::GlyphImage>& images, const std::string& fo
         }
     images.resize(kept);
     charsets::KeepOneOfEachCode(images);
-    mapper.report(table);
+    glyphs::ReportMapping(mapper, table);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "formats/RawDump.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/LittleEndian.h"
+#include "glyphs/CharsetMapping.h"
 #include "glyphs/FirstItems.h"
 
 namespace velmo::formats {
@@ -194,7 +195,7 @@ glyphs::GlyphTable ReadCodePages(std::string_view bytes, const CodePageChoice& c
         fail("code page " + std::to_string(entry.page) + " has no font of " + std::to_string(rows) +
              " rows; it has " + sizesOf(entry) + " (--size picks one)");
     std::optional<charsets::Charset> set =
-        choice.charset ? std::optional(charsets::RequireCharsetNamed(*choice.charset))
+        choice.charset ? std::optional(glyphs::RequireCharsetNamed(*choice.charset))
                        : setOf(entry.page);
     if (!set)
         fail("code page " + std::to_string(entry.page) +

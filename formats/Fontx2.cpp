@@ -10,6 +10,7 @@
 #include "formats/io/FontInput.h"
 #include "formats/io/LittleEndian.h"
 #include "glyphs/CellPlacer.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats {
 
@@ -100,7 +101,7 @@ glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip,
     // X 0208.
     charsets::CodeMapper mapper(
         charset
-            ? charsets::RequireCharsetNamed(*charset)
+            ? glyphs::RequireCharsetNamed(*charset)
             : charsets::Charset::Mapped(type == SingleByte ? "JIS X 0201 (Shift JIS)" : "Shift JIS",
                                         "SJIS", charsets::Charset::Form::DoubleByte));
     glyphs::CellPlacer placer(table, clip);
@@ -112,7 +113,7 @@ glyphs::GlyphTable ReadFontx2(std::string_view bytes, bool clip,
                 placer.place(*unicode,
                              glyphs::MonoBitmap{rows + glyph * glyphBytes, width, height, pitch}, 0,
                              0);
-    mapper.report(table);
+    glyphs::ReportMapping(mapper, table);
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
     return table;
 }

@@ -17,6 +17,7 @@
 #include "formats/io/FolderFiles.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats {
 
@@ -252,7 +253,7 @@ glyphs::GlyphTable readHeader(std::string_view header,
     if (ranges.empty()) fail(line, "no HBF_CODE_RANGE");
     if (secondBytes.empty()) secondBytes.push_back({0x00, 0xFF});
     std::optional<charsets::Charset> set =
-        charset ? std::optional(charsets::RequireCharsetNamed(*charset)) : schemeSet(scheme);
+        charset ? std::optional(glyphs::RequireCharsetNamed(*charset)) : schemeSet(scheme);
     if (!set)
         throw glyphs::FormatError("code scheme '" + scheme +
                                   "' has no character set here; give --charset");
@@ -299,7 +300,7 @@ glyphs::GlyphTable readHeader(std::string_view header,
         }
     }
     table.source.glyphCount = glyphs;
-    mapper.report(table);
+    glyphs::ReportMapping(mapper, table);
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
     return table;
 }

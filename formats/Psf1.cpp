@@ -9,6 +9,7 @@
 #include "formats/io/FontInput.h"
 #include "formats/io/LittleEndian.h"
 #include "glyphs/CellPlacer.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats {
 
@@ -95,7 +96,7 @@ glyphs::GlyphTable readPsf1(FontInput& input, const ReadOptions& options) {
             (static_cast<unsigned char>(input.whole()[2]) & (ModeHasTable | ModeHasSequences)))
             throw glyphs::FormatError(
                 "its Unicode table gives its codes; --charset serves a font without one");
-        table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
+        table = glyphs::RemapCodes(table, glyphs::RequireCharsetNamed(*options.charset));
     }
     table.setEveryWidth(glyphs::GlyphTable::Width::Half);  // PSF1 glyphs are 8 wide
     return table;

@@ -12,6 +12,7 @@
 #include "formats/io/FontOutput.h"
 #include "formats/io/LittleEndian.h"
 #include "glyphs/CellPlacer.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats {
 
@@ -145,7 +146,7 @@ glyphs::GlyphTable readPsf2(FontInput& input, const ReadOptions& options) {
         if (input.whole().size() >= 16 && (Uint32At(input.whole(), 12) & HasUnicodeTable))
             throw glyphs::FormatError(
                 "its Unicode table gives its codes; --charset serves a font without one");
-        table = charsets::RemapCodes(table, charsets::RequireCharsetNamed(*options.charset));
+        table = glyphs::RemapCodes(table, glyphs::RequireCharsetNamed(*options.charset));
     }
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(table.source.glyphWidth));
     return table;

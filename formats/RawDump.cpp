@@ -6,6 +6,7 @@
 #include "font/AtlasGeometry.h"
 #include "formats/io/FontInput.h"
 #include "glyphs/CellPlacer.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats {
 
@@ -74,7 +75,7 @@ glyphs::GlyphTable ReadRawDump(std::string_view bytes, int width, int height, bo
                                       : std::min(count, CodePageGlyphs);
     PlaceCellsOfSet(
         table, reinterpret_cast<const std::uint8_t*>(bytes.data()), count, coded, width, height,
-        charset ? charsets::RequireCharsetNamed(*charset)
+        charset ? glyphs::RequireCharsetNamed(*charset)
                 : charsets::Charset::Mapped("CP437", "CP437", charsets::Charset::Form::Byte),
         clip);
     return table;
@@ -93,7 +94,7 @@ void PlaceCellsOfSet(glyphs::GlyphTable& table, const std::uint8_t* rows, std::s
                          0);
     // The glyphs past the set's last code have none: counted without a look at each.
     mapper.unmapped += count - coded;
-    mapper.report(table);
+    glyphs::ReportMapping(mapper, table);
     table.setEveryWidth(glyphs::GlyphTable::WidthOfColumns(width));
 }
 

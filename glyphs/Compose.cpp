@@ -29,10 +29,7 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
     for (const CodeRange& range : ranges) {
         for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
             // A fill keeps what BASE draws: a glyph with ink, or a blank one expected blank.
-            if (!other.isDefined(code) ||
-                (options.fill &&
-                 Covers(base, code, !options.expectedBlank || options.expectedBlank(code))))
-                continue;
+            if (!other.isDefined(code) || (options.fill && Covers(base, code))) continue;
             const font::SymbolRecord& glyph = other.records[code];
             // A glyph whose ink the move would put outside the cell stays where it was.
             const CellGlyph placed = MoveRows(glyph, options.move);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,12 +18,9 @@ bool InRanges(unsigned code, const std::vector<CodeRange>& ranges);
 struct ComposeOptions {
     // The codes to take from OTHER; none given means every code it defines.
     std::vector<CodeRange> ranges;
-    // Take only the codes that BASE does not draw: those it does not define, and those it
-    // defines blank that are not expected blank (a letter without ink).
+    // Take only the codes that BASE does not draw (Covers): those it does not define, and
+    // those it defines blank that are not expected blank (a letter without ink).
     bool fill = false;
-    // The codes Unicode expects to show nothing (spaces, controls, ignorables), whose blank
-    // glyph BASE draws right; none given counts every blank glyph as drawn.
-    std::function<bool(unsigned)> expectedBlank = nullptr;
     // Rows every glyph taken moves down (negative: up), to put OTHER's baseline on BASE's.
     int move = 0;
 };

@@ -1,13 +1,15 @@
 #include "glyphs/Coverage.h"
 
+#include "charsets/UnicodeClasses.h"
+
 namespace velmo::glyphs {
 
 bool HasInk(const GlyphTable& table, unsigned code) {
     return code < table.size() && table.records[code] != font::SymbolRecord{};
 }
 
-bool Covers(const GlyphTable& table, unsigned code, bool blankDrawsIt) {
-    return table.isDefined(code) && (blankDrawsIt || HasInk(table, code));
+bool Covers(const GlyphTable& table, unsigned code) {
+    return table.isDefined(code) && (HasInk(table, code) || charsets::IsExpectedBlank(code));
 }
 
 }  // namespace velmo::glyphs

@@ -9,8 +9,9 @@ namespace velmo::glyphs {
 // Whether the code's glyph has any ink.
 bool HasInk(const GlyphTable& table, unsigned code);
 
-// Whether the table draws the code: it defines it with ink, or defines it at all where blank is
-// what the character looks like (a space, a format character: the caller knows which).
-bool Covers(const GlyphTable& table, unsigned code, bool blankDrawsIt);
+// Whether the table draws the character: it defines it with ink, or defines it at all where
+// Unicode expects it blank (a space, a format character; charsets::IsExpectedBlank). The one
+// rule of coverage, complete, merge --fill and info's count of glyphs.
+bool Covers(const GlyphTable& table, unsigned code);
 
 }  // namespace velmo::glyphs

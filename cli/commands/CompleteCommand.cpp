@@ -5,13 +5,14 @@
 #include "cli/Commands.h"
 #include "cli/CoverageNeeds.h"
 #include "cli/FontArguments.h"
-#include "cli/FontByName.h"
 #include "cli/Messages.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Compose.h"
+#include "glyphs/Coverage.h"
 #include "glyphs/FirstItems.h"
 #include "glyphs/GlyphRows.h"
 #include "glyphs/InkBaseline.h"
+#include "systemfonts/FontByName.h"
 
 namespace velmo::cli {
 
@@ -64,7 +65,7 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
     const int move = baseline - fallbackRow;
     std::vector<char32_t> given, still;
     for (const char32_t point : missing) {
-        if (!FontCovers(fallback, point)) {
+        if (!glyphs::Covers(fallback, point)) {
             still.push_back(point);
             continue;
         }
@@ -101,7 +102,8 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
         for (const std::string& file : args.valuesOf("--fallback"))
             fallbacks.push_back({file, 0, true, {}});
         for (const std::string& pattern : args.valuesOf("--fallback-font")) {
-            const InstalledFont found = OnFile(pattern, [&] { return FindInstalledFont(pattern); });
+            const systemfonts::InstalledFont found =
+                OnFile(pattern, [&] { return systemfonts::FindInstalledFont(pattern); });
             fallbacks.push_back({found.file, found.face, true, {}});
         }
         // The installed fonts that could not be read, "FILE: REASON", named at the end.
@@ -115,7 +117,8 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
                 installedAsked = true;
                 // The installed fonts, once what was given has been tried; one given already
                 // (by --fallback-font) is not read again.
-                for (InstalledFontFor& found : InstalledFontsFor(InstalledFallbacks, missing))
+                for (systemfonts::InstalledFontFor& found :
+                     systemfonts::InstalledFontsFor(InstalledFallbacks, missing))
                     if (std::none_of(fallbacks.begin(), fallbacks.end(), [&](const Fallback& f) {
                             return f.file == found.font.file && f.face == found.font.face;
                         }))

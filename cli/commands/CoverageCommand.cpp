@@ -5,8 +5,9 @@
 #include "cli/CoverageNeeds.h"
 #include "cli/FontArguments.h"
 #include "cli/Messages.h"
-#include "cli/Orthographies.h"
 #include "font/SymbolRecord.h"
+#include "glyphs/Coverage.h"
+#include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
 
@@ -27,7 +28,7 @@ std::string characterText(char32_t point) {
     return text;
 }
 
-std::string placesText(const NeededCharacters::Uses& uses) {
+std::string placesText(const musiclibrary::NeededCharacters::Uses& uses) {
     std::string text = std::to_string(uses.count) + (uses.count == 1 ? " place" : " places");
     for (std::size_t i = 0; i < uses.first.size(); ++i)
         text += (i ? "; " : ", e.g. ") + TerminalSafe(uses.first[i].where) + " (" +
@@ -39,7 +40,7 @@ std::vector<char32_t> missingOf(const glyphs::GlyphTable& font,
                                 const std::vector<char32_t>& characters) {
     std::vector<char32_t> missing;
     for (const char32_t point : characters)
-        if (!FontCovers(font, point)) missing.push_back(point);
+        if (!glyphs::Covers(font, point)) missing.push_back(point);
     return missing;
 }
 
@@ -55,8 +56,8 @@ std::string listed(const std::vector<char32_t>& points, std::size_t most) {
 void reportLanguages(const glyphs::GlyphTable& font, std::ostream& out) {
     std::vector<std::string> full;
     std::vector<std::pair<std::string, std::vector<char32_t>>> nearly;
-    for (const std::string& tag : KnownLanguages()) {
-        const auto characters = OrthographyOf(tag);
+    for (const std::string& tag : systemfonts::KnownLanguages()) {
+        const auto characters = systemfonts::OrthographyOf(tag);
         if (!characters) continue;
         const std::vector<char32_t> missing = missingOf(font, *characters);
         if (missing.empty())
@@ -101,14 +102,14 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
     }
     if (needs.libraryGiven) {
         std::size_t inPlayerRange = 0, lacking = 0;
-        std::vector<std::pair<char32_t, const NeededCharacters::Uses*>> beyond;
+        std::vector<std::pair<char32_t, const musiclibrary::NeededCharacters::Uses*>> beyond;
         for (const auto& [point, uses] : needs.library.characters()) {
             if (point > font::LastCode) {
                 beyond.emplace_back(point, &uses);
                 continue;
             }
             ++inPlayerRange;
-            if (!FontCovers(font, point)) ++lacking;
+            if (!glyphs::Covers(font, point)) ++lacking;
         }
         out << "music and texts: " << inPlayerRange << " different characters, " << lacking
             << " missing\n";
@@ -116,7 +117,7 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
             out << UnreadableText(needs.library.unreadableCount())
                 << " (named on stderr): their characters are unknown\n";
         for (const auto& [point, uses] : needs.library.characters())
-            if (point <= font::LastCode && !FontCovers(font, point))
+            if (point <= font::LastCode && !glyphs::Covers(font, point))
                 out << "  " << characterText(point) << "  " << placesText(uses) << "\n";
         if (!beyond.empty()) {
             out << "beyond U+FFFF, which no player font holds: " << beyond.size()

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "charsets/UnicodeClasses.h"
 #include "cli/CodeArgument.h"
 #include "cli/Commands.h"
 #include "cli/FontArguments.h"
@@ -81,7 +80,7 @@ void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     std::vector<unsigned> blank;
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        if (!glyphs::HasInk(table, code) && !charsets::IsExpectedBlank(code)) {
+        if (!glyphs::Covers(table, code)) {
             blank.push_back(code);
             continue;
         }

@@ -1,4 +1,3 @@
-#include "charsets/UnicodeClasses.h"
 #include "cli/CodeArgument.h"
 #include "cli/Commands.h"
 #include "cli/FontArguments.h"
@@ -45,8 +44,6 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     for (const std::string& range : args.valuesOf("--range"))
         composing.ranges.push_back(ParseCodeRange("--range", range));
     composing.fill = args.flag("--fill");
-    // A blank glyph of a letter is one BASE lacks; of a space or an ignorable, one it has.
-    composing.expectedBlank = [](unsigned code) { return charsets::IsExpectedBlank(code); };
     const auto records = IntegerOption(args, "--records", 0, font::MaxSymbolCount);
     const auto baseBaseline = BaseBaselineFrom(args);
     if (baseBaseline && !args.flag("--align"))

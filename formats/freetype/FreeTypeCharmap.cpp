@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "font/SymbolRecord.h"
+#include "glyphs/CharsetMapping.h"
 
 namespace velmo::formats::freetype {
 
@@ -45,7 +46,7 @@ std::optional<charsets::Charset> charsetOf(FT_Face face) {
 CodesRead ChooseCharmap(FT_Face face, glyphs::ReadReport& report,
                         const std::optional<std::string>& given) {
     if (given && face->num_charmaps > 0) {
-        charsets::Charset charset = charsets::RequireCharsetNamed(*given);
+        charsets::Charset charset = glyphs::RequireCharsetNamed(*given);
         FT_Set_Charmap(face, face->charmaps[0]);
         if (charset.isUnicode()) return {{}, "Unicode (--charset)"};
         return {std::move(charset), ""};
@@ -59,7 +60,7 @@ CodesRead ChooseCharmap(FT_Face face, glyphs::ReadReport& report,
     }
     FT_Set_Charmap(face, face->charmaps[0]);
     if (std::optional<charsets::Charset> charset = charsetOf(face)) {
-        charsets::RequireMappable(*charset);
+        glyphs::RequireMappable(*charset);
         if (charset->isUnicode()) return {{}, "Unicode"};
         return {std::move(charset), ""};
     }

@@ -6,6 +6,7 @@
 #include "charsets/TextWidth.h"
 #include "font/CodeText.h"
 #include "formats/freetype/FreeTypeFitting.h"
+#include "glyphs/CharsetMapping.h"
 #include "glyphs/GlyphPlacement.h"
 
 namespace velmo::formats::freetype {
@@ -217,7 +218,7 @@ void Describe(const OpenedFace& opened, const Rendering& rendering, const FreeTy
     }
     details.emplace_back("rendering", renderingText(IsBitmap(rendering), own));
     if (codes.mapper)
-        codes.mapper->report(table);
+        glyphs::ReportMapping(*codes.mapper, table);
     else
         details.emplace_back("codes read", codes.read.what);
     details.emplace_back("ascent", std::to_string(ascent));

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "charsets/Charsets.h"
-#include "support/Refusal.h"
 
 using namespace velmo::charsets;
-using namespace velmo::testing;
 
 namespace {
 
@@ -117,11 +115,7 @@ TEST(Charsets, UnicodeMapsNothingAndAnUnknownSetIsRefusedByName) {
     EXPECT_FALSE(lao->mappable());
     EXPECT_EQ(lao->name(), "MuleLao-1");
     EXPECT_EQ(lao->toUnicode('A'), std::nullopt);
-    EXPECT_EQ(refusal([&] { RequireMappable(*lao); }),
-              "character set MuleLao-1 cannot be mapped to Unicode");
-    EXPECT_EQ(refusal([&] { RequireMappable(CharsetOfWindows(2)); }),
-              "character set Windows 2 cannot be mapped to Unicode");
-    EXPECT_EQ(refusal([&] { RequireMappable(*CharsetOfRegistry("KOI8", "R")); }), "(accepted)");
+    // (A reader refuses an unknown set: tests/glyphs/CharsetMappingTest.cpp.)
     // Names that look like a known one but are not.
     for (const auto& [registry, encoding] :
          std::vector<std::pair<std::string, std::string>>{{"ISO8859", "12"},

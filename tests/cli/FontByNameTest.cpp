@@ -132,10 +132,14 @@ TEST(CliFontByName, ReadsTheInstalledFontAsItsFileReads) {
 }
 
 // fontconfig always finds some font; one of another family than the pattern names is refused
-// with the nearest, status 1 and nothing written, whatever the command.
+// with the nearest, status 2 (as a wrong command line) and nothing written, whatever the
+// command.
 TEST(CliFontByName, RefusesAFamilyNoInstalledFontHas) {
-    TempDir dir;
+    TempDir dir, inputs;
     const std::string out = dir.file("OUT.FOT"), png = dir.file("OUT.png");
+    // A base font without Cyrillic, with a baseline of its own: complete looks for a fallback.
+    const std::string base = inputs.file("BASE.hex");
+    spit(base, "0041:0000000018242442427E424242420000\n");
     const std::string missing = "No Such Family Of Velmo";
     const std::vector<std::string> commands[] = {
         {"convert", "--font", missing, out},
@@ -144,11 +148,19 @@ TEST(CliFontByName, RefusesAFamilyNoInstalledFontHas) {
         {"info", "--font", missing},
         {"show", "--font", missing, "A"},
         {"render", "--font", missing, "A", png},
+        {"merge", base, "--font", missing, out},
+        {"coverage", "--font", missing, "--lang", "ru"},
+        {"complete", base, out, "--lang", "ru", "--fallback-font", missing},
     };
     for (const auto& command : commands) {
-        const std::string& pattern = command[2];
+        const std::string& pattern =
+            *(std::find_if(command.begin(), command.end(),
+                           [](const std::string& word) {
+                               return word == "--font" || word == "--fallback-font";
+                           }) +
+              1);
         const Outcome run = velmoFont(command);
-        EXPECT_EQ(run.status, 1) << pattern;
+        EXPECT_EQ(run.status, 2) << pattern;
         EXPECT_EQ(
             run.err.rfind(
                 "velmo-font: no installed font matches '" + pattern + "'; the nearest is ", 0),
@@ -202,7 +214,7 @@ TEST(CliFontByName, TakesTheFaceOfACollectionThatFontconfigFinds) {
     const Outcome info = velmoFontWithFontconfig(config, {"info", "--font", "DejaVu Sans Mono"});
     EXPECT_NE(info.out.find("faces: 2 (reading 1; --face picks)\n"), std::string::npos) << info.out;
     const Outcome refused = velmoFontWithFontconfig(config, {"info", "--font", "DejaVu Serif"});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err,
               "velmo-font: no installed font matches 'DejaVu Serif'; the nearest is DejaVu Sans\n");
 }

@@ -1,4 +1,4 @@
-#include "cli/FontByName.h"
+#include "systemfonts/FontByName.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmo::cli {
+namespace velmo::systemfonts {
 
 namespace {
 
@@ -84,7 +84,7 @@ Pattern parsed(const std::string& pattern) {
 // for the life of the program. The pattern gets its substitutions for matching in it.
 Config configFor(FcPattern* asked) {
     Config config(FcInitLoadConfigAndFonts());
-    if (!config) throw glyphs::FormatError("fontconfig cannot load its configuration");
+    if (!config) throw SystemFontError("fontconfig cannot load its configuration");
     if (!FcConfigSubstitute(config.get(), asked, FcMatchPattern)) throw std::bad_alloc();
     FcDefaultSubstitute(asked);
     return config;
@@ -114,7 +114,7 @@ InstalledFont FindInstalledFont(const std::string& pattern) {
     FcResult result = FcResultNoMatch;
     const Pattern match(FcFontMatch(config.get(), asked.get(), &result));
     const std::optional<InstalledFont> installed = installedFontOf(match.get());
-    if (!installed) throw glyphs::FormatError("no installed font matches '" + pattern + "'");
+    if (!installed) throw NoSuchFontError("no installed font matches '" + pattern + "'");
     const InstalledFont& found = *installed;
     const std::vector<std::string> families = familiesOf(match.get());
     if (!familyGiven) return found;
@@ -124,8 +124,8 @@ InstalledFont FindInstalledFont(const std::string& pattern) {
         for (const std::string& matched : families)
             if (sameFamily(matched, family)) return found;
     }
-    throw glyphs::FormatError("no installed font matches '" + pattern + "'; the nearest is " +
-                              found.family);
+    throw NoSuchFontError("no installed font matches '" + pattern + "'; the nearest is " +
+                          found.family);
 }
 
 std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
@@ -157,4 +157,4 @@ std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
     return fonts;
 }
 
-}  // namespace velmo::cli
+}  // namespace velmo::systemfonts

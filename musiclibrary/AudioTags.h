@@ -1,6 +1,6 @@
 #pragma once
 
-// Music tags, read by the TagLib module (cli/tags), which is loaded on first use.
+// Music tags, read by the TagLib module (musiclibrary/tags), which is loaded on first use.
 
 #include <functional>
 #include <memory>
@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-namespace velmo::cli {
+namespace velmo::musiclibrary {
 
 class AudioTags {
   public:
-    // Loads the module from beside the program, or from where it is installed; throws Failure
-    // when it is in neither place.
+    // Loads the module from beside the program, or from where it is installed; throws
+    // LibraryError when it is in neither place.
     AudioTags();
     ~AudioTags();
     AudioTags(const AudioTags&) = delete;
@@ -42,4 +42,4 @@ class AudioTags {
     std::string set_;
 };
 
-}  // namespace velmo::cli
+}  // namespace velmo::musiclibrary

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmo::cli {
+namespace velmo::musiclibrary {
 
 class NeededCharacters {
   public:
@@ -43,4 +43,4 @@ class NeededCharacters {
     std::size_t unreadable_ = 0;
 };
 
-}  // namespace velmo::cli
+}  // namespace velmo::musiclibrary

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace velmo::cli {
+namespace velmo::systemfonts {
 
 // Every language tag fontconfig has an orthography of ("aa", ..., "ru", ..., "zh-tw").
 std::vector<std::string> KnownLanguages();
@@ -15,4 +15,4 @@ std::vector<std::string> KnownLanguages();
 // not know.
 std::optional<std::vector<char32_t>> OrthographyOf(const std::string& language);
 
-}  // namespace velmo::cli
+}  // namespace velmo::systemfonts

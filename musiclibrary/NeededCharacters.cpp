@@ -1,9 +1,9 @@
-#include "NeededCharacters.h"
+#include "musiclibrary/NeededCharacters.h"
 
 #include "charsets/UnicodeClasses.h"
 #include "glyphs/FirstItems.h"
 
-namespace velmo::cli {
+namespace velmo::musiclibrary {
 
 void NeededCharacters::add(std::u32string_view text, const std::string& where,
                            const std::string& what) {
@@ -23,4 +23,4 @@ void NeededCharacters::unreadable(std::string message) {
     if (unreadable_++ < glyphs::ListedItems) firstUnreadable_.push_back(std::move(message));
 }
 
-}  // namespace velmo::cli
+}  // namespace velmo::musiclibrary

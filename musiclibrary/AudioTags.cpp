@@ -1,16 +1,16 @@
-#include "AudioTags.h"
+#include "musiclibrary/AudioTags.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "CommandLine.h"
 #include "charsets/TextCodes.h"
 #include "charsets/TextDecoding.h"
-#include "cli/tags/TagReaderModule.h"
+#include "musiclibrary/LibraryError.h"
+#include "musiclibrary/tags/TagReaderModule.h"
 
-namespace velmo::cli {
+namespace velmo::musiclibrary {
 
 namespace {
 
@@ -58,15 +58,15 @@ AudioTags::AudioTags() : module_(std::make_unique<Module>()) {
         if (module_->handle) break;
         tried += (tried.empty() ? "" : "; ") + std::string(::dlerror());
     }
-    if (!module_->handle) throw Failure("the music tags cannot be read: " + tried);
+    if (!module_->handle) throw LibraryError("the music tags cannot be read: " + tried);
     const auto entry = [&](const char* name) { return ::dlsym(module_->handle, name); };
     module_->read = reinterpret_cast<VelmoReadTags>(entry("velmo_read_tags"));
     module_->setDecoder =
         reinterpret_cast<VelmoSetLatin1Decoder>(entry("velmo_set_latin1_decoder"));
     module_->extensions = reinterpret_cast<VelmoAudioExtensions>(entry("velmo_audio_extensions"));
     if (!module_->read || !module_->setDecoder || !module_->extensions)
-        throw Failure(std::string("the music tags cannot be read: ") + ModuleName +
-                      " is not the module of this velmo-font");
+        throw LibraryError(std::string("the music tags cannot be read: ") + ModuleName +
+                           " is not the module of this velmo-font");
     std::istringstream words(module_->extensions());
     for (std::string extension; words >> extension;) extensions_.insert(extension);
 }
@@ -100,4 +100,4 @@ AudioTags::Outcome AudioTags::read(
     }
 }
 
-}  // namespace velmo::cli
+}  // namespace velmo::musiclibrary

@@ -1,4 +1,4 @@
-#include "MusicLibrary.h"
+#include "musiclibrary/MusicLibrary.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,14 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "AudioTags.h"
-#include "CommandLine.h"
-#include "Messages.h"
-#include "ProgressLine.h"
 #include "charsets/TextCodes.h"
 #include "charsets/TextDecoding.h"
+#include "musiclibrary/AudioTags.h"
 
-namespace velmo::cli {
+namespace velmo::musiclibrary {
 
 namespace {
 
@@ -83,15 +80,15 @@ std::string readText(const std::string& path, bool onlyRegular) {
     const std::string name = standardInput ? "standard input" : path;
     const int flags = O_RDONLY | O_CLOEXEC | (onlyRegular ? O_NONBLOCK : 0);
     const Descriptor in(standardInput ? STDIN_FILENO : ::open(path.c_str(), flags), !standardInput);
-    if (in.get() < 0) throw Failure(name + ": " + std::strerror(errno));
+    if (in.get() < 0) throw LibraryError(name + ": " + std::strerror(errno));
     struct stat about {};
-    if (::fstat(in.get(), &about) != 0) throw Failure(name + ": " + std::strerror(errno));
-    if (S_ISDIR(about.st_mode)) throw Failure(name + ": " + std::strerror(EISDIR));
+    if (::fstat(in.get(), &about) != 0) throw LibraryError(name + ": " + std::strerror(errno));
+    if (S_ISDIR(about.st_mode)) throw LibraryError(name + ": " + std::strerror(EISDIR));
     const bool regular = S_ISREG(about.st_mode);
-    if (onlyRegular && !regular) throw Failure(name + ": not a regular file");
+    if (onlyRegular && !regular) throw LibraryError(name + ": not a regular file");
     if (regular && std::uintmax_t(about.st_size) > LargestText)
-        throw Failure(name + ": " + std::to_string(about.st_size) + " bytes, larger than " +
-                      NoText);
+        throw LibraryError(name + ": " + std::to_string(about.st_size) + " bytes, larger than " +
+                           NoText);
     std::string bytes;
     if (regular) bytes.reserve(std::size_t(about.st_size));
     for (;;) {
@@ -102,10 +99,10 @@ std::string readText(const std::string& path, bool onlyRegular) {
             bytes.resize(had);
             continue;
         }
-        if (got < 0) throw Failure(name + ": " + std::strerror(errno));
+        if (got < 0) throw LibraryError(name + ": " + std::strerror(errno));
         bytes.resize(had + std::size_t(got));
         if (got == 0) break;
-        if (bytes.size() > LargestText) throw Failure(name + ": more than " + NoText);
+        if (bytes.size() > LargestText) throw LibraryError(name + ": more than " + NoText);
     }
     return bytes;
 }
@@ -128,7 +125,7 @@ struct Entry {
 // Every entry under root, in the order of their paths. A folder that cannot be opened or read
 // to its end is unreadable; the walk goes on with its siblings. Only one folder is open at a
 // time, however deep the tree.
-std::vector<Entry> entriesUnder(const fs::path& root, ProgressLine& progress,
+std::vector<Entry> entriesUnder(const fs::path& root, ReadingObserver& observer,
                                 std::vector<std::pair<fs::path, std::string>>& unread) {
     std::vector<Entry> entries;
     std::size_t files = 0;
@@ -146,7 +143,7 @@ std::vector<Entry> entriesUnder(const fs::path& root, ProgressLine& progress,
                 unread.emplace_back(walk->path(), walk->path().string() + ": " + unknown.message());
             else if (type == fs::file_type::directory)
                 folders.push_back(walk->path());
-            if (type == fs::file_type::regular) progress(++files, 0);
+            if (type == fs::file_type::regular) observer.progress(++files, 0);
         }
         if (error) unread.emplace_back(folder, folder.string() + ": " + error.message());
     }
@@ -168,30 +165,27 @@ std::optional<std::string> whyUnopened(const std::string& path) {
 
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
-                  std::ostream& err) {
+                  ReadingObserver& observer) {
     addText(readText(path, false), where, charset, needed,
-            [&](const std::string& text) { PrintMessage(err, text); });
+            [&](const std::string& text) { observer.note(text); });
 }
 
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
-                      NeededCharacters& needed, std::ostream& err) {
+                      NeededCharacters& needed, ReadingObserver& observer) {
     std::error_code error;
     if (!fs::is_directory(root, error))
-        throw Failure(root + (fs::exists(root, error) ? ": not a folder" : ": no such folder"));
-    ProgressLine progress("files found", err);
-    const Say say = [&](const std::string& text) {
-        progress.clear();
-        PrintMessage(err, text);
-    };
+        throw LibraryError(root +
+                           (fs::exists(root, error) ? ": not a folder" : ": no such folder"));
+    const Say say = [&](const std::string& text) { observer.note(text); };
     // Kept with their paths and given in path order at the end, as the places are.
     std::vector<std::pair<fs::path, std::string>> unread;
     // In the order of their paths, so that the places a report names are the same every time.
-    const std::vector<Entry> entries = entriesUnder(root, progress, unread);
+    const std::vector<Entry> entries = entriesUnder(root, observer, unread);
     const std::size_t files =
         std::size_t(std::count_if(entries.begin(), entries.end(), [](const Entry& entry) {
             return entry.type == fs::file_type::regular;
         }));
-    progress.relabel("files scanned");
+    observer.scanning();
     std::size_t scanned = 0;
     AudioTags tags;
     tags.decodeLatin1In(tagCharset);
@@ -200,11 +194,11 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
         const std::string path = entry.path.string();
         addName(entry.path.filename().string(), where, needed, say);
         if (entry.type != fs::file_type::regular) continue;
-        progress(++scanned, files);
+        observer.progress(++scanned, files);
         if (isLibraryText(path)) {
             try {
                 addText(readText(path, true), where, tagCharset, needed, say);
-            } catch (const Failure& failure) {
+            } catch (const LibraryError& failure) {
                 unread.emplace_back(entry.path, failure.what());
             }
         } else if (tags.extensions().count(extensionOf(entry.path))) {
@@ -229,4 +223,4 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
     for (auto& [place, message] : unread) needed.unreadable(std::move(message));
 }
 
-}  // namespace velmo::cli
+}  // namespace velmo::musiclibrary

@@ -1,11 +1,11 @@
-#include "Orthographies.h"
+#include "systemfonts/Orthographies.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
 
-namespace velmo::cli {
+namespace velmo::systemfonts {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::optional<std::vector<char32_t>> OrthographyOf(const std::string& language) 
     return points;
 }
 
-}  // namespace velmo::cli
+}  // namespace velmo::systemfonts

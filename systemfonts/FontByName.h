@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "glyphs/GlyphTable.h"
+#include "systemfonts/SystemFontError.h"
 
-namespace velmo::cli {
+namespace velmo::systemfonts {
 
 // An installed font that fontconfig found for a pattern.
 struct InstalledFont {
@@ -14,18 +14,12 @@ struct InstalledFont {
     std::string family;  // the family of the match, as the font names it
 };
 
-// A pattern fontconfig cannot read, such as "Sans:weight=heavyish".
-class FontPatternError : public glyphs::FormatError {
-  public:
-    using glyphs::FormatError::FormatError;
-};
-
 // The installed font fontconfig matches to pattern ("DejaVu Sans Mono:bold", as fc-match takes
 // it). fontconfig always finds some font: one of another family than the pattern names is
 // refused, unless the pattern names a generic family (monospace, sans-serif, ...) or one the
 // configuration makes an equal of. Loads fontconfig's configuration on each call, so nothing
 // of it is read by a program that never asks. Throws FontPatternError for a pattern that cannot
-// be read, FormatError when no font matches.
+// be read, NoSuchFontError when no font matches, SystemFontError when fontconfig fails.
 InstalledFont FindInstalledFont(const std::string& pattern);
 
 // An installed font and which of some characters its charmap has, as fontconfig says.
@@ -39,4 +33,4 @@ struct InstalledFontFor {
 std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
                                                 const std::vector<char32_t>& characters);
 
-}  // namespace velmo::cli
+}  // namespace velmo::systemfonts
