@@ -142,7 +142,7 @@ ParsedWords ParseWords(const Command& command, const std::vector<std::string>& w
     return parsed;
 }
 
-std::optional<formats::Format> FormatOption(const Arguments& args, const std::string& name) {
+std::optional<formats::Format> FormatGiven(const Arguments& args, const std::string& name) {
     const auto given = args.value(name);
     if (!given) return std::nullopt;
     const auto format = formats::FormatNamed(*given);

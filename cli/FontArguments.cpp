@@ -116,7 +116,7 @@ std::optional<formats::Format> FormatToInspect(const std::string& path,
     if (!IsRegularFile(path)) return std::nullopt;
     try {
         formats::FontInput input(path, true);
-        const auto found = formats::FormatOfContent(input.text());
+        const auto found = formats::FormatOfContent(input.piece());
         return found ? found : &formats::RecordsFormat;
     } catch (const std::exception&) {
         return std::nullopt;  // reading it again reports what is wrong
@@ -253,7 +253,7 @@ namespace {
 
 formats::Format outputFormat(const Arguments& args, const std::string& option,
                              const std::string& path) {
-    const auto format = FormatOption(args, option);
+    const auto format = FormatGiven(args, option);
     if (format) {
         if (!(*format)->write)
             throw UsageError(*formats::WhyNotWritable(*format, false) + "; " + option + " takes (" +

@@ -221,39 +221,32 @@ glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> forma
         // A record file has no signature, so its first bytes may be anything, a gzip header too.
         FontInput input(path, format != &RecordsFormat || endsWithGz(path));
         // The first piece is enough to recognise a format by its content.
-        if (!format) format = FormatOfContent(input.text());
+        if (!format) format = FormatOfContent(input.piece());
         if (!format)
             throw glyphs::FormatError("not a font of a format read here (" + FormatNameList() +
                                       ", each also gzipped); name it with --from");
-        const Format row = bySignature(*format, input.text());
-        requireCharsetTaken(row, options);
-        glyphs::GlyphTable table;
         try {
-            table = row->read(input, options);
+            return ReadFontFrom(input, bySignature(*format, input.piece()), options);
         } catch (const glyphs::FormatError& error) {
             if (!byName || !error.unknownFormat()) throw;
             throw glyphs::FormatError(
                 "not a font of a format read here, though its name ends in ." + ExtensionOf(path) +
                 " (" + FormatNameList() + ", each also gzipped); name it with --from");
         }
-        finishReading(table, row, options, input.name());
-        table.source.compressed = input.compressed();
-        return table;
     } catch (glyphs::FormatError& error) {
         throw error.inFile(FontInput::NameOf(path));
     }
 }
 
-glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
-                                 const ReadOptions& options) {
+glyphs::GlyphTable ReadFontFrom(FontInput& input, Format format, const ReadOptions& options) {
     try {
-        FontInput input(bytes, name);
         requireCharsetTaken(format, options);
         glyphs::GlyphTable table = format->read(input, options);
-        finishReading(table, format, options, name);
+        finishReading(table, format, options, input.name());
+        table.source.compressed = input.compressed();
         return table;
     } catch (glyphs::FormatError& error) {
-        throw error.inFile(name);
+        throw error.inFile(input.name());
     }
 }
 

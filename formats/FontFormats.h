@@ -171,9 +171,9 @@ std::optional<Format> FormatOfContent(std::string_view bytes);
 // read.
 glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
                             const ReadOptions& options = {});
-// Reads a font of that format held in memory; name is the file name its messages give.
-glyphs::GlyphTable ReadFontBytes(std::string_view bytes, Format format, const std::string& name,
-                                 const ReadOptions& options = {});
+// Reads a font of that format from an input open on it (a file ReadFont opened, or bytes in
+// memory), its messages naming the input's name.
+glyphs::GlyphTable ReadFontFrom(FontInput& input, Format format, const ReadOptions& options = {});
 // Writes through a temporary file that replaces the target only when complete, or a text
 // format to standard output for "-". Throws FormatError, or font::EInOutError: a record file's
 // refused write reads as the editor's save reports it ("Disk full" inside a record), any other

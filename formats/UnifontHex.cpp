@@ -220,12 +220,6 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
     table_.setWidth(code, widthOfDigits(count));
 }
 
-glyphs::GlyphTable ReadHex(std::string_view text) {
-    HexReader reader;
-    reader.read(text, true);
-    return std::move(reader.table());
-}
-
 std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
     std::string out;
     out.reserve(table.size() * 70);
@@ -275,7 +269,7 @@ bool looksLikeHex(std::string_view bytes) {
 glyphs::GlyphTable readHex(FontInput& input, const ReadOptions&) {
     HexReader reader;
     for (;;) {
-        const std::size_t used = reader.read(input.text(), input.atEnd());
+        const std::size_t used = reader.read(input.piece(), input.atEnd());
         if (input.atEnd()) return std::move(reader.table());
         // The reader keeps back at most one valid line's length, so a piece is never outgrown.
         input.nextPiece(used);

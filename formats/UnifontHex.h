@@ -15,11 +15,8 @@ constexpr int UnifontBaseline = 14;
 
 // GNU Unifont's .hex: one "CODE:DIGITS" line per glyph, 32 hex digits for an 8-wide glyph (it
 // goes in the left half) or 64 for a 16-wide one, rows from the top, leftmost pixel in the most
-// significant bit. Codes beyond U+FFFF are counted in the table's leftOut.
-glyphs::GlyphTable ReadHex(std::string_view text);
-
-// The same reading, fed piece by piece, so that a large file can pass through a small buffer
-// that stays in the processor's cache.
+// significant bit. Codes beyond U+FFFF are counted in the table's leftOut. Read piece by piece,
+// so that a large file can pass through a small buffer that stays in the processor's cache.
 class HexReader {
   public:
     HexReader();

@@ -80,7 +80,7 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
 }
 
 int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
-    const auto from = FormatOption(given, "--from");
+    const auto from = FormatGiven(given, "--from");
     const auto records = IntegerOption(given, "--records", 0, font::MaxSymbolCount);
     const FontWriting to = WritingFrom(given, "--to", given[1]);
     // The fallbacks are read so; a wrong value is refused whether or not one is needed.

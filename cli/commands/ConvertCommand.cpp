@@ -6,7 +6,7 @@ namespace velmo::cli {
 namespace {
 
 int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
-    const auto from = FormatOption(given, "--from");
+    const auto from = FormatGiven(given, "--from");
     const FontWriting to = WritingFrom(given, "--to", given[1]);
     const formats::ReadOptions reading = ReadingFrom(given);
     const Arguments args = FindNamedFonts(given, err);

@@ -75,7 +75,7 @@ void reportLanguages(const glyphs::GlyphTable& font, std::ostream& out) {
 }
 
 int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
-    const auto from = FormatOption(given, "--from");
+    const auto from = FormatGiven(given, "--from");
     const formats::ReadOptions reading = ReadingFrom(given);
     const Arguments args = FindNamedFonts(given, err);
     // The font first, so that one that cannot be read is said before a library is read.

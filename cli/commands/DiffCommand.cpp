@@ -11,7 +11,7 @@ namespace {
 constexpr int ExitDiffer = 1;
 
 int runDiff(const Arguments& args, std::ostream& out, std::ostream& err) {
-    const auto from = FormatOption(args, "--from");
+    const auto from = FormatGiven(args, "--from");
     const glyphs::GlyphTable a = ReadFontArgument(args[0], from, err);
     const glyphs::GlyphTable b = ReadFontArgument(args[1], from, err);
     const auto codes = glyphs::DifferingCodes(a, b);

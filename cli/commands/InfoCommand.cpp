@@ -103,7 +103,7 @@ void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
 
 int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
     const formats::ReadOptions reading = ReadingFrom(given);  // checked whatever the format
-    const auto from = FormatOption(given, "--from");
+    const auto from = FormatGiven(given, "--from");
     const Arguments args = FindNamedFonts(given, err);
     const auto format = FormatToInspect(args[0], from);
     if (format == &formats::RecordsFormat && IsRegularFile(args[0])) {

@@ -39,7 +39,7 @@ int alignment(const Arguments& args, const glyphs::GlyphTable& base,
 }
 
 int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
-    const auto from = FormatOption(args, "--from");
+    const auto from = FormatGiven(args, "--from");
     glyphs::ComposeOptions composing;
     for (const std::string& range : args.valuesOf("--range"))
         composing.ranges.push_back(ParseCodeRange("--range", range));

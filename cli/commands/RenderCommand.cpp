@@ -20,7 +20,7 @@ int advanceOption(const Arguments& args) {
 int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
     const int advance = advanceOption(args);
     const int scale = IntegerOption(args, "--scale", 1, 16).value_or(1);
-    const auto from = FormatOption(args, "--from");
+    const auto from = FormatGiven(args, "--from");
     std::u16string units;
     try {
         units = render::Utf16Of(args[1]);

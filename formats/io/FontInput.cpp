@@ -62,7 +62,7 @@ FontInput::~FontInput() {
 
 std::string_view FontInput::whole() {
     while (!atEnd_) readMore(capacity_ - filled_);
-    return text();
+    return piece();
 }
 
 void FontInput::nextPiece(std::size_t used) {

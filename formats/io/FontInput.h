@@ -46,15 +46,16 @@ class FontInput {
     // memory; nothing for a pipe or a gzip stream, whose length tells only once read.
     std::optional<std::size_t> knownSize() const { return knownSize_; }
 
-    // What has been read and not yet used.
-    std::string_view text() const { return {start() + start_, filled_ - start_}; }
+    // The bytes read and not yet used: the first piece of the input, or (for piecewise readers)
+    // what nextPiece left.
+    std::string_view piece() const { return {start() + start_, filled_ - start_}; }
     // True once everything has been read.
     bool atEnd() const { return atEnd_; }
 
     // Reads the rest and gives all that is not yet used.
     std::string_view whole();
 
-    // For piecewise readers: drops the first `used` bytes of text(), moves the rest to the front
+    // For piecewise readers: drops the first `used` bytes of piece(), moves the rest to the front
     // and reads behind it up to a piece.
     void nextPiece(std::size_t used);
 

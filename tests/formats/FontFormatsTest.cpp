@@ -3,6 +3,7 @@
 #include "font/InOutError.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
+#include "formats/InMemory.h"
 #include "formats/PngSheet.h"
 #include "formats/Psf2.h"
 #include "formats/RecordFiles.h"
@@ -50,7 +51,7 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     const std::string hex =
         "0041:0000183C4242427E4242000000000000\n"
         "1F600:0000183C4242427E4242000000000000\n";
-    EXPECT_EQ(named("t.hex", [&] { return ReadHex(hex); })
+    EXPECT_EQ(ReadInMemory(hex, &HexFormat, "t.hex")
                   .report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode),
               1u);
 

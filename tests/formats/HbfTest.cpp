@@ -17,6 +17,7 @@
 
 #include "formats/FontFormats.h"
 #include "formats/Hbf.h"
+#include "formats/InMemory.h"
 #include "formats/io/FontInput.h"
 #include "support/Refusal.h"
 #include "support/TestFiles.h"
@@ -174,11 +175,11 @@ TEST(Hbf, AHeaderThatIsNoRegularFileHasNoFolder) {
                   ": an HBF font not read from a regular file has no folder for its bitmap "
                   "files");
     ::close(ends[0]);
-    EXPECT_EQ(refusal([&] { ReadFontBytes(text, &HbfFormat, "song.hbf"); }),
+    EXPECT_EQ(refusal([&] { ReadInMemory(text, &HbfFormat, "song.hbf"); }),
               "song.hbf: an HBF font not read from a regular file has no folder for its bitmap "
               "files");
     // A damaged header says what is wrong with it, wherever it was read from.
-    EXPECT_EQ(refusal([&] { ReadFontBytes("HBF_START_FONT 1.1\n", &HbfFormat, "song.hbf"); }),
+    EXPECT_EQ(refusal([&] { ReadInMemory("HBF_START_FONT 1.1\n", &HbfFormat, "song.hbf"); }),
               "song.hbf:1: no HBF_END_FONT");
 }
 

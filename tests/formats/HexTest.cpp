@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "formats/FontFormats.h"
+#include "formats/InMemory.h"
 #include "formats/UnifontHex.h"
 #include "support/FormatFixtures.h"
 #include "support/Refusal.h"
@@ -20,7 +21,7 @@ TEST(Hex, ReadsEightAndSixteenWideLinesIntoTheRecordLayout) {
     const std::string text =
         "0041:0000183C4242427E4242000000000000\n"  // unused rows below
         "0042:800140023FFC0000000000000000000000000000000000000000000000000000\n";
-    const GlyphTable table = named("t.hex", [&] { return ReadHex(text); });
+    const GlyphTable table = ReadInMemory(text, &HexFormat, "t.hex");
     ASSERT_EQ(table.size(), 0x43u);
     EXPECT_TRUE(table.isDefined(0x41));
     EXPECT_FALSE(table.isDefined(0x40));
@@ -43,7 +44,7 @@ TEST(Hex, WritesSixteenWideOrNarrowLines) {
     EXPECT_EQ(WriteHex(table, true),
               "0041:0000182442427E424200000000000000\n"
               "263A:800140023FFC0000000000000000000000000000000000000000000000000000\n");
-    EXPECT_EQ(named("n.hex", [&] { return ReadHex(WriteHex(table, true)); }).records[0x41],
+    EXPECT_EQ(ReadInMemory(WriteHex(table, true), &HexFormat, "n.hex").records[0x41],
               glyph(Narrow));
 }
 
@@ -55,23 +56,23 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
         {"00Z1:0000183C4242427E4242000000000000\n", "t.hex:1: bad hex digit in the code"},
     };
     for (auto [text, message] : cases) {
-        const std::string refused = refusal([&] { named("t.hex", [&] { return ReadHex(text); }); });
+        const std::string refused = refusal([&] { ReadInMemory(text, &HexFormat, "t.hex"); });
         EXPECT_EQ(refused.rfind(message, 0), 0u) << refused;
     }
     // Digits are checked many at a time: a stray character is found wherever it stands, in
     // either width, the letters of both cases being digits.
     const std::string wide = "0042:800140023FFC" + std::string(40, '0') + "abcdefABCDEF\n";
-    EXPECT_EQ(named("t.hex", [&] { return ReadHex(wide); }).records[0x42],
-              named("t.hex", [&] {
-                  return ReadHex("0042:800140023FFC" + std::string(40, '0') + "ABCDEFabcdef");
-              }).records[0x42]);
+    EXPECT_EQ(ReadInMemory(wide, &HexFormat, "t.hex").records[0x42],
+              ReadInMemory("0042:800140023FFC" + std::string(40, '0') + "ABCDEFabcdef", &HexFormat,
+                           "t.hex")
+                  .records[0x42]);
     for (const std::string& good : {wide, std::string("0041:0000183C4242427E4242000000000000\n")})
         for (std::size_t at = 5; at + 1 < good.size(); ++at)
             for (const char stray : {'g', '/', ':', '@', '`', '\xC3', ' '}) {
                 std::string text = good;
                 text[at] = stray;
                 const std::string refused =
-                    refusal([&] { named("t.hex", [&] { return ReadHex(text); }); });
+                    refusal([&] { ReadInMemory(text, &HexFormat, "t.hex"); });
                 EXPECT_EQ(refused.rfind(std::string("t.hex:1: bad hex digit '") + stray + "'", 0),
                           0u)
                     << refused;
@@ -105,7 +106,7 @@ TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
         "0042:800140023FFC0000000000000000000000000000000000000000000000000000\r"
         "\r\n"
         "0043:800140023FFC0000000000000000000000000000000000000000000000000001";
-    const GlyphTable whole = named("t.hex", [&] { return ReadHex(good); });
+    const GlyphTable whole = ReadInMemory(good, &HexFormat, "t.hex");
     ASSERT_EQ(whole.size(), 0x44u);
     for (std::size_t at = 0; at <= good.size(); ++at) {
         GlyphTable table;
@@ -117,7 +118,7 @@ TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
     const std::string bad =
         "0041:0000183C4242427E4242000000000000\r\n\r\n"
         "0042:0000183C4242427E42420000000000\r\n";
-    const std::string expected = refusal([&] { named("t.hex", [&] { return ReadHex(bad); }); });
+    const std::string expected = refusal([&] { ReadInMemory(bad, &HexFormat, "t.hex"); });
     EXPECT_EQ(expected.rfind("t.hex:3: glyph 0042 has 30 hex digits", 0), 0u) << expected;
     for (std::size_t at = 0; at <= bad.size(); ++at) {
         GlyphTable table;
@@ -139,7 +140,7 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
     };
     ASSERT_GT(text.size(), std::size_t(4) << 16) << "more than a few pieces of reading";
     const GlyphTable table = ReadFont(write("a.hex", text), std::nullopt);
-    EXPECT_EQ(table.records, named("a.hex", [&] { return ReadHex(text); }).records);
+    EXPECT_EQ(table.records, ReadInMemory(text, &HexFormat, "a.hex").records);
 
     std::string flawed = text;
     flawed[3000 * 70 + 20] = 'x';
@@ -157,7 +158,7 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
 TEST(Hex, UnifontComesBackByteForByte) {
     ASSERT_TRUE(std::filesystem::exists(UnifontHexPath)) << "run scripts/setup.sh";
     const std::string original = slurp(UnifontHexPath);
-    const GlyphTable table = named(UnifontHexPath, [&] { return ReadHex(original); });
+    const GlyphTable table = ReadInMemory(original, &HexFormat, UnifontHexPath);
     for (const bool narrow : {false, true}) {
         const std::string exported = WriteHex(table, narrow);
         EXPECT_EQ(exported.size(), original.size()) << narrow;

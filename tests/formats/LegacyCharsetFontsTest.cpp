@@ -12,6 +12,7 @@
 #include "charsets/Charsets.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
+#include "formats/InMemory.h"
 #include "support/Refusal.h"
 #include "support/SourceDetails.h"
 #include "support/TestFiles.h"
@@ -212,7 +213,7 @@ TEST(Oracles, TerminusLegacyBdfsLandWhereTheUnicodeFontHasTheirGlyphs) {
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("CHARSET_", 0) != 0) byNameOnly += line + "\n";
         for (const std::string& font : {text, byNameOnly}) {
-            const GlyphTable legacy = ReadFontBytes(font, &BdfFormat, bdf);
+            const GlyphTable legacy = ReadInMemory(font, &BdfFormat, bdf);
             EXPECT_EQ(legacy.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 0u) << set;
             EXPECT_GT(definedCount(legacy), 200u) << set;
             EXPECT_NE(DetailOf(legacy, "character set").find("codes mapped to Unicode, 0 left out"),
@@ -240,17 +241,17 @@ TEST(Charsets, ABdfsCodesWithoutAUnicodeCodeAreLeftOutAndAnUnknownSetRefused) {
                "ENDFONT\n";
     };
     // ISO 8859-3 has no character at 0xA5; 0xA1 is U+0126.
-    const GlyphTable table = ReadFontBytes(font("FONT_ASCENT 14"), &BdfFormat, "l.bdf");
+    const GlyphTable table = ReadInMemory(font("FONT_ASCENT 14"), &BdfFormat, "l.bdf");
     EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 1u);
     EXPECT_TRUE(table.isDefined(0x126));
     EXPECT_FALSE(table.isDefined(0xA1));
     EXPECT_EQ(table.source.glyphCount, 2u);
-    const GlyphTable unicode = ReadFontBytes(
+    const GlyphTable unicode = ReadInMemory(
         font("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\""), &BdfFormat, "u.bdf");
     EXPECT_TRUE(unicode.isDefined(0xA5)) << "the properties come before the name";
     EXPECT_EQ(refusal([&] {
-                  ReadFontBytes(font("CHARSET_REGISTRY \"MuleLao\"\nCHARSET_ENCODING \"1\""),
-                                &BdfFormat, "x.bdf");
+                  ReadInMemory(font("CHARSET_REGISTRY \"MuleLao\"\nCHARSET_ENCODING \"1\""),
+                               &BdfFormat, "x.bdf");
               }),
               "x.bdf: character set MuleLao-1 cannot be mapped to Unicode");
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "font/InOutError.h"
+#include "formats/FontFormats.h"
+#include "formats/io/FontInput.h"
 #include "glyphs/GlyphTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -32,6 +34,13 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
 
 // The table a reading gave, or nothing when it refused the input with a message, as every
 // reader may. Any other exception is a fault.
+// A font held in memory, read as a file of that name would be.
+inline velmo::glyphs::GlyphTable readInMemory(std::string_view bytes, velmo::formats::Format format,
+                                              const std::string& name) {
+    velmo::formats::FontInput input(bytes, name);
+    return velmo::formats::ReadFontFrom(input, format);
+}
+
 inline std::optional<velmo::glyphs::GlyphTable> attempt(
     const std::function<velmo::glyphs::GlyphTable()>& read, std::string* message = nullptr) {
     try {

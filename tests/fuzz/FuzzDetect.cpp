@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::string inMemoryMessage;
-    const auto inMemory = fuzz::attempt(
-        [&] { return formats::ReadFontBytes(bytes, *format, path); }, &inMemoryMessage);
+    const auto inMemory =
+        fuzz::attempt([&] { return fuzz::readInMemory(bytes, *format, path); }, &inMemoryMessage);
     fuzz::check(table.has_value() == inMemory.has_value(), "a file reads as its bytes do");
     // An HBF header's bitmap files lie in its folder, which bytes in memory have none of: the
     // two are refused alike, each for its own reason (the hbf target holds the folder's rule).

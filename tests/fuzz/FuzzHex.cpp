@@ -10,6 +10,13 @@ using namespace velmo;
 
 namespace {
 
+// The whole text at once.
+velmo::glyphs::GlyphTable readAtOnce(std::string_view text) {
+    formats::HexReader reader;
+    reader.read(text, true);
+    return std::move(reader.table());
+}
+
 // The way a file is read: pieces of a set size, each appended to what the last one left.
 velmo::glyphs::GlyphTable readInPieces(std::string_view text, std::size_t piece) {
     formats::HexReader reader;
@@ -35,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = 1 + data[0] % 80;
     const std::string_view text = fuzz::bytesOf(data + 1, size - 1);
     std::string whole, pieces;
-    const auto atOnce = fuzz::attempt([&] { return formats::ReadHex(text); }, &whole);
+    const auto atOnce = fuzz::attempt([&] { return readAtOnce(text); }, &whole);
     const auto inPieces = fuzz::attempt([&] { return readInPieces(text, piece); }, &pieces);
     fuzz::check(atOnce.has_value() == inPieces.has_value(), "pieces accept what a whole accepts");
     fuzz::check(whole == pieces, "pieces refuse as a whole refuses");
@@ -47,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "pieces leave out the same glyphs");
     for (const bool narrow : {false, true}) {
         const auto back =
-            fuzz::attempt([&] { return formats::ReadHex(formats::WriteHex(*atOnce, narrow)); });
+            fuzz::attempt([&] { return readAtOnce(formats::WriteHex(*atOnce, narrow)); });
         fuzz::check(back && fuzz::sameGlyphs(*atOnce, *back), "written hex reads back");
     }
     return 0;

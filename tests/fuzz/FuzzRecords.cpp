@@ -14,8 +14,7 @@ using namespace velmo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto table = fuzz::attempt([&] {
-        return formats::ReadFontBytes(fuzz::bytesOf(data, size), &formats::RecordsFormat,
-                                      "fuzz.fot");
+        return fuzz::readInMemory(fuzz::bytesOf(data, size), &formats::RecordsFormat, "fuzz.fot");
     });
     if (!table) return 0;
     fuzz::check(table->size() == size / font::RecordSize, "one record per 32 bytes");

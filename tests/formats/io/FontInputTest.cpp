@@ -5,6 +5,7 @@
 
 #include "font/InOutError.h"
 #include "formats/FontFormats.h"
+#include "formats/InMemory.h"
 #include "formats/Psf2.h"
 #include "formats/RecordFiles.h"
 #include "formats/UnifontHex.h"
@@ -68,7 +69,7 @@ GlyphTable readingStandardInput(const std::string& bytes, const std::string& pat
 
 TEST(FontInput, GzipIsKnownByItsSignatureWhateverTheName) {
     TempDir dir;
-    const GlyphTable plain = named("t.hex", [&] { return ReadHex(HexText); });
+    const GlyphTable plain = ReadInMemory(HexText, &HexFormat, "t.hex");
     for (const std::string name : {"u.hex.gz", "u.hex", "u.gz", "no-extension"}) {
         put(dir.file(name), gzipOf(HexText));
         const GlyphTable table = ReadFont(dir.file(name), std::nullopt);
@@ -110,7 +111,7 @@ TEST(FontInput, PipesAndStandardInputGiveWhatTheFileGives) {
         many += line;
     }
     EXPECT_EQ(readingStandardInput(many, "-").records,
-              named("m.hex", [&] { return ReadHex(many); }).records);
+              ReadInMemory(many, &HexFormat, "m.hex").records);
     EXPECT_EQ(refusal([&] { readingStandardInput("\x36\x04\x02", "-"); }),
               "standard input: truncated PSF1 header");
 }
