@@ -29,6 +29,10 @@ packages=(
   python3-brotli fonts-dejavu-core fonts-dejavu-extra
   # the desktop outline fonts whose fitting to the cells is held against FreeType's drawings
   fonts-noto-core fonts-freefont-ttf fonts-wqy-zenhei
+  # fonts of other kinds whose Latin, Greek and Cyrillic must come out in the half cell and
+  # whose ideographs must fill the cell: CJK outline fonts, grid fonts, monospaced ones
+  fonts-arphic-uming fonts-arphic-ukai fonts-ipafont-gothic fonts-wqy-microhei fonts-vlgothic
+  fonts-nanum fonts-noto-mono
   # PCF fonts of legacy character sets (JIS, GB 2312, Big5, CNS 11643, TIS-620, VISCII, MuleLao)
   # for the character-set mapping through iconv, and X11's own misc-fixed fonts: every PCF of
   # them is held against pcf2bdf's BDF of it
