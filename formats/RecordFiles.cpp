@@ -16,18 +16,17 @@ glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions&) {
         throw glyphs::FormatError(std::to_string(count) + " records, more than the " +
                                   std::to_string(font::MaxSymbolCount) + " a font can hold");
     glyphs::GlyphTable table;
-    table.records.resize(count);
-    table.defined.assign(count, true);
+    table.defineRange(0, count);
     table.source.everyCodeBelowCount = true;
     for (std::size_t i = 0; i < count; ++i)
         std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
-                    table.records[i].bytes.begin());
+                    table.recordToChange(unsigned(i)).bytes.begin());
     return table;
 }
 
 void writeRecords(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
     // The records are 32-byte structures, one after another: written as they lie.
-    output.writeRecords(table.records.data(), table.size() * font::RecordSize);
+    output.writeRecords(table.records().data(), table.size() * font::RecordSize);
 }
 
 constexpr std::string_view Names[] = {"fot", "tcc"};
