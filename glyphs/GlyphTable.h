@@ -70,7 +70,8 @@ class GlyphTable {
     const std::vector<bool>& defined() const { return defined_; }
     std::size_t definedCount() const;
 
-    // Writing. Each keeps a record and a flag for every code, and no width past the records.
+    // Writing. Each keeps a record and a flag for every code, no width past the records, and a
+    // code not defined blank and of unknown width.
     // Makes the table hold at least code + 1 records and marks the code defined; its width stays
     // where it was defined already. Returns its record to fill.
     font::SymbolRecord& define(unsigned code);
