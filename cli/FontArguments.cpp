@@ -40,7 +40,7 @@ glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<forma
 }
 
 std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
-    if (table.definedCount() > 0) return std::nullopt;
+    if (table.definesAny()) return std::nullopt;
     const std::string why = table.report.whyLeftOut();
     return why.empty() ? "the font holds none" : why;
 }

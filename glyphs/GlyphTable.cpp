@@ -6,43 +6,38 @@
 
 namespace velmo::glyphs {
 
-namespace {
-
-void requireDefined(const GlyphTable& table, unsigned code, const char* what) {
-    if (!table.isDefined(code))
-        throw std::out_of_range(std::string(what) + ": code " + std::to_string(code) +
-                                " is not defined");
-}
-
-}  // namespace
-
 const font::SymbolRecord GlyphTable::Blank{};
+
+void GlyphTable::NotDefined(const char* what, unsigned code) {
+    throw std::out_of_range(std::string(what) + ": code " + std::to_string(code) +
+                            " is not defined");
+}
 
 std::size_t GlyphTable::definedCount() const {
     return std::size_t(std::count(defined_.begin(), defined_.end(), true));
 }
 
+bool GlyphTable::definesAny() const {
+    return std::find(defined_.begin(), defined_.end(), true) != defined_.end();
+}
+
 font::SymbolRecord& GlyphTable::define(unsigned code) {
-    padTo(std::size_t(code) + 1);
+    if (code >= records_.size()) padTo(std::size_t(code) + 1);
     defined_[code] = true;
     return records_[code];
 }
 
 void GlyphTable::define(unsigned code, const font::SymbolRecord& glyph, Width width) {
     define(code) = glyph;
-    setWidth(code, width);
+    storeWidth(code, width);
 }
 
-void GlyphTable::defineRange(std::size_t first, std::size_t end) {
+std::span<font::SymbolRecord> GlyphTable::defineRange(std::size_t first, std::size_t end) {
     padTo(end);
-    if (first < end)
-        std::fill(defined_.begin() + std::ptrdiff_t(first), defined_.begin() + std::ptrdiff_t(end),
-                  true);
-}
-
-font::SymbolRecord& GlyphTable::recordToChange(unsigned code) {
-    requireDefined(*this, code, "recordToChange");
-    return records_[code];
+    if (first >= end) return {};
+    std::fill(defined_.begin() + std::ptrdiff_t(first), defined_.begin() + std::ptrdiff_t(end),
+              true);
+    return std::span(records_).subspan(first, end - first);
 }
 
 void GlyphTable::leaveOut(unsigned code) {
@@ -52,8 +47,7 @@ void GlyphTable::leaveOut(unsigned code) {
     if (code < widths_.size()) widths_[code] = Width::Unknown;
 }
 
-void GlyphTable::setWidth(unsigned code, Width width) {
-    requireDefined(*this, code, "setWidth");
+void GlyphTable::storeWidth(unsigned code, Width width) {
     if (code >= widths_.size()) {
         if (width == Width::Unknown) return;
         widths_.resize(std::size_t(code) + 1, Width::Unknown);
@@ -62,9 +56,9 @@ void GlyphTable::setWidth(unsigned code, Width width) {
 }
 
 void GlyphTable::setEveryWidth(Width width) {
-    widths_.assign(records_.size(), width);
-    for (std::size_t code = 0; code < widths_.size(); ++code)
-        if (!defined_[code]) widths_[code] = Width::Unknown;
+    widths_.resize(records_.size());
+    std::transform(defined_.begin(), defined_.end(), widths_.begin(),
+                   [width](bool defined) { return defined ? width : Width::Unknown; });
 }
 
 void GlyphTable::reserve(std::size_t count) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -69,6 +70,7 @@ class GlyphTable {
     // By code, whether the source defined it.
     const std::vector<bool>& defined() const { return defined_; }
     std::size_t definedCount() const;
+    bool definesAny() const;
 
     // Writing. Each keeps a record and a flag for every code, no width past the records, and a
     // code not defined blank and of unknown width.
@@ -78,15 +80,21 @@ class GlyphTable {
     // The code defined as that glyph of that width.
     void define(unsigned code, const font::SymbolRecord& glyph, Width width);
     // Every code from `first` up to `end` defined, the table grown to `end` where it is shorter;
-    // the records of the codes it newly holds are blank.
-    void defineRange(std::size_t first, std::size_t end);
+    // the records of the codes it newly holds are blank. Returns the range's records to fill.
+    std::span<font::SymbolRecord> defineRange(std::size_t first, std::size_t end);
     // The record of a defined code, to change in place. Throws std::out_of_range for a code
     // not defined.
-    font::SymbolRecord& recordToChange(unsigned code);
+    font::SymbolRecord& recordToChange(unsigned code) {
+        if (!isDefined(code)) NotDefined("recordToChange", code);
+        return records_[code];
+    }
     // The code not defined: its record blank, its width unknown.
     void leaveOut(unsigned code);
     // Throws std::out_of_range for a code not defined.
-    void setWidth(unsigned code, Width width);
+    void setWidth(unsigned code, Width width) {
+        if (!isDefined(code)) NotDefined("setWidth", code);
+        storeWidth(code, width);
+    }
     // Every defined glyph as wide as a source of one width says (a console font's).
     void setEveryWidth(Width width);
 
@@ -100,6 +108,8 @@ class GlyphTable {
 
   private:
     static const font::SymbolRecord Blank;
+    [[noreturn]] static void NotDefined(const char* what, unsigned code);
+    void storeWidth(unsigned code, Width width);
 
     Records records_;
     std::vector<bool> defined_;

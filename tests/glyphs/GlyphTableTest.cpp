@@ -55,11 +55,12 @@ TEST(GlyphTable, EveryWriterKeepsRecordsFlagsAndWidthsInStep) {
          }},
         {"every width", [&] { table.setEveryWidth(Width::Half); },
          [&] { EXPECT_EQ(table.widthOf(5), Width::Half); }},
-        {"define a range past the end", [&] { table.defineRange(7, 12); },
+        {"define a range past the end", [&] { table.defineRange(7, 12).front().setPixel(1, 1); },
          [&] {
              EXPECT_EQ(table.size(), 12u);
              EXPECT_FALSE(table.isDefined(6));
              EXPECT_TRUE(table.isDefined(7) && table.isDefined(11));
+             EXPECT_TRUE(table.record(7).pixel(1, 1)) << "the range's records are returned";
              EXPECT_EQ(table.widthOf(11), Width::Unknown) << "added after the widths were set";
          }},
         {"change a defined record", [&] { table.recordToChange(11).setPixel(0, 0); },
