@@ -40,8 +40,7 @@ glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<forma
 }
 
 std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table) {
-    if (std::find(table.defined.begin(), table.defined.end(), true) != table.defined.end())
-        return std::nullopt;
+    if (table.definesAny()) return std::nullopt;
     const std::string why = table.report.whyLeftOut();
     return why.empty() ? "the font holds none" : why;
 }

@@ -309,7 +309,7 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
     int firstAdvance = 0;
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
+        const glyphs::Ink ink = glyphs::InkOf(table.record(code));
         const int advance = advanceOf(table, code, ink);
         if (count == 0) firstAdvance = advance;
         sameAdvance = sameAdvance && advance == firstAdvance;
@@ -348,7 +348,7 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
         // The tight box of the ink; a blank glyph's is empty.
-        const glyphs::Ink ink = glyphs::InkOf(table.records[code]);
+        const glyphs::Ink ink = glyphs::InkOf(table.record(code));
         const int advance = advanceOf(table, code, ink);
         const int width = ink.columns(), left = ink.empty() ? 0 : ink.firstColumn;
         const int top = ink.empty() ? 0 : ink.firstRow;
@@ -360,7 +360,7 @@ std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentG
         add("BBX %d %d %d %d\nBITMAP\n", width, height, left,
             ink.empty() ? 0 : ascent - (top + height));
         font::RowMask rows[font::CellSize];
-        font::RowsOfRecord(table.records[code], rows);
+        font::RowsOfRecord(table.record(code), rows);
         const int digits = 2 * ((width + 7) / 8);
         for (int row = top; row < top + height; ++row) {
             // The box's columns from its left edge, padded on the right to whole bytes.

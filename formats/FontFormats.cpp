@@ -103,9 +103,7 @@ void requireCharsetTaken(Format row, const ReadOptions& options) {
 void describe(glyphs::GlyphTable& table, Format row) {
     // Most formats hold one glyph per code; those that do not (PSF) count their own.
     if (table.source.glyphCount == 0)
-        table.source.glyphCount =
-            std::size_t(std::count(table.defined.begin(), table.defined.end(), true)) +
-            table.report.leftOut();
+        table.source.glyphCount = table.definedCount() + table.report.leftOut();
     table.source.format = std::string(NameOf(row));
 }
 

@@ -123,8 +123,7 @@ glyphs::GlyphTable ReadPngSheet(std::string_view bytes) {
     if (!decode(bytes, pixels, width, height, message)) throw glyphs::FormatError(message);
     glyphs::GlyphTable table;
     const unsigned count = height / CellSize * CellsPerRow;
-    table.records.resize(count);
-    table.defined.assign(count, true);
+    table.defineRange(0, count);
     for (png_uint_32 y = 0; y < height; ++y)
         for (png_uint_32 x = 0; x < width; ++x) {
             const std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
@@ -135,8 +134,8 @@ glyphs::GlyphTable ReadPngSheet(std::string_view bytes) {
                                           ") is neither opaque black nor opaque white");
             if (white) {
                 const font::CellPosition cell{int(x) / CellSize, int(y) / CellSize};
-                table.records[font::codeOfCell(cell)].setPixel(int(x) % CellSize,
-                                                               int(y) % CellSize);
+                table.recordToChange(font::codeOfCell(cell))
+                    .setPixel(int(x) % CellSize, int(y) % CellSize);
             }
         }
     return table;
@@ -150,7 +149,7 @@ std::string WritePngSheet(const glyphs::GlyphTable& table) {
         const font::PixelPosition origin = font::cellOrigin(font::SymbolCode(code));
         for (int row = 0; row < CellSize; ++row)
             for (int column = 0; column < CellSize; ++column)
-                if (table.records[code].pixel(column, row))
+                if (table.record(unsigned(code)).pixel(column, row))
                     gray[std::size_t(origin.y + row) * AtlasWidth +
                          std::size_t(origin.x + column)] = 255;
     }

@@ -124,7 +124,7 @@ std::string WritePsf2(const glyphs::GlyphTable& table) {
     putWord(out, 16);  // width
     for (unsigned code : codes) {
         font::RowMask rows[16];
-        font::RowsOfRecord(table.records[code], rows);
+        font::RowsOfRecord(table.record(code), rows);
         for (const font::RowMask row : rows) {
             out += char(row >> 8);
             out += char(row & 0xFF);

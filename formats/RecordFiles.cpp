@@ -1,6 +1,6 @@
 #include "formats/RecordFiles.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
@@ -16,18 +16,16 @@ glyphs::GlyphTable readRecords(FontInput& input, const ReadOptions&) {
         throw glyphs::FormatError(std::to_string(count) + " records, more than the " +
                                   std::to_string(font::MaxSymbolCount) + " a font can hold");
     glyphs::GlyphTable table;
-    table.records.resize(count);
-    table.defined.assign(count, true);
     table.source.everyCodeBelowCount = true;
-    for (std::size_t i = 0; i < count; ++i)
-        std::copy_n(bytes.begin() + std::ptrdiff_t(i * font::RecordSize), font::RecordSize,
-                    table.records[i].bytes.begin());
+    // The records lie in the file as the table holds them.
+    const std::span<font::SymbolRecord> records = table.defineRange(0, count);
+    if (count > 0) std::memcpy(records.data(), bytes.data(), count * font::RecordSize);
     return table;
 }
 
 void writeRecords(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions&) {
     // The records are 32-byte structures, one after another: written as they lie.
-    output.writeRecords(table.records.data(), table.size() * font::RecordSize);
+    output.writeRecords(table.records().data(), table.size() * font::RecordSize);
 }
 
 constexpr std::string_view Names[] = {"fot", "tcc"};

@@ -108,9 +108,7 @@ glyphs::GlyphTable::Width widthOfDigits(std::size_t count) {
 }  // namespace
 
 HexReader::HexReader() {
-    table_.records.reserve(std::size_t(font::MaxSymbolCount));
-    table_.defined.reserve(std::size_t(font::MaxSymbolCount));
-    table_.widths.reserve(std::size_t(font::MaxSymbolCount));
+    table_.reserve(std::size_t(font::MaxSymbolCount));
 }
 
 void HexReader::fail(const std::string& what) const {
@@ -166,8 +164,7 @@ std::size_t HexReader::read(std::string_view text, bool last) {
         p += (p < end && *p == '\r') ? 1 : 0;
         p += (p < end && *p == '\n') ? 1 : 0;
         if (decoded) {
-            table_.define(code) = record;
-            table_.setWidth(code, widthOfDigits(std::size_t(digitCount)));
+            table_.define(code, record, widthOfDigits(std::size_t(digitCount)));
             continue;
         }
         readGlyph(line, line + codeDigits, lineEnd, code);
@@ -216,8 +213,7 @@ void HexReader::readGlyph(const char* line, const char* colon, const char* lineE
         while (charsets::HexDigitValue(*bad) >= 0) ++bad;
         fail(std::string("bad hex digit '") + *bad + "' in glyph " + codeText);
     }
-    table_.define(code) = record;
-    table_.setWidth(code, widthOfDigits(count));
+    table_.define(code, record, widthOfDigits(count));
 }
 
 std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
@@ -227,10 +223,10 @@ std::string WriteHex(const glyphs::GlyphTable& table, bool narrow) {
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
         font::RowMask rows[16];
-        font::RowsOfRecord(table.records[code], rows);
+        font::RowsOfRecord(table.record(code), rows);
         // A source's own width, where it gives one; --narrow decides for the others.
         const auto width = table.widthOf(code);
-        const bool eightWide = glyphs::InkInLeftHalf(table.records[code]) &&
+        const bool eightWide = glyphs::InkInLeftHalf(table.record(code)) &&
                                (width == glyphs::GlyphTable::Width::Half ||
                                 (width == glyphs::GlyphTable::Width::Unknown && narrow));
         std::snprintf(buffer, sizeof buffer, "%04X:", code);

@@ -56,10 +56,7 @@ void CellPlacer::leaveOutTooLarge(unsigned code) {
 void CellPlacer::leaveOut(unsigned code) {
     // The code is free for a fallback: a glyph an earlier one of the same code gave, which this
     // one replaces, does not stay.
-    if (table_.isDefined(code)) {
-        table_.records[code] = {};
-        table_.defined[code] = false;
-    }
+    table_.leaveOut(code);
 }
 
 }  // namespace velmo::glyphs

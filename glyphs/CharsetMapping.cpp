@@ -39,8 +39,7 @@ GlyphTable RemapCodes(const GlyphTable& table, const charsets::Charset& set) {
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
         if (const auto unicode = mapper.map(code)) {
-            remapped.define(*unicode) = table.records[code];
-            remapped.setWidth(*unicode, table.widthOf(code));
+            remapped.define(*unicode, table.record(code), table.widthOf(code));
         }
     }
     ReportMapping(mapper, remapped);

@@ -12,11 +12,10 @@ namespace {
 
 void growTo(GlyphTable& table, std::size_t size) {
     if (table.size() >= size) return;
-    const std::size_t old = table.size();
-    table.records.resize(size);
-    table.defined.resize(size, false);
     if (table.source.everyCodeBelowCount)
-        std::fill(table.defined.begin() + std::ptrdiff_t(old), table.defined.end(), true);
+        table.defineRange(table.size(), size);
+    else
+        table.padTo(size);
 }
 
 }  // namespace
@@ -30,17 +29,15 @@ ReadReport Compose(GlyphTable& base, const GlyphTable& other, const ComposeOptio
         for (unsigned code = range.first; code <= range.last && code < other.size(); ++code) {
             // A fill keeps what BASE draws: a glyph with ink, or a blank one expected blank.
             if (!other.isDefined(code) || (options.fill && Covers(base, code))) continue;
-            const font::SymbolRecord& glyph = other.records[code];
+            const font::SymbolRecord& glyph = other.record(code);
             // A glyph whose ink the move would put outside the cell stays where it was.
             const CellGlyph placed = MoveRows(glyph, options.move);
             if (!placed.fits) report.count(ReadReport::Kind::NotMoved, code);
-            base.define(code) = placed.fits ? placed.record : glyph;
-            base.setWidth(code, other.widthOf(code));
+            base.define(code, placed.fits ? placed.record : glyph, other.widthOf(code));
         }
     }
     // The records that came between the old end and a glyph taken.
-    if (base.source.everyCodeBelowCount)
-        std::fill(base.defined.begin() + std::ptrdiff_t(oldSize), base.defined.end(), true);
+    if (base.source.everyCodeBelowCount) base.defineRange(oldSize, base.size());
     for (const CodeRange& range : options.ranges) growTo(base, std::size_t(range.last) + 1);
     return report;
 }
@@ -53,10 +50,8 @@ bool InRanges(unsigned code, const std::vector<CodeRange>& ranges) {
 
 void LeaveOut(GlyphTable& table, const std::vector<CodeRange>& ranges) {
     for (const CodeRange& range : ranges)
-        for (unsigned code = range.first; code <= range.last && code < table.size(); ++code) {
-            table.defined[code] = false;
-            table.records[code] = {};
-        }
+        for (unsigned code = range.first; code <= range.last && code < table.size(); ++code)
+            table.leaveOut(code);
 }
 
 bool PadRecords(GlyphTable& table, std::size_t count) {

@@ -5,7 +5,7 @@
 namespace velmo::glyphs {
 
 bool HasInk(const GlyphTable& table, unsigned code) {
-    return code < table.size() && table.records[code] != font::SymbolRecord{};
+    return table.record(code) != font::SymbolRecord{};
 }
 
 bool Covers(const GlyphTable& table, unsigned code) {

@@ -148,9 +148,8 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
     // would touch fresh memory again. What no glyph ends up defining is taken off after.
     const std::size_t oldSize = table.size();
     if (!glyphs.empty() && table.size() <= highestCode) {
-        table.records.resize(std::size_t(highestCode) + 1);
-        table.defined.resize(std::size_t(highestCode) + 1, false);
-        table.widths.reserve(std::size_t(highestCode) + 1);
+        table.reserve(std::size_t(highestCode) + 1);
+        table.padTo(std::size_t(highestCode) + 1);
     }
 
     CellPlacer placer(table, options.clip);
@@ -206,11 +205,7 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
         lowest = std::max(lowest, glyph.top - options.shift - ink.firstRow);
         highest = std::min(highest, font::CellSize - 1 + glyph.top - options.shift - ink.lastRow);
     }
-    while (table.size() > oldSize && !table.defined.back()) {
-        table.records.pop_back();
-        table.defined.pop_back();
-    }
-    if (table.widths.size() > table.size()) table.widths.resize(table.size());
+    table.trimUndefinedEnd(oldSize);
     if (table.report.countOf(ReadReport::Kind::NotFitting) > 0 && !acrossFails && lowest <= highest)
         table.report.baselineKeepingAll = std::clamp(baseline, lowest, highest);
 }
@@ -220,7 +215,7 @@ void ShiftGlyphs(GlyphTable& table, int shift, bool clip) {
     CellPlacer placer(table, clip);
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        const font::SymbolRecord record = table.records[code];
+        const font::SymbolRecord record = table.record(code);
         if (record == font::SymbolRecord{}) continue;
         const CellGlyph moved = MoveRows(record, shift);
         placer.place(code, {moved.record, moved.fits});

@@ -17,7 +17,7 @@ std::optional<int> mostCommonBottom(const GlyphTable& table, unsigned first, uns
     bool any = false;
     for (unsigned code = first; code <= last; ++code) {
         if (skipped.find(char(code)) != std::string_view::npos || !table.isDefined(code)) continue;
-        const Ink ink = InkOf(table.records[code]);
+        const Ink ink = InkOf(table.record(code));
         if (ink.empty()) continue;
         ++votes[std::size_t(ink.lastRow + 1)];
         any = true;

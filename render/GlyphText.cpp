@@ -14,11 +14,6 @@ std::string rowText(const font::SymbolRecord& glyph, int row) {
     return line;
 }
 
-const font::SymbolRecord& recordOr(const glyphs::GlyphTable& table, unsigned code) {
-    static const font::SymbolRecord blank{};
-    return code < table.size() ? table.records[code] : blank;
-}
-
 }  // namespace
 
 std::string GlyphText(const font::SymbolRecord& glyph) {
@@ -28,8 +23,8 @@ std::string GlyphText(const font::SymbolRecord& glyph) {
 }
 
 std::string SideBySide(const glyphs::GlyphTable& a, const glyphs::GlyphTable& b, unsigned code) {
-    const font::SymbolRecord& left = recordOr(a, code);
-    const font::SymbolRecord& right = recordOr(b, code);
+    const font::SymbolRecord& left = a.record(code);
+    const font::SymbolRecord& right = b.record(code);
     std::string out;
     for (int row = 0; row < font::CellSize; ++row) {
         std::string marks;

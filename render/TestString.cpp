@@ -32,7 +32,7 @@ GrayImage RenderTestString(const glyphs::GlyphTable& table, const std::u16string
         for (int row = 0; row < 16; ++row)
             for (int column = 0; column < 16; ++column) {
                 std::uint8_t value = MissingGrey;
-                if (code < table.size()) value = table.records[code].pixel(column, row) ? 255 : 0;
+                if (code < table.size()) value = table.record(code).pixel(column, row) ? 255 : 0;
                 strip[std::size_t(row) * std::size_t(width) + std::size_t(advance * i + column)] =
                     value;
             }

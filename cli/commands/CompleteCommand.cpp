@@ -69,10 +69,10 @@ std::vector<char32_t> fillFrom(glyphs::GlyphTable& base, const glyphs::GlyphTabl
             still.push_back(point);
             continue;
         }
-        const font::SymbolRecord& record = fallback.records[point];
+        const font::SymbolRecord& record = fallback.record(unsigned(point));
         const glyphs::CellGlyph moved = glyphs::MoveRows(record, move);
-        base.define(unsigned(point)) = moved.fits ? moved.record : record;
-        base.setWidth(unsigned(point), fallback.widthOf(unsigned(point)));
+        base.define(unsigned(point), moved.fits ? moved.record : record,
+                    fallback.widthOf(unsigned(point)));
         given.push_back(point);
     }
     missing = std::move(still);

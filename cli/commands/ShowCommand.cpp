@@ -38,7 +38,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
         if (excluded) throw leftOut(args[0], *code);
         if (!table.isDefined(*code))
             throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code));
-        const font::SymbolRecord& record = table.records[*code];
+        const font::SymbolRecord& record = table.record(*code);
         out << render::GlyphText(record);
         return ExitOk;
     }

@@ -182,7 +182,7 @@ TEST(Oracles, TheWalkthroughIsTerminusWithUnifontForTheRest) {
     for (unsigned code = 0; code < 65536; ++code) {
         std::vector<unsigned char> expected(32, 0);
         if (own.isDefined(code)) {
-            std::copy(own.records[code].bytes.begin(), own.records[code].bytes.end(),
+            std::copy(own.record(code).bytes.begin(), own.record(code).bytes.end(),
                       expected.begin());
             ++fromTerminus;
         } else if (const auto found = unifont.find(code); found != unifont.end()) {
@@ -227,15 +227,15 @@ TEST(Oracles, MergeFillFillsTheBlankLettersOf5x8FromUnifont) {
     std::vector<unsigned> changed;
     for (unsigned code = 0; code < base.size(); ++code) {
         if (!base.isDefined(code)) continue;
-        const bool inked = base.records[code] != velmo::font::SymbolRecord{};
-        if ((inked || code == 0x20 || code == 0xA0) && result.records[code] != base.records[code])
+        const bool inked = base.record(code) != velmo::font::SymbolRecord{};
+        if ((inked || code == 0x20 || code == 0xA0) && result.record(code) != base.record(code))
             changed.push_back(code);
     }
     EXPECT_TRUE(changed.empty()) << changed.size() << " changed, the first U+" << std::hex
                                  << (changed.empty() ? 0 : changed.front());
     for (const unsigned code : {0x40Du, 0x45Du}) {
-        EXPECT_NE(result.records[code], velmo::font::SymbolRecord{}) << code;
-        EXPECT_EQ(result.records[code], other.records[code]) << code;
+        EXPECT_NE(result.record(code), velmo::font::SymbolRecord{}) << code;
+        EXPECT_EQ(result.record(code), other.record(code)) << code;
     }
 }
 

@@ -27,13 +27,13 @@ TEST(Bdf, PlacesGlyphsByTheirBoxAndTheBaseline) {
     const GlyphTable table = named("s.bdf", [&] { return ReadBdf(SmallBdf); });
     // BBX 5 7 1 0 under ascent 14: rows 7 to 13, one column in.
     EXPECT_EQ(
-        table.records[65],
+        table.record(65),
         glyph(rowsFrom(7, {"...#", "..#.#", ".#...#", ".#...#", ".#####", ".#...#", ".#...#"})));
-    EXPECT_EQ(table.records[95], glyph(rowsFrom(13, {"###", "#.#", "###"})));
+    EXPECT_EQ(table.record(95), glyph(rowsFrom(13, {"###", "#.#", "###"})));
     // The baseline two rows higher lifts every glyph by two.
     BdfReadOptions lifted;
     lifted.baseline = 12;
-    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(SmallBdf, lifted); }).records[95],
+    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(SmallBdf, lifted); }).record(95),
               glyph(rowsFrom(11, {"###", "#.#", "###"})));
 }
 
@@ -49,7 +49,7 @@ TEST(Bdf, AGlyphOutsideTheCellIsLeftOutAndCountedUnlessClipped) {
     EXPECT_EQ(left.report.baselineKeepingAll, 14);
     low.clip = true;
     const GlyphTable cut = named("s.bdf", [&] { return ReadBdf(SmallBdf, low); });
-    EXPECT_EQ(cut.records[95], glyph(rowsFrom(14, {"###", "#.#"})));
+    EXPECT_EQ(cut.record(95), glyph(rowsFrom(14, {"###", "#.#"})));
     EXPECT_TRUE(cut.report.clipped);
 }
 
@@ -61,9 +61,9 @@ TEST(Bdf, ALaterGlyphOfACodeReplacesTheEarlierOneEvenWhenItIsLeftOut) {
     const GlyphTable left = named("t.bdf", [&] { return ReadBdf(twice, low); });
     EXPECT_FALSE(left.isDefined(65)) << "not the earlier glyph in its place";
     low.clip = true;
-    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(twice, low); }).records[65],
+    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(twice, low); }).record(65),
               glyph(rowsFrom(14, {"###", "#.#"})));
-    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(twice); }).records[65],
+    EXPECT_EQ(named("t.bdf", [&] { return ReadBdf(twice); }).record(65),
               glyph(rowsFrom(13, {"###", "#.#", "###"})));
 }
 
@@ -81,20 +81,20 @@ TEST(Bdf, FollowsThePlacementRuleOfEveryReader) {
         "ENDFONT\n";
     const GlyphTable table = named("p.bdf", [&] { return ReadBdf(font); });
     EXPECT_EQ(table.source.baseline, 5);
-    EXPECT_EQ(table.records[65], glyph({"..#", ".#.#", ".###", ".#.#", ".#.#"}));
+    EXPECT_EQ(table.record(65), glyph({"..#", ".#.#", ".###", ".#.#", ".#.#"}));
     // It advances 6, so its ink must end at column 7: the 8 columns of it move one left.
-    EXPECT_EQ(table.records[66], glyph({"", "", "", "", "########"}));
+    EXPECT_EQ(table.record(66), glyph({"", "", "", "", "########"}));
     EXPECT_EQ(table.report[ReadReport::Kind::Moved].firstCodes, std::vector<unsigned>{66});
     BdfReadOptions asDrawn;
     asDrawn.fit = false;
     EXPECT_FALSE(named("p.bdf", [&] { return ReadBdf(font, asDrawn); }).isDefined(66));
-    EXPECT_EQ(table.records[769], glyph({"", "....##"}));
+    EXPECT_EQ(table.record(769), glyph({"", "....##"}));
     BdfReadOptions down;
     down.shift = 2;
     const GlyphTable shifted = named("p.bdf", [&] { return ReadBdf(font, down); });
     EXPECT_EQ(shifted.source.baseline, 7);
-    EXPECT_EQ(shifted.records[65], glyph({"", "", "..#", ".#.#", ".###", ".#.#", ".#.#"}));
-    EXPECT_EQ(shifted.records[769], glyph({"", "", "", "....##"}));
+    EXPECT_EQ(shifted.record(65), glyph({"", "", "..#", ".#.#", ".###", ".#.#", ".#.#"}));
+    EXPECT_EQ(shifted.record(769), glyph({"", "", "", "....##"}));
 }
 
 TEST(Bdf, MalformedFontsNameTheLineAndTheProblem) {
@@ -149,7 +149,7 @@ TEST(Bdf, WritesEachGlyphInItsInkBoxOnTheFontsBaseline) {
     const GlyphTable back = named("w.bdf", [&] { return ReadBdf(text); });
     EXPECT_EQ(back.source.baseline, 12);
     for (const unsigned code : {0x20u, 0x41u, 0x42u, 0x43u})
-        EXPECT_EQ(back.records[code], table.records[code]) << code;
+        EXPECT_EQ(back.record(code), table.record(code)) << code;
     EXPECT_EQ(back.widthOf(0x42), GlyphTable::Width::Half);
     EXPECT_EQ(back.widthOf(0x43), GlyphTable::Width::Full);
 
@@ -157,7 +157,7 @@ TEST(Bdf, WritesEachGlyphInItsInkBoxOnTheFontsBaseline) {
     EXPECT_NE(WriteBdf(table).find("FONT_ASCENT 14\n"), std::string::npos);
     const std::string lower = WriteBdf(table, 15);
     EXPECT_NE(lower.find("FONT_ASCENT 15\nFONT_DESCENT 1\n"), std::string::npos);
-    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(lower); }).records[0x41], glyph(Wide));
+    EXPECT_EQ(named("w.bdf", [&] { return ReadBdf(lower); }).record(0x41), glyph(Wide));
 }
 
 TEST(Bdf, BdftopcfAcceptsOurExport) {
@@ -186,7 +186,7 @@ TEST(Oracles, Hex2bdfsBdfReadsAsOurHexImport) {
     int differing = 0;
     for (unsigned code = 0; code < fromHex.size(); ++code) {
         if (!fromHex.isDefined(code)) continue;
-        if (!fromBdf.isDefined(code) || !(fromBdf.records[code] == fromHex.records[code]))
+        if (!fromBdf.isDefined(code) || !(fromBdf.record(code) == fromHex.record(code)))
             if (differing++ < 3) ADD_FAILURE() << "U+" << std::hex << code << " differs";
     }
     EXPECT_EQ(differing, 0);

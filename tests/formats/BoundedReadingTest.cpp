@@ -107,7 +107,7 @@ TEST(BoundedPsf2, MillionsOfTinyGlyphsCostOnlyTheCodesKept) {
                                             table.report.countOf(
                                                 velmo::glyphs::ReadReport::Kind::BeyondLastCode) ==
                                                 Count - 0x10000 &&
-                                            table.records[0xFFFF] == velmo::font::SymbolRecord{};
+                                            table.record(0xFFFF) == velmo::font::SymbolRecord{};
                                  }),
               "ok");
     EXPECT_EQ(withinMemoryBudget(64 * MiB,
@@ -116,7 +116,7 @@ TEST(BoundedPsf2, MillionsOfTinyGlyphsCostOnlyTheCodesKept) {
                                      velmo::font::SymbolRecord dot;
                                      dot.setPixel(0, 0);
                                      return table.size() == 0x42 && table.isDefined(0x41) &&
-                                            !table.isDefined(0x40) && table.records[0x41] == dot;
+                                            !table.isDefined(0x40) && table.record(0x41) == dot;
                                  }),
               "ok");
 }
@@ -162,7 +162,7 @@ TEST(BoundedBdf, LongLinesAndNonFontsCostNoMoreThanTheFile) {
         EXPECT_EQ(
             withinMemoryBudget(
                 64 * MiB,
-                [&] { return ReadFont(path, std::nullopt).records.at(0x41) == dotAt(0, 13); }),
+                [&] { return ReadFont(path, std::nullopt).records().at(0x41) == dotAt(0, 13); }),
             "ok")
             << path;
     EXPECT_EQ(withinMemoryBudget(64 * MiB,
@@ -210,7 +210,7 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
         extreme.baseline = baseline;
         EXPECT_FALSE(named("s.bdf", [&] { return ReadBdf(far, extreme); }).isDefined(0x41));
         extreme.clip = true;
-        EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(far, extreme); }).records.at(0x41),
+        EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(far, extreme); }).records().at(0x41),
                   velmo::font::SymbolRecord{});
     }
 
@@ -220,5 +220,5 @@ TEST(BoundedBdf, MagnitudesNoFontHasAreRefusedBeforeAnyArithmetic) {
     for (int row = 3; row < 20; ++row) rows += "00\n";
     std::string tall = withBox("BBX 8 20 0 -4");
     tall.replace(tall.find("80\n"), 3, rows);
-    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(tall); }).records.at(0x41), dotAt(0, 0));
+    EXPECT_EQ(named("s.bdf", [&] { return ReadBdf(tall); }).records().at(0x41), dotAt(0, 0));
 }

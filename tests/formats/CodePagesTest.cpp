@@ -62,14 +62,14 @@ TEST(CodePages, ConsoleDatasGreekPageReadsItsGreekLetters) {
     std::size_t letters = 0;
     for (unsigned code = 0x391; code <= 0x3C9; ++code) {
         if (code == 0x3A2 || (code > 0x3A9 && code < 0x3B1)) continue;
-        EXPECT_TRUE(table.isDefined(code) && table.records[code] != velmo::font::SymbolRecord{})
+        EXPECT_TRUE(table.isDefined(code) && table.record(code) != velmo::font::SymbolRecord{})
             << code;
         ++letters;
     }
     EXPECT_EQ(letters, 49u);
     // The 8 x 16 font's bitmaps start after the entry, the info and the font's own header.
     const std::size_t glyphs = 28 + 6 + 6;
-    EXPECT_EQ(table.records[0x391], cellOf(std::string_view(bytes).substr(glyphs + 0x80 * 16, 16)));
+    EXPECT_EQ(table.record(0x391), cellOf(std::string_view(bytes).substr(glyphs + 0x80 * 16, 16)));
     ReadOptions eight;
     eight.own.set("--size", 8);
     EXPECT_EQ(ReadFont(Greek, std::nullopt, eight).source.glyphHeight, 8);
@@ -115,7 +115,7 @@ TEST(CodePages, ACpiFileHoldsSeveralPagesThatFacePicks) {
     // 0x9B is ¢ in 437 and ø in 850.
     EXPECT_TRUE(page437.isDefined(0xA2));
     EXPECT_TRUE(page850.isDefined(0xF8));
-    EXPECT_EQ(page850.records[0xF8], cellOf(std::string("\x9B") + std::string(14, '\0') + "\xF0"));
+    EXPECT_EQ(page850.record(0xF8), cellOf(std::string("\x9B") + std::string(14, '\0') + "\xF0"));
     EXPECT_TRUE(DetailOf(page437, "code pages") == "437 (EGA), 850 (EGA); --face picks");
     other.entry = 2;
     EXPECT_NE(refusal([&] { ReadCodePages(cpi, other); }).find("no code page 2; the file holds 2"),

@@ -41,7 +41,7 @@ TEST(Formats, WritingGoesThroughTheSafeSave) {
     WriteFont(dir.file("OUT.FOT"), table, &RecordsFormat, {});
     const auto bytes = readBytes(dir.file("OUT.FOT"));
     ASSERT_EQ(bytes.size(), 6u * 32);
-    EXPECT_EQ(ReadFont(dir.file("OUT.FOT"), std::nullopt).records[5], glyph(Wide));
+    EXPECT_EQ(ReadFont(dir.file("OUT.FOT"), std::nullopt).record(5), glyph(Wide));
     EXPECT_THROW(WriteFont(dir.file("none/OUT.FOT"), table, &RecordsFormat, {}),
                  velmo::font::EInOutError);
     EXPECT_EQ(dir.names().size(), 1u);
@@ -63,7 +63,7 @@ TEST(Formats, GlyphsBeyondTheFontAreCountedAsLeftOut) {
     const GlyphTable twoCodes =
         named("t.psf", [&] { return ReadPsf2(psf.substr(0, 64) + "A\xF0\x9F\x98\x80\xFF"); });
     EXPECT_EQ(twoCodes.report.countOf(velmo::glyphs::ReadReport::Kind::BeyondLastCode), 1u);
-    EXPECT_EQ(twoCodes.records[0x41], glyph(Narrow));
+    EXPECT_EQ(twoCodes.record(0x41), glyph(Narrow));
 
     const auto bdfWithSecondCode = [](const std::string& encoding) {
         std::string text = SmallBdf;
@@ -105,7 +105,7 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
         ReadOptions down;
         down.shift = 1;
         const GlyphTable shifted = ReadFont(path, std::nullopt, down);
-        EXPECT_EQ(shifted.records.at(0x41), glyph({"", "", "#"})) << c.file;
+        EXPECT_EQ(shifted.records().at(0x41), glyph({"", "", "#"})) << c.file;
         EXPECT_FALSE(shifted.isDefined(0x42)) << c.file << ": left out for a fallback";
         EXPECT_EQ(shifted.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u)
             << c.file;
@@ -113,7 +113,7 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
         down.clip = true;
         down.baseline = 9;
         const GlyphTable cut = ReadFont(path, std::nullopt, down);
-        EXPECT_EQ(cut.records.at(0x42), velmo::font::SymbolRecord{}) << c.file;
+        EXPECT_EQ(cut.records().at(0x42), velmo::font::SymbolRecord{}) << c.file;
         EXPECT_TRUE(cut.isDefined(0x42)) << c.file;
         EXPECT_EQ(cut.source.baseline, 10) << c.file << ": the baseline given, moved";
     }
@@ -139,12 +139,12 @@ TEST(Formats, EveryWrittenFormatReadsBackWhatItWrote) {
         for (const unsigned code : {0x20u, 0x41u, 0x42Fu}) {
             EXPECT_TRUE(back.isDefined(code)) << name << " " << code;
             if (back.isDefined(code)) {
-                EXPECT_EQ(back.records[code], table.records[code]) << name;
+                EXPECT_EQ(back.record(code), table.record(code)) << name;
             }
         }
         for (unsigned code = 0; code < back.size(); ++code) {
             if (code == 'A' || code == 0x42F) continue;
-            EXPECT_EQ(back.records[code], velmo::font::SymbolRecord{}) << name << " " << code;
+            EXPECT_EQ(back.record(code), velmo::font::SymbolRecord{}) << name << " " << code;
         }
     }
     EXPECT_EQ(written, 5u);

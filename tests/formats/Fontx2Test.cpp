@@ -55,7 +55,7 @@ TEST(Fontx2, ASingleByteFontTakesGlibcsShiftJisCodes) {
     for (const auto& [byte, code] : {std::pair{0x41u, 0x41u}, std::pair{0x5Cu, 0xA5u},
                                      std::pair{0x7Eu, 0x203Eu}, std::pair{0xB1u, 0xFF71u}}) {
         ASSERT_TRUE(table.isDefined(code)) << code;
-        EXPECT_EQ(table.records[code], cellOf(byte, 8, 16)) << code;
+        EXPECT_EQ(table.record(code), cellOf(byte, 8, 16)) << code;
     }
     EXPECT_EQ(table.widthOf(0x41), GlyphTable::Width::Half);
     TempDir dir;
@@ -72,7 +72,7 @@ TEST(Fontx2, AShiftJisFontTakesItsCodeBlocksInOrder) {
         {0x3000, 0}, {0x3001, 1}, {0x3002, 2}, {0x4E9C, 3}, {0x5516, 4}};  // 　、。亜唖
     for (const auto& [code, k] : landed) {
         ASSERT_TRUE(table.isDefined(code)) << code;
-        EXPECT_EQ(table.records[code], cellOf(k, 16, 16)) << code;
+        EXPECT_EQ(table.record(code), cellOf(k, 16, 16)) << code;
     }
     EXPECT_EQ(table.widthOf(0x4E9C), GlyphTable::Width::Full);
     EXPECT_EQ(table.source.glyphCount, 5u);

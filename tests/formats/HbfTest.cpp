@@ -86,7 +86,7 @@ TEST(Hbf, ReadsItsCodeRangesFromTheBitmapFilesBesideIt) {
     for (const auto& [code, k] :
          {std::pair{0x554Au, 0u}, std::pair{0x963Fu, 1u}, std::pair{0x4E00u, 2u}}) {  // 啊 阿 一
         ASSERT_TRUE(table.isDefined(code)) << code;
-        EXPECT_EQ(table.records[code], cellOf(k)) << code;
+        EXPECT_EQ(table.record(code), cellOf(k)) << code;
     }
     EXPECT_EQ(table.source.glyphCount, 3u);
     EXPECT_EQ(table.widthOf(0x4E00), GlyphTable::Width::Full);

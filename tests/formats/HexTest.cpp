@@ -25,11 +25,11 @@ TEST(Hex, ReadsEightAndSixteenWideLinesIntoTheRecordLayout) {
     ASSERT_EQ(table.size(), 0x43u);
     EXPECT_TRUE(table.isDefined(0x41));
     EXPECT_FALSE(table.isDefined(0x40));
-    EXPECT_EQ(table.records[0x41], glyph({"", "", "...##...", "..####..", ".#....#.", ".#....#.",
-                                          ".#....#.", ".######.", ".#....#.", ".#....#."}))
+    EXPECT_EQ(table.record(0x41), glyph({"", "", "...##...", "..####..", ".#....#.", ".#....#.",
+                                         ".#....#.", ".######.", ".#....#.", ".#....#."}))
         << "an 8-wide glyph fills the left half";
-    EXPECT_EQ(table.records[0x42], glyph(Wide));
-    EXPECT_EQ(table.records[0x40], SymbolRecord{});
+    EXPECT_EQ(table.record(0x42), glyph(Wide));
+    EXPECT_EQ(table.record(0x40), SymbolRecord{});
 }
 
 // A glyph whose source says nothing of its width (a record file's) is written 16 wide, or with
@@ -44,8 +44,7 @@ TEST(Hex, WritesSixteenWideOrNarrowLines) {
     EXPECT_EQ(WriteHex(table, true),
               "0041:0000182442427E424200000000000000\n"
               "263A:800140023FFC0000000000000000000000000000000000000000000000000000\n");
-    EXPECT_EQ(ReadInMemory(WriteHex(table, true), &HexFormat, "n.hex").records[0x41],
-              glyph(Narrow));
+    EXPECT_EQ(ReadInMemory(WriteHex(table, true), &HexFormat, "n.hex").record(0x41), glyph(Narrow));
 }
 
 TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
@@ -62,10 +61,10 @@ TEST(Hex, MalformedLinesNameTheFileLineAndProblem) {
     // Digits are checked many at a time: a stray character is found wherever it stands, in
     // either width, the letters of both cases being digits.
     const std::string wide = "0042:800140023FFC" + std::string(40, '0') + "abcdefABCDEF\n";
-    EXPECT_EQ(ReadInMemory(wide, &HexFormat, "t.hex").records[0x42],
+    EXPECT_EQ(ReadInMemory(wide, &HexFormat, "t.hex").record(0x42),
               ReadInMemory("0042:800140023FFC" + std::string(40, '0') + "ABCDEFabcdef", &HexFormat,
                            "t.hex")
-                  .records[0x42]);
+                  .record(0x42));
     for (const std::string& good : {wide, std::string("0041:0000183C4242427E4242000000000000\n")})
         for (std::size_t at = 5; at + 1 < good.size(); ++at)
             for (const char stray : {'g', '/', ':', '@', '`', '\xC3', ' '}) {
@@ -111,8 +110,8 @@ TEST(Hex, ReadingInPiecesMatchesReadingAtOnceWhereverThePiecesSplit) {
     for (std::size_t at = 0; at <= good.size(); ++at) {
         GlyphTable table;
         ASSERT_EQ(readSplit(good, at, table), "(accepted)") << "split at " << at;
-        EXPECT_EQ(table.records, whole.records) << "split at " << at;
-        EXPECT_EQ(table.defined, whole.defined) << "split at " << at;
+        EXPECT_EQ(table.records(), whole.records()) << "split at " << at;
+        EXPECT_EQ(table.defined(), whole.defined()) << "split at " << at;
     }
     // A fault is reported on the same line and in the same words however the text arrives.
     const std::string bad =
@@ -140,7 +139,7 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
     };
     ASSERT_GT(text.size(), std::size_t(4) << 16) << "more than a few pieces of reading";
     const GlyphTable table = ReadFont(write("a.hex", text), std::nullopt);
-    EXPECT_EQ(table.records, ReadInMemory(text, &HexFormat, "a.hex").records);
+    EXPECT_EQ(table.records(), ReadInMemory(text, &HexFormat, "a.hex").records());
 
     std::string flawed = text;
     flawed[3000 * 70 + 20] = 'x';

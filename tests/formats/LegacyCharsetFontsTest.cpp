@@ -72,7 +72,7 @@ TEST(Oracles, TerminusLegacySetsLandWhereTheUnicodeFontHasTheirGlyphs) {
         std::vector<unsigned> wrong;
         for (unsigned code = 0; code < legacy.size(); ++code)
             if (legacy.isDefined(code) &&
-                (!unicode.isDefined(code) || unicode.records[code] != legacy.records[code]))
+                (!unicode.isDefined(code) || unicode.record(code) != legacy.record(code)))
                 wrong.push_back(code);
         EXPECT_EQ(definedCount(legacy), c.codes) << c.file;
         EXPECT_TRUE(wrong.empty()) << c.file << ": " << wrong.size() << " glyphs differ, first "
@@ -151,7 +151,7 @@ TEST(Oracles, CjkFontsLandAtTheCodesPythonsCodecsGiveThem) {
         std::vector<unsigned> wrong;
         for (unsigned code = 0; code < std::max(table.size(), oracle.size()); ++code)
             if (table.isDefined(code) != oracle.isDefined(code) ||
-                (table.isDefined(code) && table.records[code] != oracle.records[code]))
+                (table.isDefined(code) && table.record(code) != oracle.record(code)))
                 wrong.push_back(code);
         EXPECT_TRUE(wrong.empty()) << c.file << ": " << wrong.size() << " codes differ, first U+"
                                    << hex(wrong.empty() ? 0 : wrong[0]);
@@ -168,10 +168,10 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
               "CP1251 (223 codes mapped to Unicode, 1 left out)");  // 0x98 is a hole
     for (unsigned code = 0x410; code <= 0x44F; ++code) {
         ASSERT_TRUE(russian.isDefined(code)) << hex(code);
-        EXPECT_NE(russian.records[code], velmo::font::SymbolRecord{}) << hex(code);
+        EXPECT_NE(russian.record(code), velmo::font::SymbolRecord{}) << hex(code);
     }
     for (unsigned code = 0xC0; code <= 0xFF; ++code) EXPECT_FALSE(russian.isDefined(code));
-    EXPECT_EQ(russian.records['A'], ReadFont(ansi, std::nullopt).records['A']);
+    EXPECT_EQ(russian.record('A'), ReadFont(ansi, std::nullopt).record('A'));
 
     const GlyphTable western = ReadFont(ansi, std::nullopt);
     EXPECT_TRUE(western.isDefined(0x20AC));  // the euro sign at 0x80
@@ -224,7 +224,7 @@ TEST(Oracles, TerminusLegacyBdfsLandWhereTheUnicodeFontHasTheirGlyphs) {
             std::size_t wrong = 0;
             for (unsigned code = 0; code < legacy.size(); ++code)
                 if (legacy.isDefined(code) &&
-                    (!unicode.isDefined(code) || unicode.records[code] != legacy.records[code]))
+                    (!unicode.isDefined(code) || unicode.record(code) != legacy.record(code)))
                     ++wrong;
             EXPECT_EQ(wrong, 0u) << set;
         }
@@ -309,7 +309,7 @@ TEST(Oracles, JisX0201FontsLandWhereGlibcsShiftJisPutsTheirBytes) {
         std::vector<unsigned> wrong;
         for (unsigned code = 0; code < std::max(table.size(), oracle.size()); ++code)
             if (table.isDefined(code) != oracle.isDefined(code) ||
-                (table.isDefined(code) && table.records[code] != oracle.records[code]))
+                (table.isDefined(code) && table.record(code) != oracle.record(code)))
                 wrong.push_back(code);
         EXPECT_TRUE(wrong.empty()) << font << ": " << wrong.size() << " codes differ, first U+"
                                    << hex(wrong.empty() ? 0 : wrong[0]);
@@ -337,8 +337,8 @@ TEST(Oracles, Big5DoublesGiveTheOrdinaryIdeographsGlyph) {
     for (const auto& [unicode, ideograph, symbol] :
          {std::tuple{0x5341u, 0xA451u, 0xA2CCu}, std::tuple{0x5345u, 0xA4CAu, 0xA2CEu}}) {
         ASSERT_TRUE(table.isDefined(unicode)) << hex(unicode);
-        EXPECT_EQ(table.records[unicode], byCode.records[ideograph]) << hex(unicode);
-        EXPECT_NE(table.records[unicode], byCode.records[symbol]) << hex(unicode);
+        EXPECT_EQ(table.record(unicode), byCode.record(ideograph)) << hex(unicode);
+        EXPECT_NE(table.record(unicode), byCode.record(symbol)) << hex(unicode);
     }
 }
 
@@ -354,12 +354,12 @@ TEST(Oracles, Jis1978FontLandsWhereTheJis1990FontHasItsGlyphs) {
     EXPECT_EQ(DetailOf(old, "character set").substr(0, 36), "JIS C 6226-1978 (EUC-JP, 1978 order)");
     std::map<std::array<std::uint8_t, velmo::font::RecordSize>, unsigned> codeInNow;
     for (unsigned code = 0; code < now.size(); ++code)
-        if (now.isDefined(code)) codeInNow.emplace(now.records[code].bytes, code);
+        if (now.isDefined(code)) codeInNow.emplace(now.record(code).bytes, code);
     std::vector<unsigned> elsewhere;
     for (unsigned code = 0; code < old.size(); ++code) {
-        if (!old.isDefined(code) || (now.isDefined(code) && now.records[code] == old.records[code]))
+        if (!old.isDefined(code) || (now.isDefined(code) && now.record(code) == old.record(code)))
             continue;
-        const auto found = codeInNow.find(old.records[code].bytes);
+        const auto found = codeInNow.find(old.record(code).bytes);
         if (found != codeInNow.end() && found->second != code) elsewhere.push_back(code);
     }
     EXPECT_TRUE(elsewhere.empty()) << elsewhere.size() << " glyphs land elsewhere, first "
@@ -370,7 +370,7 @@ TEST(Oracles, Jis1978FontLandsWhereTheJis1990FontHasItsGlyphs) {
     ASSERT_EQ(changed.size(), 45u);
     for (const char32_t character : changed) {
         ASSERT_TRUE(old.isDefined(character)) << hex(character);
-        EXPECT_EQ(old.records[character], now.records[character]) << hex(character);
+        EXPECT_EQ(old.record(character), now.record(character)) << hex(character);
     }
 }
 
@@ -391,11 +391,11 @@ TEST(Charsets, CharsetGivesAFontTheSetItDoesNotNameOrNamesWrongly) {
     koi8.charset = "KOI8-R";
     const GlyphTable own = ReadFont(dir.file("cp866.psf"), std::nullopt);
     const GlyphTable russian = ReadFont(dir.file("cp866.psf"), std::nullopt, cp866);
-    EXPECT_EQ(russian.records[0x410], own.records[0x80]);  // А
-    EXPECT_EQ(russian.records[0x440], own.records[0xE0]);  // р
+    EXPECT_EQ(russian.record(0x410), own.record(0x80));  // А
+    EXPECT_EQ(russian.record(0x440), own.record(0xE0));  // р
     EXPECT_NE(DetailOf(russian, "character set").find("CP866"), std::string::npos);
     const GlyphTable raw = ReadFont(dir.file("koi8.f16"), std::nullopt, koi8);
-    EXPECT_EQ(raw.records[0x430], own.records[0xC1]);  // а
+    EXPECT_EQ(raw.record(0x430), own.record(0xC1));  // а
 
     const std::string system = "/usr/share/wine/fonts/vgasys.fon";
     requireFiles({system});
@@ -403,7 +403,7 @@ TEST(Charsets, CharsetGivesAFontTheSetItDoesNotNameOrNamesWrongly) {
     cp1251.charset = "CP1251";
     const GlyphTable ansi = ReadFont(system, std::nullopt);
     const GlyphTable cyrillic = ReadFont(system, std::nullopt, cp1251);
-    EXPECT_EQ(cyrillic.records[0x410], ansi.records[0xC0]);
+    EXPECT_EQ(cyrillic.record(0x410), ansi.record(0xC0));
     EXPECT_FALSE(cyrillic.isDefined(0xC0));
 
     std::string withTable = psf;

@@ -58,14 +58,14 @@ TEST(PngSheet, LaysGlyphsOutSixteenAcrossWhiteOnBlack) {
     ASSERT_TRUE(LooksLikePng(bytes));
     const GlyphTable back = named("s.png", [&] { return ReadPngSheet(bytes); });
     ASSERT_EQ(back.size(), 32u) << "two rows of cells";
-    EXPECT_EQ(back.records[0x11], glyph(Wide));
-    EXPECT_EQ(back.records[0x10], SymbolRecord{});
+    EXPECT_EQ(back.record(0x11), glyph(Wide));
+    EXPECT_EQ(back.record(0x10), SymbolRecord{});
 
     // An RGBA sheet with the same layout reads the same: pixel (16, 16) is the top-left of 0x11.
     const std::string rgba = rgbaPng(256, 32, [](int x, int y) -> std::uint32_t {
         return x == 16 && y == 16 ? 0xFFFFFFFF : 0x000000FF;
     });
-    EXPECT_EQ(named("r.png", [&] { return ReadPngSheet(rgba); }).records[0x11], glyph({"#"}));
+    EXPECT_EQ(named("r.png", [&] { return ReadPngSheet(rgba); }).record(0x11), glyph({"#"}));
 }
 
 TEST(PngSheet, RefusesSheetsThatDoNotFitTheLayout) {

@@ -55,8 +55,8 @@ TEST(Psf1, WithoutATableGlyphIIsCodeIAtTheTopLeftOfTheCell) {
     for (const auto& [mode, count, height] : {std::tuple{0u, 256u, 16u}, {1u, 512u, 8u}}) {
         const GlyphTable table = named("f.psf", [&] { return ReadPsf1(psf1(mode, height)); });
         ASSERT_EQ(table.size(), count);
-        EXPECT_EQ(table.records[0x41], expected(0x41, height));
-        EXPECT_EQ(table.records[count - 1], expected(count - 1, height));
+        EXPECT_EQ(table.record(0x41), expected(0x41, height));
+        EXPECT_EQ(table.record(count - 1), expected(count - 1, height));
     }
 }
 
@@ -67,9 +67,9 @@ TEST(Psf1, TheUnicodeTableGivesTheCodesAndSkipsSequences) {
     for (int g = 2; g < 256; ++g) table += entries({0xFFFF});
     for (unsigned mode : {2u, 4u}) {
         const GlyphTable font = named("f.psf", [&] { return ReadPsf1(psf1(mode, 16, table)); });
-        EXPECT_EQ(font.records[0x410], expected(0, 16));
-        EXPECT_EQ(font.records[0x41], expected(0, 16));
-        EXPECT_EQ(font.records[0xC5], expected(1, 16));
+        EXPECT_EQ(font.record(0x410), expected(0, 16));
+        EXPECT_EQ(font.record(0x41), expected(0, 16));
+        EXPECT_EQ(font.record(0xC5), expected(1, 16));
         EXPECT_FALSE(font.isDefined(0x30A)) << "a code inside a sequence";
         EXPECT_FALSE(font.isDefined(1));
         EXPECT_EQ(font.size(), 0x411u);
@@ -94,7 +94,7 @@ TEST(Psf1, TallGlyphsAreKeptWhenTheirInkFitsElseLeftOutOrCut) {
     SymbolRecord top;  // glyph 0x42 without its 18th row
     top.setPixel(1, 0);
     top.setPixel(6, 0);
-    EXPECT_EQ(cut.records[0x42], top);
+    EXPECT_EQ(cut.record(0x42), top);
 }
 
 TEST(Psf1, MalformedFontsAreRefusedWithTheReason) {

@@ -19,8 +19,8 @@ TEST(Psf2, RoundTripsWithItsUnicodeTable) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 4]), 0x18);
     EXPECT_EQ(bytes.substr(32 + 64), "A\xFF\xD1\x8F\xFF");
     const GlyphTable back = named("t.psf", [&] { return ReadPsf2(bytes); });
-    EXPECT_EQ(back.records[0x41], table.records[0x41]);
-    EXPECT_EQ(back.records[0x044F], table.records[0x044F]);
+    EXPECT_EQ(back.record(0x41), table.record(0x41));
+    EXPECT_EQ(back.record(0x044F), table.record(0x044F));
     EXPECT_FALSE(back.isDefined(0x42));
 }
 

@@ -73,7 +73,7 @@ TEST(RawDump, TheCellComesFromTheNameTheLengthOrCell) {
         for (const auto& [byte, code] : {std::pair{0x41u, 0x41u}, std::pair{0x9Au, 0xDCu},
                                          std::pair{0xE1u, 0xDFu}, std::pair{0xB0u, 0x2591u}}) {
             ASSERT_TRUE(table.isDefined(code)) << code;
-            EXPECT_EQ(table.records[code], glyphOf(byte, c.rows)) << code;
+            EXPECT_EQ(table.record(code), glyphOf(byte, c.rows)) << code;
         }
         EXPECT_EQ(table.widthOf(0x41), GlyphTable::Width::Half);
     }
@@ -82,7 +82,7 @@ TEST(RawDump, TheCellComesFromTheNameTheLengthOrCell) {
     ReadOptions wide;
     wide.own.setSize("--cell", 16, 16);
     const GlyphTable table = ReadFont(dir.file("font.bin"), FormatNamed("raw"), wide);
-    EXPECT_EQ(table.records[1], glyph(std::vector<std::string>(16, "#.......#.......")));
+    EXPECT_EQ(table.record(1), glyph(std::vector<std::string>(16, "#.......#.......")));
     EXPECT_EQ(table.widthOf(1), GlyphTable::Width::Full);
 }
 

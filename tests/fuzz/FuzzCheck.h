@@ -66,12 +66,12 @@ inline void checkCuttingAgrees(const std::optional<velmo::glyphs::GlyphTable>& t
           "the same glyphs do not fit");
     for (unsigned code = 0; code < table->size(); ++code)
         if (table->isDefined(code))
-            check(cut->isDefined(code) && cut->records[code] == table->records[code],
+            check(cut->isDefined(code) && cut->record(code) == table->record(code),
                   "a glyph that fits is the same either way");
 }
 
 inline bool sameGlyphs(const velmo::glyphs::GlyphTable& a, const velmo::glyphs::GlyphTable& b) {
-    return a.records == b.records && a.defined == b.defined;
+    return a.records() == b.records() && a.defined() == b.defined();
 }
 
 }  // namespace velmo::fuzz

@@ -64,7 +64,7 @@ bool inkedFromOutside(const glyphs::GlyphTable& table) {
     for (unsigned code = 0; code < table.size(); ++code)
         if (table.isDefined(code))
             for (int row = 0; row < font::CellSize; ++row)
-                if (table.records[code].pixel(0, row) || table.records[code].pixel(8, row))
+                if (table.record(code).pixel(0, row) || table.record(code).pixel(8, row))
                     return true;
     return false;
 }

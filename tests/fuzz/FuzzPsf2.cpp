@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(back->isDefined(code) == (table->isDefined(code) && !surrogate),
                     "written PSF2 defines the same codes");
         if (back->isDefined(code))
-            fuzz::check(back->records[code] == table->records[code], "the same glyphs");
+            fuzz::check(back->record(code) == table->record(code), "the same glyphs");
     }
     return 0;
 }

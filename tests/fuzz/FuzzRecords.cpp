@@ -18,12 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (!table) return 0;
     fuzz::check(table->size() == size / font::RecordSize, "one record per 32 bytes");
-    fuzz::check(std::all_of(table->defined.begin(), table->defined.end(), [](bool d) { return d; }),
-                "every record is defined");
+    fuzz::check(table->definedCount() == table->size(), "every record is defined");
     static font::Bitmap32 row(16 * 16, 16);
     for (std::size_t first = 0; first < table->size(); first += 16) {
         const int count = int(std::min<std::size_t>(16, table->size() - first));
-        const font::SymbolRecord* records = table->records.data() + first;
+        const font::SymbolRecord* records = table->records().data() + first;
         fuzz::check(std::memcmp(records, data + first * font::RecordSize,
                                 std::size_t(count) * font::RecordSize) == 0,
                     "records as they lie");

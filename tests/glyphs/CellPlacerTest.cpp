@@ -49,7 +49,7 @@ TEST(CellPlacer, LeavesOutOrCutsAndCountsWhatDoesNotFit) {
     EXPECT_TRUE(leftOut.isDefined('A'));
     placer.place('A', bitmapOf(rows), 0, 15);  // a later glyph of the code, not fitting
     EXPECT_FALSE(leftOut.isDefined('A')) << "the code is free for a fallback";
-    EXPECT_EQ(leftOut.records['A'], SymbolRecord{});
+    EXPECT_EQ(leftOut.record('A'), SymbolRecord{});
     placer.leaveOutTooLarge('B');
     EXPECT_EQ(leftOut.report.countOf(ReadReport::Kind::NotFitting), 2u);
     EXPECT_EQ(leftOut.report.countOf(ReadReport::Kind::TooLargeToCut), 1u);
@@ -61,7 +61,7 @@ TEST(CellPlacer, LeavesOutOrCutsAndCountsWhatDoesNotFit) {
     cutter.place('A', bitmapOf(rows), 0, 15);
     cutter.leaveOutTooLarge('B');
     ASSERT_TRUE(cut.isDefined('A'));
-    EXPECT_TRUE(cut.records['A'].pixel(0, 15));
+    EXPECT_TRUE(cut.record('A').pixel(0, 15));
     EXPECT_FALSE(cut.isDefined('B')) << "too large to cut";
     EXPECT_TRUE(cut.report.clipped);
     EXPECT_EQ(cut.report.leftOut(), 1u);

@@ -33,7 +33,7 @@ TEST(CharsetMapping, RemapsTheTableAndReportsWhatItLeftOut) {
     const GlyphTable remapped = RemapCodes(table, *CharsetNamed("CP1251"));
     EXPECT_TRUE(remapped.isDefined(0x41));
     ASSERT_TRUE(remapped.isDefined(0x416));
-    EXPECT_EQ(remapped.records[0x416], table.records[0xC6]);
+    EXPECT_EQ(remapped.record(0x416), table.record(0xC6));
     EXPECT_EQ(remapped.widthOf(0x416), GlyphTable::Width::Half);
     EXPECT_FALSE(remapped.isDefined(0xC6));
     EXPECT_FALSE(remapped.isDefined(0x98));

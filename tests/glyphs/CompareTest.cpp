@@ -12,11 +12,10 @@ using velmo::font::SymbolRecord;
 TEST(Compare, DifferingCodes) {
     GlyphTable base;
     for (unsigned code = 0; code < 8; ++code) base.define(code) = glyph({"#"});
-    base.records[6] = glyph(Narrow);
-    base.records[7] = SymbolRecord{};
+    base.recordToChange(6) = glyph(Narrow);
+    base.recordToChange(7) = SymbolRecord{};
     EXPECT_EQ(DifferingCodes(base, base), std::vector<unsigned>{});
-    GlyphTable shorter = base;
-    shorter.records.resize(6);
-    shorter.defined.resize(6);
+    GlyphTable shorter;
+    for (unsigned code = 0; code < 6; ++code) shorter.define(code) = base.record(code);
     EXPECT_EQ(DifferingCodes(base, shorter), std::vector<unsigned>{6}) << "7 is blank in both";
 }

@@ -38,8 +38,8 @@ std::size_t composeCountingTaken(GlyphTable& base, const GlyphTable& other,
     std::size_t taken = 0;
     for (unsigned code = 0; code < base.size() && code < other.size(); ++code) {
         const bool had = code < before.size() && before.isDefined(code) &&
-                         before.records[code] == base.records[code];
-        if (other.isDefined(code) && base.records[code] == other.records[code] && !had) ++taken;
+                         before.record(code) == base.record(code);
+        if (other.isDefined(code) && base.record(code) == other.record(code) && !had) ++taken;
     }
     return taken;
 }
@@ -50,11 +50,11 @@ TEST(Compose, ARangeTakesWhatOtherDefinesAndARecordFileGrowsWithBlankGlyphs) {
     GlyphTable base = dots(4, true);
     EXPECT_EQ(composeCountingTaken(base, other(), {{{2, 7}}}), 2u);
     ASSERT_EQ(base.size(), 8u) << "to the range's end";
-    EXPECT_EQ(base.records[1], glyph(Dot));
-    EXPECT_EQ(base.records[2], glyph(Wide));
-    EXPECT_EQ(base.records[3], glyph(Dot)) << "OTHER does not define 3";
-    EXPECT_EQ(base.records[6], glyph(Narrow));
-    EXPECT_EQ(base.records[5], SymbolRecord{});
+    EXPECT_EQ(base.record(1), glyph(Dot));
+    EXPECT_EQ(base.record(2), glyph(Wide));
+    EXPECT_EQ(base.record(3), glyph(Dot)) << "OTHER does not define 3";
+    EXPECT_EQ(base.record(6), glyph(Narrow));
+    EXPECT_EQ(base.record(5), SymbolRecord{});
     EXPECT_TRUE(base.isDefined(5)) << "a record file holds every code below its count";
 
     // A font of another format gains only the glyphs taken: its gaps stay free.
@@ -70,13 +70,13 @@ TEST(Compose, WithoutARangeEveryCodeOfOtherAndSeveralRangesEach) {
     GlyphTable all = dots(4, true);
     EXPECT_EQ(composeCountingTaken(all, other(), {}), 3u);
     ASSERT_EQ(all.size(), 10u) << "to the last code taken";
-    EXPECT_EQ(all.records[9], glyph(Wide));
+    EXPECT_EQ(all.record(9), glyph(Wide));
     EXPECT_TRUE(all.isDefined(7));
 
     GlyphTable two = dots(4, false);
     EXPECT_EQ(composeCountingTaken(two, other(), {{{0, 2}, {9, 9}}}), 2u);
-    EXPECT_EQ(two.records[2], glyph(Wide));
-    EXPECT_EQ(two.records[9], glyph(Wide));
+    EXPECT_EQ(two.record(2), glyph(Wide));
+    EXPECT_EQ(two.record(9), glyph(Wide));
     EXPECT_FALSE(two.isDefined(6));
 
     GlyphTable none;
@@ -91,16 +91,16 @@ TEST(Compose, FillTakesOnlyTheCodesBaseDoesNotDefine) {
     ComposeOptions fill;
     fill.fill = true;
     EXPECT_EQ(composeCountingTaken(base, other(), fill), 2u);
-    EXPECT_EQ(base.records[2], glyph(Dot)) << "BASE's own glyph stays";
-    EXPECT_EQ(base.records[6], glyph(Narrow));
-    EXPECT_EQ(base.records[9], glyph(Wide));
+    EXPECT_EQ(base.record(2), glyph(Dot)) << "BASE's own glyph stays";
+    EXPECT_EQ(base.record(6), glyph(Narrow));
+    EXPECT_EQ(base.record(9), glyph(Wide));
     EXPECT_FALSE(base.isDefined(5));
 
     // A record file defines every code below its count, blank ones too.
     GlyphTable records = dots(8, true);
-    records.records[6] = SymbolRecord{};
+    records.recordToChange(6) = SymbolRecord{};
     EXPECT_EQ(composeCountingTaken(records, other(), fill), 1u);
-    EXPECT_EQ(records.records[6], SymbolRecord{});
+    EXPECT_EQ(records.record(6), SymbolRecord{});
 }
 
 TEST(Compose, AMoveLiftsEachGlyphWhoseInkStaysInTheCell) {
@@ -113,9 +113,9 @@ TEST(Compose, AMoveLiftsEachGlyphWhoseInkStaysInTheCell) {
     ComposeOptions up;
     up.move = -2;
     const ReadReport report = Compose(base, fallback, up);
-    EXPECT_EQ(base.records[0x41], glyph({"", "..#", ".#.#"}));
-    EXPECT_EQ(base.records[0x42], glyph({"", "#"})) << "stays where it is";
-    EXPECT_EQ(base.records[0x43],
+    EXPECT_EQ(base.record(0x41), glyph({"", "..#", ".#.#"}));
+    EXPECT_EQ(base.record(0x42), glyph({"", "#"})) << "stays where it is";
+    EXPECT_EQ(base.record(0x43),
               glyph({"", "", "", "", "", "", "", "", "", "", "", "", "", "###"}));
     EXPECT_EQ(report.countOf(velmo::glyphs::ReadReport::Kind::NotMoved), 1u);
     EXPECT_EQ(report.operator[](velmo::glyphs::ReadReport::Kind::NotMoved).firstCodes,
@@ -129,7 +129,7 @@ TEST(Compose, AMoveLiftsEachGlyphWhoseInkStaysInTheCell) {
                   operator[](velmo::glyphs::ReadReport::Kind::NotMoved)
                   .firstCodes,
               std::vector<unsigned>{0x43});
-    EXPECT_EQ(lowered.records[0x42], glyph({"", "", "#"}));
+    EXPECT_EQ(lowered.record(0x42), glyph({"", "", "#"}));
 }
 
 TEST(Compose, PaddingGrowsToTheCountAndNeverCuts) {
@@ -137,7 +137,7 @@ TEST(Compose, PaddingGrowsToTheCountAndNeverCuts) {
     EXPECT_TRUE(PadRecords(records, 6));
     EXPECT_EQ(records.size(), 6u);
     EXPECT_TRUE(records.isDefined(5));
-    EXPECT_EQ(records.records[5], SymbolRecord{});
+    EXPECT_EQ(records.record(5), SymbolRecord{});
     EXPECT_FALSE(PadRecords(records, 5));
     EXPECT_EQ(records.size(), 6u);
     GlyphTable hex = dots(3, false);

@@ -60,15 +60,15 @@ TEST(GlyphPlacement, TheBaselineIsTheAscentOrTheGlyphsTopWhereTheyReachAbove) {
     GlyphTable table;
     PlaceGlyphs(glyphs, 12, {}, table);
     EXPECT_EQ(table.source.baseline, 12);
-    EXPECT_EQ(cellOf(table.records['a']), expectedCell(1, 9, Box));
-    EXPECT_EQ(cellOf(table.records['g']), expectedCell(1, 11, Box));
+    EXPECT_EQ(cellOf(table.record('a')), expectedCell(1, 9, Box));
+    EXPECT_EQ(cellOf(table.record('g')), expectedCell(1, 11, Box));
 
     // A 4 x 6 font of ascent 4 whose glyphs stand 5 rows above the baseline: lowered to 5.
     const std::vector<GlyphImage> small = {{'A', art.bitmap(Tall), 0, 5, 4}};
     GlyphTable lowered;
     PlaceGlyphs(small, 4, {}, lowered);
     EXPECT_EQ(lowered.source.baseline, 5);
-    EXPECT_EQ(cellOf(lowered.records['A']), expectedCell(0, 0, Tall));
+    EXPECT_EQ(cellOf(lowered.record('A')), expectedCell(0, 0, Tall));
     EXPECT_EQ(lowered.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 0u);
 
     // --baseline sets it whatever the glyphs; --shift moves every glyph down (or up).
@@ -80,7 +80,7 @@ TEST(GlyphPlacement, TheBaselineIsTheAscentOrTheGlyphsTopWhereTheyReachAbove) {
                           Case{{std::nullopt, -3, false}, 6}, Case{{10, -1, false}, 6}}) {
         GlyphTable moved;
         PlaceGlyphs(glyphs, 12, c.options, moved);
-        EXPECT_EQ(cellOf(moved.records['a']), expectedCell(1, c.row, Box)) << c.row;
+        EXPECT_EQ(cellOf(moved.record('a')), expectedCell(1, c.row, Box)) << c.row;
     }
 }
 
@@ -113,11 +113,11 @@ TEST(GlyphPlacement, NarrowGlyphsKeepToTheLeftHalfAndMarksMovePastThePen) {
     GlyphTable table;
     PlaceGlyphs(glyphs, 12, {}, table);
     EXPECT_FALSE(table.isDefined('n'));
-    EXPECT_EQ(cellOf(table.records['w']), expectedCell(0, 11, Bar));
-    EXPECT_EQ(cellOf(table.records[0x300]), expectedCell(2, 11, Box));
-    EXPECT_EQ(cellOf(table.records[0x301]), expectedCell(0, 11, Box));
-    EXPECT_EQ(cellOf(table.records[0x302]), expectedCell(3, 11, Box));
-    EXPECT_EQ(cellOf(table.records[0x303]), expectedCell(0, 11, {"###"}));
+    EXPECT_EQ(cellOf(table.record('w')), expectedCell(0, 11, Bar));
+    EXPECT_EQ(cellOf(table.record(0x300)), expectedCell(2, 11, Box));
+    EXPECT_EQ(cellOf(table.record(0x301)), expectedCell(0, 11, Box));
+    EXPECT_EQ(cellOf(table.record(0x302)), expectedCell(3, 11, Box));
+    EXPECT_EQ(cellOf(table.record(0x303)), expectedCell(0, 11, {"###"}));
     EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u);
     EXPECT_EQ(table.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes,
               std::vector<unsigned>{'n'});
@@ -127,7 +127,7 @@ TEST(GlyphPlacement, NarrowGlyphsKeepToTheLeftHalfAndMarksMovePastThePen) {
     clip.clip = true;
     GlyphTable cut;
     PlaceGlyphs(glyphs, 12, clip, cut);
-    EXPECT_EQ(cellOf(cut.records['n']), expectedCell(0, 11, {"########"}));
+    EXPECT_EQ(cellOf(cut.record('n')), expectedCell(0, 11, {"########"}));
     EXPECT_TRUE(cut.report.clipped);
 }
 
@@ -178,7 +178,7 @@ TEST(GlyphPlacement, AHalfWidthGlyphMovesIntoTheHalfCellByTheLeast) {
         EXPECT_EQ(table.isDefined(c.glyph.code), c.kept) << c.what;
         EXPECT_EQ(table.report.countOf(ReadReport::Kind::Moved), c.counted ? 1u : 0u) << c.what;
         if (c.kept && table.isDefined(c.glyph.code)) {
-            const auto cell = cellOf(table.records[c.glyph.code]);
+            const auto cell = cellOf(table.record(c.glyph.code));
             EXPECT_EQ(cell[0].find('#'), std::size_t(c.column)) << c.what;
         }
         GlyphTable asDrawn;

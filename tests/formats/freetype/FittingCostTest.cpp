@@ -70,7 +70,7 @@ TEST(FittingCost, CodesSharingAGlyphEachGetTheGlyphItHasAlone) {
         if (width != 1 && width != 2) continue;  // no cell of its own: left out, as too large
         SCOPED_TRACE(code);
         ASSERT_TRUE(shared.isDefined(code));
-        EXPECT_EQ(shared.records[code], alone.records[width == 1 ? First : wideCode]);
+        EXPECT_EQ(shared.record(code), alone.record(width == 1 ? First : wideCode));
         ++compared;
     }
     EXPECT_GT(compared, Codes - 10);
@@ -108,7 +108,7 @@ TEST(FittingCost, GlyphsPastTheBudgetAreLeftOutInTheOrderOfTheirCodes) {
     for (const unsigned code : {unsigned('A'), unsigned('g'), 0x2500u}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(table.isDefined(code));
-        EXPECT_EQ(table.records[code], one.records[code]);
+        EXPECT_EQ(table.record(code), one.record(code));
     }
     EXPECT_TRUE(table.isDefined(0x2501) && table.isDefined(0x2502));
 }

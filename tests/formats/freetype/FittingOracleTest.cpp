@@ -73,10 +73,10 @@ Held holdAgainstFreeType(const GlyphTable& table, const FreeTypeDrawer& freeType
             held.missing.push_back(code);
             continue;
         }
-        if (LastInkedColumn(table.records[code]) >= columns) held.outside.push_back(code);
+        if (LastInkedColumn(table.record(code)) >= columns) held.outside.push_back(code);
         const std::optional<DrawnInk> expected =
             expectedInk(freeType, code, size, baseline, columns);
-        const DrawnInk got = InkOfCell(table.records[code]);
+        const DrawnInk got = InkOfCell(table.record(code));
         if (!expected || got.rows != expected->rows || got.top != expected->top)
             held.unlike.push_back(code);
     }
@@ -139,7 +139,7 @@ TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseli
         EXPECT_EQ(FirstCodes(held.outside), "");
         EXPECT_EQ(FirstCodes(held.unlike), "") << held.unlike.size() << " unlike, at " << size
                                                << " px on row " << *table.source.baseline;
-        EXPECT_GE(InkOfCell(table.records['H']).rows.size(), std::size_t(font.capitalHRows));
+        EXPECT_GE(InkOfCell(table.record('H')).rows.size(), std::size_t(font.capitalHRows));
     }
 }
 
@@ -152,7 +152,7 @@ TEST(FittingOracles, IdeographsOfACjkOutlineFontFillTheCell) {
     ASSERT_TRUE(table.source.baseline);
     EXPECT_GT(wideSize, size);
     for (const unsigned code : {0x56FDu, 0x9F8Du, 0x9AD8u})  // 国 龍 高
-        EXPECT_GE(InkOfCell(table.records[code]).rows.size(), 13u) << code;
+        EXPECT_GE(InkOfCell(table.record(code)).rows.size(), 13u) << code;
     std::vector<unsigned> ideographs;
     for (unsigned code = 0x4E00; code <= 0x9FFF; code += 7) ideographs.push_back(code);
     const FreeTypeDrawer freeType(ZenHei);

@@ -122,10 +122,10 @@ TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(table.isDefined(c.code));
-        const DrawnInk got = InkOfCell(table.records[c.code]);
+        const DrawnInk got = InkOfCell(table.record(c.code));
         EXPECT_EQ(got.rows, c.ink.rows);
         EXPECT_EQ(got.top, c.ink.top);
-        EXPECT_EQ(firstInkedColumn(table.records[c.code]), c.left);
+        EXPECT_EQ(firstInkedColumn(table.record(c.code)), c.left);
     }
     using Kind = ReadReport::Kind;
     EXPECT_EQ(table.report[Kind::Moved].firstCodes, std::vector<unsigned>({'J'}));
@@ -138,8 +138,8 @@ TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
     const GlyphTable drawn = read(options);
     EXPECT_FALSE(drawn.isDefined('J'));
     EXPECT_FALSE(drawn.isDefined(0x389));
-    EXPECT_EQ(InkOfCell(drawn.records['M']).width(), 12);
-    EXPECT_EQ(firstInkedColumn(drawn.records[0x56FD]), 1);
+    EXPECT_EQ(InkOfCell(drawn.record('M')).width(), 12);
+    EXPECT_EQ(firstInkedColumn(drawn.record(0x56FD)), 1);
     EXPECT_EQ(drawn.report.countOf(Kind::Moved) + drawn.report.countOf(Kind::Narrowed) +
                   drawn.report.countOf(Kind::DrawnSmaller),
               0u);
@@ -155,14 +155,14 @@ TEST_F(Rectangles, SizesAndBaselineComeFromTheLettersInk) {
     EXPECT_EQ(DetailOf(table, "full-width size"), "16 px per em");
     ASSERT_TRUE(table.source.baseline);
     EXPECT_EQ(*table.source.baseline, 12);
-    EXPECT_EQ(InkOfCell(table.records['A']).rows.size(), 12u);
-    EXPECT_EQ(InkOfCell(table.records['g']).top, 12);
-    EXPECT_EQ(InkOfCell(table.records[0x56FD]).rows.size(), 12u);
+    EXPECT_EQ(InkOfCell(table.record('A')).rows.size(), 12u);
+    EXPECT_EQ(InkOfCell(table.record('g')).top, 12);
+    EXPECT_EQ(InkOfCell(table.record(0x56FD)).rows.size(), 12u);
 
     ReadOptions lower;
     lower.baseline = 13;
     const GlyphTable onRow13 = read(lower);
     EXPECT_EQ(DetailOf(onRow13, "size"), "13 px per em (the largest its letters fit)");
     EXPECT_EQ(*onRow13.source.baseline, 13);
-    EXPECT_EQ(InkOfCell(onRow13.records['g']).rows.size(), 3u);
+    EXPECT_EQ(InkOfCell(onRow13.record('g')).rows.size(), 3u);
 }

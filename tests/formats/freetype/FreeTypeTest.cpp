@@ -34,7 +34,7 @@ std::vector<unsigned> differences(const GlyphTable& a, const GlyphTable& b) {
     std::vector<unsigned> codes;
     for (unsigned code = 0; code < std::max(a.size(), b.size()); ++code)
         if (a.isDefined(code) != b.isDefined(code) ||
-            (a.isDefined(code) && a.records[code] != b.records[code]))
+            (a.isDefined(code) && a.record(code) != b.record(code)))
             codes.push_back(code);
     return codes;
 }
@@ -80,15 +80,15 @@ TEST(FreeType, APcfWhoseGlyphsReachAboveItsAscentSitsOnTheirTop) {
     const GlyphTable table = ReadFont(dir.file("small.pcf"), std::nullopt);
     EXPECT_EQ(table.source.format, "pcf");
     EXPECT_EQ(table.source.baseline, 5);  // the glyphs' top, not FONT_ASCENT 4
-    EXPECT_EQ(cellOf(table.records['A']), cell({".##.", "#..#", "####", "#..#", "#..#"}));
-    EXPECT_EQ(cellOf(table.records['g']), cell({"", "", "", "###.", "#.#.", "..#.", "##.."}));
+    EXPECT_EQ(cellOf(table.record('A')), cell({".##.", "#..#", "####", "#..#", "#..#"}));
+    EXPECT_EQ(cellOf(table.record('g')), cell({"", "", "", "###.", "#.#.", "..#.", "##.."}));
     EXPECT_TRUE(table.isDefined(' '));
     EXPECT_TRUE(table.report.notes.empty());
     // --baseline and --shift move the whole font.
     ReadOptions moved;
     moved.baseline = 8;
     moved.shift = -1;
-    EXPECT_EQ(cellOf(ReadFont(dir.file("small.pcf"), std::nullopt, moved).records['A']),
+    EXPECT_EQ(cellOf(ReadFont(dir.file("small.pcf"), std::nullopt, moved).record('A')),
               cell({"", "", ".##.", "#..#", "####", "#..#", "#..#"}));
 }
 
@@ -156,7 +156,7 @@ TEST(FreeType, RefusalsNameTheFileAndTheReason) {
 TEST(FreeType, AStrikeTallerThanTheCellIsReadAndItsGlyphsPlacedAsTheyFit) {
     requireFiles({TerminusPcf32});
     const GlyphTable big = ReadFont(TerminusPcf32, std::nullopt);
-    const auto kept = std::size_t(std::count(big.defined.begin(), big.defined.end(), true));
+    const std::size_t kept = big.definedCount();
     EXPECT_EQ(kept + big.report.countOf(ReadReport::Kind::NotFitting), big.source.glyphCount);
     EXPECT_GT(big.report.countOf(ReadReport::Kind::NotFitting), 1000u);
     EXPECT_FALSE(big.isDefined('A'));
@@ -190,9 +190,9 @@ TEST(FreeType, AStrikeTallerThanTheCellIsReadAndItsGlyphsPlacedAsTheyFit) {
     EXPECT_FALSE(pcf.isDefined(0x4E09));
     EXPECT_EQ(pcf.report[ReadReport::Kind::NotFitting].firstCodes, std::vector<unsigned>{0x4E09});
     // Its rows fill the cell: "FFFF" on row 0, "8001" on its last, row 15.
-    EXPECT_TRUE(pcf.records[0x4E00].pixel(7, 0));
-    EXPECT_TRUE(pcf.records[0x4E00].pixel(15, 15));
-    EXPECT_FALSE(pcf.records[0x4E00].pixel(7, 15));
+    EXPECT_TRUE(pcf.record(0x4E00).pixel(7, 0));
+    EXPECT_TRUE(pcf.record(0x4E00).pixel(15, 15));
+    EXPECT_FALSE(pcf.record(0x4E00).pixel(7, 15));
     EXPECT_EQ(differences(pcf, ReadFont(dir.file("tall.bdf"), std::nullopt)),
               std::vector<unsigned>{});
 }
@@ -210,7 +210,7 @@ TEST(Oracles, UnifontOtfAt16PixelsIsUnifontHex) {
     std::vector<unsigned> wrong;
     for (unsigned code = 0; code < hex.size(); ++code) {
         if (!hex.isDefined(code)) continue;
-        const bool equal = otf.isDefined(code) && otf.records[code] == hex.records[code];
+        const bool equal = otf.isDefined(code) && otf.record(code) == hex.record(code);
         same += equal;
         if (marks.count(code)) {
             ++marksInHex;
@@ -277,16 +277,16 @@ TEST(Oracles, ObliqueTerminusGlyphsMoveIntoTheHalfCellAsTheyAre) {
     std::size_t moved = 0;
     for (unsigned code = 0; code < fitted.size(); ++code) {
         if (drawn.isDefined(code)) {
-            if (!fitted.isDefined(code) || fitted.records[code] != drawn.records[code])
+            if (!fitted.isDefined(code) || fitted.record(code) != drawn.record(code))
                 changed.push_back(code);
             continue;
         }
         if (!fitted.isDefined(code)) continue;
         ++moved;
         const DrawnInk expected = freeType.draw(code, 16, 16, *fitted.source.baseline);
-        const DrawnInk got = InkOfCell(fitted.records[code]);
+        const DrawnInk got = InkOfCell(fitted.record(code));
         if (got.rows != expected.rows || got.top != expected.top) unlike.push_back(code);
-        if (LastInkedColumn(fitted.records[code]) > 7) outside.push_back(code);
+        if (LastInkedColumn(fitted.record(code)) > 7) outside.push_back(code);
     }
     EXPECT_EQ(FirstCodes(changed), "");
     EXPECT_EQ(FirstCodes(unlike), "");
@@ -357,7 +357,7 @@ TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
     const GlyphTable tight = ReadFont(DejaVuSans, std::nullopt, strict);
     for (unsigned code : {unsigned('A'), unsigned('o'), 0x416u})
         for (std::size_t i = 0; i < 32; ++i)
-            EXPECT_EQ(tight.records[code].bytes[i] & ~loose.records[code].bytes[i], 0) << code;
+            EXPECT_EQ(tight.record(code).bytes[i] & ~loose.record(code).bytes[i], 0) << code;
 }
 
 // A cmap may give many codes one glyph (format 13 gives every code one): each code gets that
@@ -403,14 +403,14 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
     for (const ReadOptions& options : {at16, cutting}) {
         const GlyphTable table = named("shared.ttf", [&] { return ReadFreeType(bytes, options); });
         ASSERT_EQ(table.size(), 0x10000u);
-        const auto shared = table.records[0x100];
+        const auto shared = table.record(0x100);
         EXPECT_NE(shared, velmo::font::SymbolRecord{});
         std::vector<unsigned> unlike;
         for (unsigned code = 0x100; code <= 0xFFFF; ++code)
-            if (!table.isDefined(code) || table.records[code] != shared) unlike.push_back(code);
+            if (!table.isDefined(code) || table.record(code) != shared) unlike.push_back(code);
         EXPECT_EQ(FirstCodes(unlike), "") << options.clip;
         EXPECT_TRUE(table.isDefined('a'));
-        EXPECT_NE(table.records['a'], shared);
+        EXPECT_NE(table.record('a'), shared);
         for (unsigned code = 'A'; code <= 'Z'; ++code) EXPECT_FALSE(table.isDefined(code));
         EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 26u);
         EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::TooLargeToCut), 26u);
@@ -499,7 +499,7 @@ TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
         if (code >= 0x7F && code < 0xA1) continue;
         if (!fitted.isDefined(code))
             missing.push_back(code);
-        else if (LastInkedColumn(fitted.records[code]) > 7)
+        else if (LastInkedColumn(fitted.record(code)) > 7)
             wide.push_back(code);
     }
     EXPECT_EQ(FirstCodes(missing), "");
@@ -510,7 +510,7 @@ TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
                   drawn.report.countOf(ReadReport::Kind::Narrowed),
               0u);
     const FreeTypeDrawer freeType(DejaVuSans);
-    const DrawnInk j = InkOfCell(fitted.records['J']);
+    const DrawnInk j = InkOfCell(fitted.record('J'));
     EXPECT_EQ(j.rows, freeType.draw('J', 12, 12, baseline).rows);
     for (const unsigned code : {unsigned('M'), unsigned('W'), unsigned('m'), 0x416u}) {
         DrawnInk expected;
@@ -518,7 +518,7 @@ TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
             expected = freeType.draw(code, width, 12, baseline);
             if (!expected.rows.empty() && expected.rows.front().size() <= 8) break;
         }
-        const DrawnInk got = InkOfCell(fitted.records[code]);
+        const DrawnInk got = InkOfCell(fitted.record(code));
         EXPECT_EQ(got.rows, expected.rows) << code;
         EXPECT_EQ(got.top, expected.top) << code;
     }

@@ -75,8 +75,8 @@ TEST(ConsoleFonts, EveryConsoleFontConvertsGzippedAsPlain) {
             const std::string bytes = inflated(path);
             writeBytes(plain, {bytes.begin(), bytes.end()});
             const GlyphTable table = ReadFont(plain, std::nullopt);
-            EXPECT_EQ(table.records, gzipped.records);
-            EXPECT_EQ(table.defined, gzipped.defined);
+            EXPECT_EQ(table.records(), gzipped.records());
+            EXPECT_EQ(table.defined(), gzipped.defined());
             EXPECT_FALSE(table.source.compressed);
         }
     }
@@ -112,7 +112,7 @@ TEST(ConsoleFonts, Psf1UnicodeTablesAgreeWithKbdsListing) {
                   listed.size() - font.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting));
         for (const auto& [code, glyph] : listed) {
             if (!font.isDefined(code)) continue;  // a glyph that does not fit the cell
-            EXPECT_EQ(font.records[code], byIndex.records[glyph]) << std::hex << code;
+            EXPECT_EQ(font.record(code), byIndex.record(glyph)) << std::hex << code;
         }
     }
 }

@@ -73,8 +73,8 @@ TEST(FontInput, GzipIsKnownByItsSignatureWhateverTheName) {
     for (const std::string name : {"u.hex.gz", "u.hex", "u.gz", "no-extension"}) {
         put(dir.file(name), gzipOf(HexText));
         const GlyphTable table = ReadFont(dir.file(name), std::nullopt);
-        EXPECT_EQ(table.records, plain.records) << name;
-        EXPECT_EQ(table.defined, plain.defined) << name;
+        EXPECT_EQ(table.records(), plain.records()) << name;
+        EXPECT_EQ(table.defined(), plain.defined()) << name;
         EXPECT_TRUE(table.source.compressed);
         EXPECT_EQ(table.source.format, "hex");
     }
@@ -88,7 +88,8 @@ TEST(FontInput, ARecordFileIsTakenForGzipOnlyWhenItsNameEndsInGz) {
     put(dir.file("FONT"), records);
     put(dir.file("FONT.FOT.gz"), gzipOf(records));
     const auto recordsOf = [](const GlyphTable& table) {
-        return std::string(reinterpret_cast<const char*>(table.records.data()), table.size() * 32);
+        return std::string(reinterpret_cast<const char*>(table.records().data()),
+                           table.size() * 32);
     };
     EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT"), std::nullopt)), records);
     EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT"), &RecordsFormat)), records);
@@ -100,8 +101,8 @@ TEST(FontInput, PipesAndStandardInputGiveWhatTheFileGives) {
     put(dir.file("u.hex"), HexText);
     const GlyphTable file = ReadFont(dir.file("u.hex"), std::nullopt);
     for (const std::string& bytes : {HexText, gzipOf(HexText)}) {
-        EXPECT_EQ(readingStandardInput(bytes, "-").records, file.records);
-        EXPECT_EQ(readingStandardInput(bytes, "/dev/stdin", &HexFormat).records, file.records);
+        EXPECT_EQ(readingStandardInput(bytes, "-").records(), file.records());
+        EXPECT_EQ(readingStandardInput(bytes, "/dev/stdin", &HexFormat).records(), file.records());
     }
     // Larger than a pipe's buffer and than a piece, so that reading goes on after the first.
     std::string many;
@@ -110,8 +111,8 @@ TEST(FontInput, PipesAndStandardInputGiveWhatTheFileGives) {
         std::snprintf(line, sizeof line, "%04X:%032X\n", code, code * 2654435761u);
         many += line;
     }
-    EXPECT_EQ(readingStandardInput(many, "-").records,
-              ReadInMemory(many, &HexFormat, "m.hex").records);
+    EXPECT_EQ(readingStandardInput(many, "-").records(),
+              ReadInMemory(many, &HexFormat, "m.hex").records());
     EXPECT_EQ(refusal([&] { readingStandardInput("\x36\x04\x02", "-"); }),
               "standard input: truncated PSF1 header");
 }
