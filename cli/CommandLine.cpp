@@ -142,9 +142,9 @@ ParsedWords ParseWords(const Command& command, const std::vector<std::string>& w
     return parsed;
 }
 
-std::optional<formats::Format> FormatGiven(const Arguments& args, const std::string& name) {
+formats::Format FormatGiven(const Arguments& args, const std::string& name) {
     const auto given = args.value(name);
-    if (!given) return std::nullopt;
+    if (!given) return nullptr;
     const auto format = formats::FormatNamed(*given);
     if (!format)
         throw UsageError("unknown format '" + *given + "' for " + name + " (" +

@@ -91,8 +91,9 @@ struct ParsedWords {
 // argument takes its place in positional, and is refused beside the argument itself.
 ParsedWords ParseWords(const Command& command, const std::vector<std::string>& words);
 
-// The format named by an option such as --from, if given; UsageError for an unknown name.
-std::optional<formats::Format> FormatGiven(const Arguments& args, const std::string& name);
+// The format named by an option such as --from, null where not given; UsageError for an unknown
+// name.
+formats::Format FormatGiven(const Arguments& args, const std::string& name);
 // A whole number option from low to high, if given; UsageError for anything else.
 std::optional<int> IntegerOption(const Arguments& args, const std::string& name, int low, int high);
 // A size option given as WIDTHxHEIGHT, each from low to high, if given; UsageError otherwise.

@@ -24,7 +24,7 @@ Failure FailureOn(const std::string& path, const font::EInOutError& error) {
     return Failure(path + ": " + (error.Cause.empty() ? error.what() : error.Cause));
 }
 
-glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
+glyphs::GlyphTable ReadFontArgument(const std::string& path, formats::Format format,
                                     std::ostream& err, const formats::ReadOptions& options) {
     glyphs::GlyphTable table = [&] {
         // A font rendered and fitted glyph by glyph can take seconds: a person at a terminal
@@ -54,9 +54,8 @@ void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table) {
         throw Failure(path + ": no glyph remains: " + *why);
 }
 
-glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
-                                    std::optional<formats::Format> format, std::ostream& err,
-                                    formats::ReadOptions options) {
+glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at, formats::Format format,
+                                    std::ostream& err, formats::ReadOptions options) {
     if (const auto found = args.foundFaces.find(at); found != args.foundFaces.end())
         options.own.set("--face", found->second);
     return ReadFontArgument(args[at], format, err, options);
@@ -108,17 +107,16 @@ bool IsRegularFile(const std::string& path) {
     return path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::optional<formats::Format> FormatToInspect(const std::string& path,
-                                               std::optional<formats::Format> given) {
+formats::Format FormatToInspect(const std::string& path, formats::Format given) {
     if (given) return given;
     if (const auto named = formats::FormatOfName(path)) return named;
-    if (!IsRegularFile(path)) return std::nullopt;
+    if (!IsRegularFile(path)) return nullptr;
     try {
         formats::FontInput input(path, true);
         const auto found = formats::FormatOfContent(input.piece());
         return found ? found : &formats::RecordsFormat;
     } catch (const std::exception&) {
-        return std::nullopt;  // reading it again reports what is wrong
+        return nullptr;  // reading it again reports what is wrong
     }
 }
 
@@ -252,17 +250,16 @@ namespace {
 
 formats::Format outputFormat(const Arguments& args, const std::string& option,
                              const std::string& path) {
-    const auto format = FormatGiven(args, option);
-    if (format) {
-        if (!(*format)->write)
-            throw UsageError(*formats::WhyNotWritable(*format, false) + "; " + option + " takes (" +
+    if (const formats::Format format = FormatGiven(args, option)) {
+        if (!format->write)
+            throw UsageError(*formats::WhyNotWritable(format, false) + "; " + option + " takes (" +
                              formats::FormatNameList(true) + ")");
         if (const auto why =
-                formats::WhyNotWritable(*format, formats::FontOutput::IsStandardOutput(path)))
+                formats::WhyNotWritable(format, formats::FontOutput::IsStandardOutput(path)))
             throw UsageError(*why);
-        return *format;
+        return format;
     }
-    if (const auto named = formats::FormatOfName(path)) return *named;
+    if (const formats::Format named = formats::FormatOfName(path)) return named;
     throw UsageError("cannot tell the format of " + path + " from its name; give " + option + " (" +
                      formats::FormatNameList(true) + ")");
 }

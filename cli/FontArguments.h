@@ -14,7 +14,7 @@ namespace velmo::cli {
 
 // Reads the font a command was given; throws Failure when it cannot be read. Glyphs the font
 // had to leave out are reported on err.
-glyphs::GlyphTable ReadFontArgument(const std::string& path, std::optional<formats::Format> format,
+glyphs::GlyphTable ReadFontArgument(const std::string& path, formats::Format format,
                                     std::ostream& err, const formats::ReadOptions& options = {});
 
 // Why no glyph of a font remains (each left out, or none there), or nothing when one does.
@@ -25,9 +25,8 @@ void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table);
 
 // Reads positional argument `at` of a command: the font file given, or the one --font found,
 // at the face it found.
-glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at,
-                                    std::optional<formats::Format> format, std::ostream& err,
-                                    formats::ReadOptions options = {});
+glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at, formats::Format format,
+                                    std::ostream& err, formats::ReadOptions options = {});
 
 // The option --font PATTERN, standing in for the font file that is positional argument `at`
 // and called `name` in the usage line: an installed font named by a fontconfig pattern.
@@ -43,8 +42,7 @@ Arguments FindNamedFonts(const Arguments& args, std::ostream& err);
 
 // The format of a font to inspect: the one given, else the name's, else the content's; a
 // regular file that tells none is a record file, as the editor takes any file for one.
-std::optional<formats::Format> FormatToInspect(const std::string& path,
-                                               std::optional<formats::Format> given);
+formats::Format FormatToInspect(const std::string& path, formats::Format given);
 bool IsRegularFile(const std::string& path);
 
 // --base-baseline ROW of merge --align and complete: the cell row of BASE's baseline. BASE has

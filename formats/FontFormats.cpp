@@ -185,36 +185,35 @@ std::string FormatNameList(bool forWriting) {
     return namesWhere([&](const FormatRow& row) { return !forWriting || row.write; });
 }
 
-std::optional<Format> FormatNamed(const std::string& name) {
+Format FormatNamed(const std::string& name) {
     const std::string wanted = lower(name);
     for (const Format row : Rows)
         if (listed(row->names, wanted) || listed(row->aliases, wanted)) return row;
-    return std::nullopt;
+    return nullptr;
 }
 
-std::optional<Format> FormatOfName(const std::string& path) {
+Format FormatOfName(const std::string& path) {
     const std::string extension = ExtensionOf(path);
-    if (extension.empty()) return std::nullopt;
+    if (extension.empty()) return nullptr;
     // Of a family that shares an extension, the one that is written: reading goes by the
     // signature among them anyway.
-    std::optional<Format> found;
+    Format found = nullptr;
     for (const Format row : Rows)
-        if (listed(row->extensions, extension) && (!found || (row->write && !(*found)->write)))
+        if (listed(row->extensions, extension) && (!found || (row->write && !found->write)))
             found = row;
     return found;
 }
 
-std::optional<Format> FormatOfContent(std::string_view bytes) {
+Format FormatOfContent(std::string_view bytes) {
     for (const Format row : Rows)
         if (row->looksLike && row->looksLike(bytes)) return row;
-    return std::nullopt;
+    return nullptr;
 }
 
-glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
-                            const ReadOptions& options) {
-    const bool given = format.has_value();
+glyphs::GlyphTable ReadFont(const std::string& path, Format format, const ReadOptions& options) {
+    const bool given = format != nullptr;
     if (!format) format = FormatOfName(path);
-    const bool byName = !given && format.has_value();
+    const bool byName = !given && format;
     try {
         // A record file has no signature, so its first bytes may be anything, a gzip header too.
         FontInput input(path, format != &RecordsFormat || endsWithGz(path));
@@ -224,7 +223,7 @@ glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> forma
             throw glyphs::FormatError("not a font of a format read here (" + FormatNameList() +
                                       ", each also gzipped); name it with --from");
         try {
-            return ReadFontFrom(input, bySignature(*format, input.piece()), options);
+            return ReadFontFrom(input, bySignature(format, input.piece()), options);
         } catch (const glyphs::FormatError& error) {
             if (!byName || !error.unknownFormat()) throw;
             throw glyphs::FormatError(

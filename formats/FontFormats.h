@@ -131,7 +131,7 @@ struct FormatRow {
     bool takesCharset() const { return codes != CodesFrom::Unicode; }
 };
 
-// A format is its row.
+// A format is its row; null where none is known or given.
 using Format = const FormatRow*;
 
 std::span<const Format> FormatTable();
@@ -154,22 +154,22 @@ std::vector<DeclaredOption> WriteOptionsOfFormats();
 // when it can. The command line asks before any work, WriteFont again.
 std::optional<std::string> WhyNotWritable(Format format, bool toStandardOutput);
 
-// By a name given to --from or --to, in any case; nothing for an unknown name. "psf" names the
+// By a name given to --from or --to, in any case; null for an unknown name. "psf" names the
 // PSF2 writer; reading takes whichever PSF the file is.
-std::optional<Format> FormatNamed(const std::string& name);
+Format FormatNamed(const std::string& name);
 // The extension of a file's name in lower case, a trailing .gz set aside; empty for none.
 std::string ExtensionOf(const std::string& path);
-// By the file name's extension (any case), a trailing .gz set aside; nothing when it tells none.
+// By the file name's extension (any case), a trailing .gz set aside; null when it tells none.
 // Of formats that share an extension (.psf), the one that is written.
-std::optional<Format> FormatOfName(const std::string& path);
+Format FormatOfName(const std::string& path);
 // By the signature of the first bytes. Record files have none and are never recognised so.
-std::optional<Format> FormatOfContent(std::string_view bytes);
+Format FormatOfContent(std::string_view bytes);
 
 // Reads a font from a file, a pipe or standard input ("-"), gzip-compressed or not; the format
 // is the one given, else the name's, else the content's. A record file is taken for gzip only
 // when its name ends in .gz. Throws FormatError, or font::EInOutError for a file that cannot be
 // read.
-glyphs::GlyphTable ReadFont(const std::string& path, std::optional<Format> format,
+glyphs::GlyphTable ReadFont(const std::string& path, Format format = nullptr,
                             const ReadOptions& options = {});
 // Reads a font of that format from an input open on it (a file ReadFont opened, or bytes in
 // memory), its messages naming the input's name.

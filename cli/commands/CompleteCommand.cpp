@@ -139,8 +139,8 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
             glyphs::GlyphTable font;
             try {
                 std::ostringstream quiet;
-                font = ReadFontArgument(fallback.file, std::nullopt, fallback.given ? err : quiet,
-                                        options);
+                font =
+                    ReadFontArgument(fallback.file, nullptr, fallback.given ? err : quiet, options);
             } catch (const std::exception& error) {
                 if (fallback.given) throw;
                 // An installed font our readers refuse (Type 1, colour bitmaps) or a damaged

@@ -53,7 +53,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const Arguments found = FindNamedFonts(args, err);
     ShowStep(err, "reading " + found[0] + " and " + found[1]);
     glyphs::GlyphTable base = ReadFontArgument(found[0], from, err);
-    const glyphs::GlyphTable other = ReadFontArgument(found, 1, std::nullopt, err, reading);
+    const glyphs::GlyphTable other = ReadFontArgument(found, 1, nullptr, err, reading);
     RequireGlyphs(found[0], base);
     RequireGlyphs(found[1], other);
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);

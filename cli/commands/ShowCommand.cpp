@@ -31,9 +31,9 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     const Arguments args = FindNamedFonts(given, err);
     // A font of another format (such as one --font found) is read as convert reads it; a record
     // file as the editor loads it.
-    const auto format = FormatToInspect(args[0], std::nullopt);
-    if (format && *format != &formats::RecordsFormat) {
-        const glyphs::GlyphTable table = ReadFontArgument(args, 0, std::nullopt, err, reading);
+    const auto format = FormatToInspect(args[0], nullptr);
+    if (format && format != &formats::RecordsFormat) {
+        const glyphs::GlyphTable table = ReadFontArgument(args, 0, nullptr, err, reading);
         RequireGlyphs(args[0], table);
         if (excluded) throw leftOut(args[0], *code);
         if (!table.isDefined(*code))

@@ -176,7 +176,7 @@ TEST(Oracles, TheWalkthroughIsTerminusWithUnifontForTheRest) {
     const auto font = readBytes(dir.file("FONT.FOT"));
     ASSERT_EQ(font.size(), 65536u * 32);
 
-    const velmo::glyphs::GlyphTable own = velmo::formats::ReadFont(terminus, std::nullopt);
+    const velmo::glyphs::GlyphTable own = velmo::formats::ReadFont(terminus, nullptr);
     const auto unifont = readUnifontHex();
     std::size_t fromTerminus = 0, moved = 0, stayed = 0, differing = 0;
     for (unsigned code = 0; code < 65536; ++code) {
@@ -221,9 +221,9 @@ TEST(Oracles, MergeFillFillsTheBlankLettersOf5x8FromUnifont) {
     const Outcome merged = velmoFont({"merge", fixed, unifont, dir.file("M.hex"), "--fill"});
     ASSERT_EQ(merged.status, 0) << merged.err;
     using velmo::formats::ReadFont;
-    const auto base = ReadFont(fixed, std::nullopt);
-    const auto other = ReadFont(unifont, std::nullopt);
-    const auto result = ReadFont(dir.file("M.hex"), std::nullopt);
+    const auto base = ReadFont(fixed, nullptr);
+    const auto other = ReadFont(unifont, nullptr);
+    const auto result = ReadFont(dir.file("M.hex"), nullptr);
     std::vector<unsigned> changed;
     for (unsigned code = 0; code < base.size(); ++code) {
         if (!base.isDefined(code)) continue;

@@ -180,8 +180,8 @@ TEST(Oracles, Hex2bdfsBdfReadsAsOurHexImport) {
     const std::string command =
         std::string("/usr/bin/hex2bdf < ") + UnifontHexPath + " > " + dir.file("unifont.bdf");
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const GlyphTable fromHex = ReadFont(UnifontHexPath, std::nullopt);
-    const GlyphTable fromBdf = ReadFont(dir.file("unifont.bdf"), std::nullopt);
+    const GlyphTable fromHex = ReadFont(UnifontHexPath, nullptr);
+    const GlyphTable fromBdf = ReadFont(dir.file("unifont.bdf"), nullptr);
     ASSERT_GT(fromHex.size(), 60000u);
     int differing = 0;
     for (unsigned code = 0; code < fromHex.size(); ++code) {

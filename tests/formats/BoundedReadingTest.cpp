@@ -66,7 +66,7 @@ TEST(BoundedHex, AHugeLineInAFileIsRefusedWithItsLineNumber) {
     TempDir dir;
     const std::string path =
         writeFile(dir, "big.hex", HexA + HexA + std::string(std::size_t(8) << 20, '0') + "\n");
-    EXPECT_EQ(refusal([&] { ReadFont(path, std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(path, nullptr); }),
               path + ":3: expected CODE:DIGITS, found '" + std::string(40, '0') +
                   "' in a line longer than 73 characters");
 }
@@ -102,7 +102,7 @@ TEST(BoundedPsf2, MillionsOfTinyGlyphsCostOnlyTheCodesKept) {
     const std::string coded = writeFile(dir, "coded.psf", tinyGlyphPsf2(Count, true));
     EXPECT_EQ(withinMemoryBudget(64 * MiB,
                                  [&] {
-                                     const GlyphTable table = ReadFont(plain, std::nullopt);
+                                     const GlyphTable table = ReadFont(plain, nullptr);
                                      return table.size() == 0x10000 &&
                                             table.report.countOf(
                                                 velmo::glyphs::ReadReport::Kind::BeyondLastCode) ==
@@ -112,7 +112,7 @@ TEST(BoundedPsf2, MillionsOfTinyGlyphsCostOnlyTheCodesKept) {
               "ok");
     EXPECT_EQ(withinMemoryBudget(64 * MiB,
                                  [&] {
-                                     const GlyphTable table = ReadFont(coded, std::nullopt);
+                                     const GlyphTable table = ReadFont(coded, nullptr);
                                      velmo::font::SymbolRecord dot;
                                      dot.setPixel(0, 0);
                                      return table.size() == 0x42 && table.isDefined(0x41) &&
@@ -159,11 +159,10 @@ TEST(BoundedBdf, LongLinesAndNonFontsCostNoMoreThanTheFile) {
     const std::string inGlyph = writeFile(dir, "glyph.bdf", withLine("SWIDTH " + manyWords, 9));
     const std::string zeros = writeFile(dir, "zeros", std::string(32 * MiB, '\0'));
     for (const std::string& path : {comment, inGlyph})
-        EXPECT_EQ(
-            withinMemoryBudget(
-                64 * MiB,
-                [&] { return ReadFont(path, std::nullopt).records().at(0x41) == dotAt(0, 13); }),
-            "ok")
+        EXPECT_EQ(withinMemoryBudget(
+                      64 * MiB,
+                      [&] { return ReadFont(path, nullptr).records().at(0x41) == dotAt(0, 13); }),
+                  "ok")
             << path;
     EXPECT_EQ(withinMemoryBudget(64 * MiB,
                                  [&] {

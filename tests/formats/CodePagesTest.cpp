@@ -56,7 +56,7 @@ velmo::font::SymbolRecord cellOf(std::string_view rows) {
 TEST(CodePages, ConsoleDatasGreekPageReadsItsGreekLetters) {
     requireFiles({Greek});
     const std::string bytes = slurp(Greek);
-    const GlyphTable table = ReadFont(Greek, std::nullopt);
+    const GlyphTable table = ReadFont(Greek, nullptr);
     EXPECT_EQ(table.source.format, "cpi");
     EXPECT_EQ(table.source.glyphHeight, 16);
     std::size_t letters = 0;
@@ -72,11 +72,11 @@ TEST(CodePages, ConsoleDatasGreekPageReadsItsGreekLetters) {
     EXPECT_EQ(table.record(0x391), cellOf(std::string_view(bytes).substr(glyphs + 0x80 * 16, 16)));
     ReadOptions eight;
     eight.own.set("--size", 8);
-    EXPECT_EQ(ReadFont(Greek, std::nullopt, eight).source.glyphHeight, 8);
+    EXPECT_EQ(ReadFont(Greek, nullptr, eight).source.glyphHeight, 8);
     ReadOptions twelve;
     twelve.own.set("--size", 12);
     EXPECT_NE(refusal([&] {
-                  ReadFont(Greek, std::nullopt, twelve);
+                  ReadFont(Greek, nullptr, twelve);
               }).find("code page 737 has no font of 12 rows; it has 8 x 16, 8 x 14, 8 x 8"),
               std::string::npos);
 }
@@ -86,12 +86,12 @@ TEST(CodePages, ConsoleDatasGreekPageReadsItsGreekLetters) {
 TEST(CodePages, APageWithoutASetTakesOneFromCharset) {
     requireFiles({Page161});
     EXPECT_NE(refusal([&] {
-                  ReadFont(Page161, std::nullopt);
+                  ReadFont(Page161, nullptr);
               }).find("code page 161 has no character set here; give --charset"),
               std::string::npos);
     ReadOptions greek;
     greek.charset = "CP737";
-    EXPECT_TRUE(ReadFont(Page161, std::nullopt, greek).isDefined(0x391));
+    EXPECT_TRUE(ReadFont(Page161, nullptr, greek).isDefined(0x391));
 }
 
 // A CPI file of two pages, 437 and 850: the first by default, --face the other; info names both.

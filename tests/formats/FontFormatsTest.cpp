@@ -30,7 +30,7 @@ TEST(Formats, AreKnownByNameExtensionOrContent) {
 
     TempDir dir;
     writeBytes(dir.file("FONT"), patternedFont(3));
-    EXPECT_THROW(ReadFont(dir.file("FONT"), std::nullopt), FormatError);
+    EXPECT_THROW(ReadFont(dir.file("FONT"), nullptr), FormatError);
     EXPECT_EQ(ReadFont(dir.file("FONT"), &RecordsFormat).size(), 3u);
 }
 
@@ -41,7 +41,7 @@ TEST(Formats, WritingGoesThroughTheSafeSave) {
     WriteFont(dir.file("OUT.FOT"), table, &RecordsFormat, {});
     const auto bytes = readBytes(dir.file("OUT.FOT"));
     ASSERT_EQ(bytes.size(), 6u * 32);
-    EXPECT_EQ(ReadFont(dir.file("OUT.FOT"), std::nullopt).record(5), glyph(Wide));
+    EXPECT_EQ(ReadFont(dir.file("OUT.FOT"), nullptr).record(5), glyph(Wide));
     EXPECT_THROW(WriteFont(dir.file("none/OUT.FOT"), table, &RecordsFormat, {}),
                  velmo::font::EInOutError);
     EXPECT_EQ(dir.names().size(), 1u);
@@ -101,10 +101,10 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
         {"F.hex", 14}, {"F.FOT", std::nullopt}, {"F.psf", std::nullopt}, {"F.png", std::nullopt}};
     for (const auto& c : cases) {
         const std::string path = dir.file(c.file);
-        EXPECT_EQ(ReadFont(path, std::nullopt).source.baseline, c.baseline) << c.file;
+        EXPECT_EQ(ReadFont(path, nullptr).source.baseline, c.baseline) << c.file;
         ReadOptions down;
         down.shift = 1;
-        const GlyphTable shifted = ReadFont(path, std::nullopt, down);
+        const GlyphTable shifted = ReadFont(path, nullptr, down);
         EXPECT_EQ(shifted.records().at(0x41), glyph({"", "", "#"})) << c.file;
         EXPECT_FALSE(shifted.isDefined(0x42)) << c.file << ": left out for a fallback";
         EXPECT_EQ(shifted.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u)
@@ -112,7 +112,7 @@ TEST(Formats, EveryFormatShiftsAndKnowsItsBaseline) {
         EXPECT_EQ(shifted.source.baseline, c.baseline ? std::optional(15) : std::nullopt);
         down.clip = true;
         down.baseline = 9;
-        const GlyphTable cut = ReadFont(path, std::nullopt, down);
+        const GlyphTable cut = ReadFont(path, nullptr, down);
         EXPECT_EQ(cut.records().at(0x42), velmo::font::SymbolRecord{}) << c.file;
         EXPECT_TRUE(cut.isDefined(0x42)) << c.file;
         EXPECT_EQ(cut.source.baseline, 10) << c.file << ": the baseline given, moved";

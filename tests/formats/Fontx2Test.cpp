@@ -60,7 +60,7 @@ TEST(Fontx2, ASingleByteFontTakesGlibcsShiftJisCodes) {
     EXPECT_EQ(table.widthOf(0x41), GlyphTable::Width::Half);
     TempDir dir;
     spit(dir.file("ANK16.FNT"), bytes);
-    EXPECT_EQ(ReadFont(dir.file("ANK16.FNT"), std::nullopt).source.format, "fontx2");
+    EXPECT_EQ(ReadFont(dir.file("ANK16.FNT"), nullptr).source.format, "fontx2");
 }
 
 TEST(Fontx2, AShiftJisFontTakesItsCodeBlocksInOrder) {

@@ -81,7 +81,7 @@ TEST(Hbf, ReadsItsCodeRangesFromTheBitmapFilesBesideIt) {
     spit(dir.file("song.hbf"), header());
     spit(dir.file("level1.16"), glyphBytes(0) + glyphBytes(1));
     spit(dir.file("one.16"), std::string(64, '\0') + glyphBytes(2));
-    const GlyphTable table = ReadFont(dir.file("song.hbf"), std::nullopt);
+    const GlyphTable table = ReadFont(dir.file("song.hbf"), nullptr);
     EXPECT_EQ(table.source.format, "hbf");
     for (const auto& [code, k] :
          {std::pair{0x554Au, 0u}, std::pair{0x963Fu, 1u}, std::pair{0x4E00u, 2u}}) {  // 啊 阿 一
@@ -105,14 +105,14 @@ TEST(Hbf, RefusesPathsAndBitmapFilesCutShort) {
     };
     for (const auto& [file, message] : cases) {
         spit(dir.file("song.hbf"), header(file));
-        const std::string refused = refusal([&] { ReadFont(dir.file("song.hbf"), std::nullopt); });
+        const std::string refused = refusal([&] { ReadFont(dir.file("song.hbf"), nullptr); });
         EXPECT_NE(refused.find(message), std::string::npos) << refused;
     }
     std::string noScheme = header();
     noScheme.replace(noScheme.find("GB2312-1980"), 11, "CNS11643-1");
     spit(dir.file("cns.hbf"), noScheme);
     EXPECT_NE(refusal([&] {
-                  ReadFont(dir.file("cns.hbf"), std::nullopt);
+                  ReadFont(dir.file("cns.hbf"), nullptr);
               }).find("code scheme 'CNS11643-1' has no character set here; give --charset"),
               std::string::npos);
 }
@@ -151,7 +151,7 @@ TEST(Hbf, RefusesABitmapFileThatIsNoRegularFileOfTheHeadersFolder) {
         ASSERT_EQ(::utimensat(AT_FDCWD, secret.c_str(), times, 0), 0);
         // Should a FIFO ever be waited for, the test ends rather than hangs.
         ::alarm(60);
-        EXPECT_EQ(refusal([&] { ReadFont(dir.file("song.hbf"), std::nullopt); }),
+        EXPECT_EQ(refusal([&] { ReadFont(dir.file("song.hbf"), nullptr); }),
                   dir.file("bm") + ": a bitmap file must be a regular file in the header's folder")
             << what;
         ::alarm(0);
@@ -221,7 +221,7 @@ TEST(Hbf, ReadsOnlyWhatItsRangesNeedOnceWithinTheInputLimit) {
     };
     for (const auto& c : cases) {
         spit(dir.file("large.hbf"), largeHeader(c.ranges));
-        const std::string refused = refusal([&] { ReadFont(dir.file("large.hbf"), std::nullopt); });
+        const std::string refused = refusal([&] { ReadFont(dir.file("large.hbf"), nullptr); });
         EXPECT_EQ(refused,
                   c.refusal == "(accepted)" ? c.refusal : dir.file("large.hbf") + c.refusal)
             << c.what;

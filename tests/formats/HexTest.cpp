@@ -138,15 +138,15 @@ TEST(Hex, AFileOfManyPiecesIsReadWhole) {
         return dir.file(name);
     };
     ASSERT_GT(text.size(), std::size_t(4) << 16) << "more than a few pieces of reading";
-    const GlyphTable table = ReadFont(write("a.hex", text), std::nullopt);
+    const GlyphTable table = ReadFont(write("a.hex", text), nullptr);
     EXPECT_EQ(table.records(), ReadInMemory(text, &HexFormat, "a.hex").records());
 
     std::string flawed = text;
     flawed[3000 * 70 + 20] = 'x';
-    EXPECT_EQ(refusal([&] { ReadFont(write("b.hex", flawed), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(write("b.hex", flawed), nullptr); }),
               dir.file("b.hex") + ":3001: bad hex digit 'x' in glyph 0BB8");
     const std::string longLine = text + "FFFF:" + std::string(100000, '0') + "\n";
-    EXPECT_EQ(refusal([&] { ReadFont(write("c.hex", longLine), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(write("c.hex", longLine), nullptr); }),
               dir.file("c.hex") +
                   ":4001: glyph FFFF has more than 64 hex digits; expected 32 (8 wide) or 64 "
                   "(16 wide)");

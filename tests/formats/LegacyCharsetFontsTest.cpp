@@ -46,7 +46,7 @@ std::size_t definedCount(const GlyphTable& table) {
 TEST(Oracles, TerminusLegacySetsLandWhereTheUnicodeFontHasTheirGlyphs) {
     const std::string unicodePath = MiscFonts + "ter-u16n_unicode.pcf.gz";
     requireFiles({unicodePath, MiscFonts + "ter-u16n_koi8-r.pcf.gz"});
-    const GlyphTable unicode = ReadFont(unicodePath, std::nullopt);
+    const GlyphTable unicode = ReadFont(unicodePath, nullptr);
     struct Case {
         std::string file, charset;
         std::size_t codes;
@@ -64,7 +64,7 @@ TEST(Oracles, TerminusLegacySetsLandWhereTheUnicodeFontHasTheirGlyphs) {
             ADD_FAILURE() << path << " missing: run scripts/setup.sh";
             continue;
         }
-        const GlyphTable legacy = ReadFont(path, std::nullopt);
+        const GlyphTable legacy = ReadFont(path, nullptr);
         EXPECT_EQ(DetailOf(legacy, "character set"), c.charset + " (" + std::to_string(c.codes) +
                                                          " codes mapped to Unicode, 0 left out)");
         EXPECT_EQ(legacy.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), 0u) << c.file;
@@ -79,7 +79,7 @@ TEST(Oracles, TerminusLegacySetsLandWhereTheUnicodeFontHasTheirGlyphs) {
                                    << hex(wrong.empty() ? 0 : wrong[0]);
     }
     // The Cyrillic of KOI8-R is at its Unicode codes, none left at its own.
-    const GlyphTable koi8 = ReadFont(MiscFonts + "ter-u16n_koi8-r.pcf.gz", std::nullopt);
+    const GlyphTable koi8 = ReadFont(MiscFonts + "ter-u16n_koi8-r.pcf.gz", nullptr);
     for (unsigned code = 0x410; code <= 0x44F; ++code) EXPECT_TRUE(koi8.isDefined(code)) << code;
     std::vector<unsigned> latin;  // of U+00C0 to U+00FF, KOI8-R has only the division sign
     for (unsigned code = 0xC0; code <= 0xFF; ++code)
@@ -141,8 +141,8 @@ TEST(Oracles, CjkFontsLandAtTheCodesPythonsCodecsGiveThem) {
             << c.file;
         EXPECT_EQ(slurp(dir.file("count")),
                   std::to_string(c.kept) + " " + std::to_string(c.unmapped));
-        const GlyphTable oracle = ReadFont(dir.file("uni.pcf"), std::nullopt);
-        const GlyphTable table = ReadFont(path, std::nullopt);
+        const GlyphTable oracle = ReadFont(dir.file("uni.pcf"), nullptr);
+        const GlyphTable table = ReadFont(path, nullptr);
         EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::Unmapped), c.unmapped)
             << c.file;
         EXPECT_EQ(table.report.unmappedFrom, c.charset);
@@ -163,7 +163,7 @@ TEST(Oracles, CjkFontsLandAtTheCodesPythonsCodecsGiveThem) {
 TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     const std::string cyrillic = WineFonts + "vgasysr.fon", ansi = WineFonts + "vgasys.fon";
     requireFiles({cyrillic, ansi});
-    const GlyphTable russian = ReadFont(cyrillic, std::nullopt);
+    const GlyphTable russian = ReadFont(cyrillic, nullptr);
     EXPECT_EQ(DetailOf(russian, "character set"),
               "CP1251 (223 codes mapped to Unicode, 1 left out)");  // 0x98 is a hole
     for (unsigned code = 0x410; code <= 0x44F; ++code) {
@@ -171,9 +171,9 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
         EXPECT_NE(russian.record(code), velmo::font::SymbolRecord{}) << hex(code);
     }
     for (unsigned code = 0xC0; code <= 0xFF; ++code) EXPECT_FALSE(russian.isDefined(code));
-    EXPECT_EQ(russian.record('A'), ReadFont(ansi, std::nullopt).record('A'));
+    EXPECT_EQ(russian.record('A'), ReadFont(ansi, nullptr).record('A'));
 
-    const GlyphTable western = ReadFont(ansi, std::nullopt);
+    const GlyphTable western = ReadFont(ansi, nullptr);
     EXPECT_TRUE(western.isDefined(0x20AC));  // the euro sign at 0x80
     EXPECT_TRUE(western.isDefined(0xE9));
     for (unsigned code = 0x80; code <= 0x9F; ++code) EXPECT_FALSE(western.isDefined(code));
@@ -184,7 +184,7 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
     // they are left out and said, and the rest of the font reads.
     const std::string hebrewPath = WineFonts + "vgas1255.fon";
     requireFiles({hebrewPath});
-    const GlyphTable hebrew = ReadFont(hebrewPath, std::nullopt);
+    const GlyphTable hebrew = ReadFont(hebrewPath, nullptr);
     for (unsigned code = 0x5D0; code <= 0x5EA; ++code) EXPECT_TRUE(hebrew.isDefined(code));
     EXPECT_FALSE(hebrew.isDefined(0x200E));
     ASSERT_EQ(hebrew.report.notes.size(), 1u);
@@ -200,7 +200,7 @@ TEST(Oracles, WindowsFontsLandByTheirHeadersCharset) {
 TEST(Oracles, TerminusLegacyBdfsLandWhereTheUnicodeFontHasTheirGlyphs) {
     const std::string unicodePath = MiscFonts + "ter-u16n_unicode.pcf.gz";
     requireFiles({unicodePath, "/usr/bin/pcf2bdf"});
-    const GlyphTable unicode = ReadFont(unicodePath, std::nullopt);
+    const GlyphTable unicode = ReadFont(unicodePath, nullptr);
     TempDir dir;
     for (const std::string set : {"koi8-r", "cp1251"}) {
         const std::string pcf = MiscFonts + "ter-u16n_" + set + ".pcf.gz";
@@ -303,8 +303,8 @@ TEST(Oracles, JisX0201FontsLandWhereGlibcsShiftJisPutsTheirBytes) {
         ASSERT_TRUE(run("zcat " + path + " | pcf2bdf | /usr/bin/python3 " +
                         dir.file("reencode.py") + " > " + dir.file("uni.bdf")))
             << font;
-        const GlyphTable oracle = ReadFont(dir.file("uni.bdf"), std::nullopt);
-        const GlyphTable table = ReadFont(path, std::nullopt);
+        const GlyphTable oracle = ReadFont(dir.file("uni.bdf"), nullptr);
+        const GlyphTable table = ReadFont(path, nullptr);
         EXPECT_EQ(DetailOf(table, "character set").substr(0, 22), "JIS X 0201 (Shift JIS)");
         std::vector<unsigned> wrong;
         for (unsigned code = 0; code < std::max(table.size(), oracle.size()); ++code)
@@ -333,7 +333,7 @@ TEST(Oracles, Big5DoublesGiveTheOrdinaryIdeographsGlyph) {
     ASSERT_NE(font, std::string::npos);
     bdf.replace(font + 1, bdf.find('\n', font + 1) - font - 1, "FONT taipei");
     const GlyphTable byCode = named("taipei.bdf", [&] { return ReadBdf(bdf); });
-    const GlyphTable table = ReadFont(taipei, std::nullopt);
+    const GlyphTable table = ReadFont(taipei, nullptr);
     for (const auto& [unicode, ideograph, symbol] :
          {std::tuple{0x5341u, 0xA451u, 0xA2CCu}, std::tuple{0x5345u, 0xA4CAu, 0xA2CEu}}) {
         ASSERT_TRUE(table.isDefined(unicode)) << hex(unicode);
@@ -350,7 +350,7 @@ TEST(Oracles, Big5DoublesGiveTheOrdinaryIdeographsGlyph) {
 TEST(Oracles, Jis1978FontLandsWhereTheJis1990FontHasItsGlyphs) {
     const std::string j78 = MiscFonts + "j78-16.pcf.gz", j90 = MiscFonts + "j90-16.pcf.gz";
     requireFiles({j78, j90});
-    const GlyphTable old = ReadFont(j78, std::nullopt), now = ReadFont(j90, std::nullopt);
+    const GlyphTable old = ReadFont(j78, nullptr), now = ReadFont(j90, nullptr);
     EXPECT_EQ(DetailOf(old, "character set").substr(0, 36), "JIS C 6226-1978 (EUC-JP, 1978 order)");
     std::map<std::array<std::uint8_t, velmo::font::RecordSize>, unsigned> codeInNow;
     for (unsigned code = 0; code < now.size(); ++code)
@@ -389,20 +389,20 @@ TEST(Charsets, CharsetGivesAFontTheSetItDoesNotNameOrNamesWrongly) {
     ReadOptions cp866, koi8;
     cp866.charset = "CP866";
     koi8.charset = "KOI8-R";
-    const GlyphTable own = ReadFont(dir.file("cp866.psf"), std::nullopt);
-    const GlyphTable russian = ReadFont(dir.file("cp866.psf"), std::nullopt, cp866);
+    const GlyphTable own = ReadFont(dir.file("cp866.psf"), nullptr);
+    const GlyphTable russian = ReadFont(dir.file("cp866.psf"), nullptr, cp866);
     EXPECT_EQ(russian.record(0x410), own.record(0x80));  // А
     EXPECT_EQ(russian.record(0x440), own.record(0xE0));  // р
     EXPECT_NE(DetailOf(russian, "character set").find("CP866"), std::string::npos);
-    const GlyphTable raw = ReadFont(dir.file("koi8.f16"), std::nullopt, koi8);
+    const GlyphTable raw = ReadFont(dir.file("koi8.f16"), nullptr, koi8);
     EXPECT_EQ(raw.record(0x430), own.record(0xC1));  // а
 
     const std::string system = "/usr/share/wine/fonts/vgasys.fon";
     requireFiles({system});
     ReadOptions cp1251;
     cp1251.charset = "CP1251";
-    const GlyphTable ansi = ReadFont(system, std::nullopt);
-    const GlyphTable cyrillic = ReadFont(system, std::nullopt, cp1251);
+    const GlyphTable ansi = ReadFont(system, nullptr);
+    const GlyphTable cyrillic = ReadFont(system, nullptr, cp1251);
     EXPECT_EQ(cyrillic.record(0x410), ansi.record(0xC0));
     EXPECT_FALSE(cyrillic.isDefined(0xC0));
 
@@ -410,12 +410,12 @@ TEST(Charsets, CharsetGivesAFontTheSetItDoesNotNameOrNamesWrongly) {
     withTable[2] = '\x02';
     spit(dir.file("table.psf"), withTable + glyphs + std::string(256 * 2, '\xFF'));
     EXPECT_NE(refusal([&] {
-                  ReadFont(dir.file("table.psf"), std::nullopt, cp866);
+                  ReadFont(dir.file("table.psf"), nullptr, cp866);
               }).find("its Unicode table gives its codes; --charset serves a font without one"),
               std::string::npos);
     spit(dir.file("a.hex"), "0041:" + std::string(32, '0') + "\n");
     EXPECT_NE(refusal([&] {
-                  ReadFont(dir.file("a.hex"), std::nullopt, cp866);
+                  ReadFont(dir.file("a.hex"), nullptr, cp866);
               }).find("a hex font's codes are Unicode's; --charset does not apply"),
               std::string::npos);
 }

@@ -122,7 +122,7 @@ TEST(Oracles, OurSheetAgreesWithUnihex2pngPixelForPixel) {
     const std::string command = std::string("/usr/bin/unihex2png -i ") + UnifontHexPath + " -o " +
                                 dir.file("page04.png") + " -p 04";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    WriteFont(dir.file("ours.png"), ReadFont(UnifontHexPath, std::nullopt), &PngFormat, {});
+    WriteFont(dir.file("ours.png"), ReadFont(UnifontHexPath, nullptr), &PngFormat, {});
     const GrayPixels theirs = readGray(dir.file("page04.png"));
     const GrayPixels ours = readGray(dir.file("ours.png"));
     ASSERT_EQ(theirs.width, 560);

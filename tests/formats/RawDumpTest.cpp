@@ -66,7 +66,7 @@ TEST(RawDump, TheCellComesFromTheNameTheLengthOrCell) {
             ASSERT_TRUE(run("gzip -c " + dir.file(c.name) + " > " + dir.file("x") + " && mv " +
                             dir.file("x") + " " + dir.file(c.name)));
         }
-        const GlyphTable table = ReadFont(dir.file(c.name), std::nullopt);
+        const GlyphTable table = ReadFont(dir.file(c.name), nullptr);
         EXPECT_EQ(table.source.format, "raw");
         EXPECT_EQ(table.source.glyphHeight, c.rows);
         // CP437: 0x41 is A, 0x9A is Ü, 0xE1 ß, 0xB0 the light shade ░.
@@ -90,10 +90,10 @@ TEST(RawDump, RefusesWhatTellsNoCellOrIsNoWholeGlyphs) {
     TempDir dir;
     spit(dir.file("odd.rom"), std::string(1000, '\0'));
     spit(dir.file("cut.f16"), std::string(4095, '\0'));
-    EXPECT_NE(refusal([&] { ReadFont(dir.file("odd.rom"), std::nullopt); }).find("give --cell WxH"),
+    EXPECT_NE(refusal([&] { ReadFont(dir.file("odd.rom"), nullptr); }).find("give --cell WxH"),
               std::string::npos);
     EXPECT_NE(refusal([&] {
-                  ReadFont(dir.file("cut.f16"), std::nullopt);
+                  ReadFont(dir.file("cut.f16"), nullptr);
               }).find("4095 bytes are no whole glyphs of 8 x 16 (16 bytes each)"),
               std::string::npos);
     // 512 glyphs: the code page gives the first 256 a code, the rest are counted.
@@ -135,7 +135,7 @@ TEST(RawDump, TheCellIsDecidedBeforeTheDumpIsRead) {
     // A sparse file of 256 MiB, refused by its size alone.
     spit(dir.file("big.rom"), "");
     std::filesystem::resize_file(dir.file("big.rom"), std::uintmax_t(256) << 20);
-    EXPECT_NE(refusal([&] { ReadFont(dir.file("big.rom"), std::nullopt); }).find("give --cell WxH"),
+    EXPECT_NE(refusal([&] { ReadFont(dir.file("big.rom"), nullptr); }).find("give --cell WxH"),
               std::string::npos);
 
     ASSERT_EQ(::mkfifo(dir.file("video.rom").c_str(), 0600), 0);
@@ -146,7 +146,7 @@ TEST(RawDump, TheCellIsDecidedBeforeTheDumpIsRead) {
         EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
         ::close(fd);
     });
-    const GlyphTable table = ReadFont(dir.file("video.rom"), std::nullopt);
+    const GlyphTable table = ReadFont(dir.file("video.rom"), nullptr);
     rom.join();
     EXPECT_EQ(table.source.glyphHeight, 14);
 }

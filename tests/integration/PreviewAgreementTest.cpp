@@ -18,7 +18,7 @@ class PreviewAgreementTest : public MainFormTest {};
 
 TEST_F(PreviewAgreementTest, TheEditorsPreviewIsTheStripRenderDraws) {
     loadFont("FONT.FOT", 300);
-    const glyphs::GlyphTable table = formats::ReadFont(dir.file("FONT.FOT"), std::nullopt);
+    const glyphs::GlyphTable table = formats::ReadFont(dir.file("FONT.FOT"), nullptr);
     // Latin from the font, a code past its 300 records, and one repeated.
     const std::u16string text = u"Ag\u0410Ab";
     for (const int advance : {8, 16}) {

@@ -126,7 +126,7 @@ TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseli
             ADD_FAILURE() << font.path << " missing: run scripts/setup.sh";
             continue;
         }
-        const GlyphTable table = ReadFont(font.path, std::nullopt);
+        const GlyphTable table = ReadFont(font.path, nullptr);
         const int size = pixelsOf(table, "size");
         ASSERT_GT(size, 0);
         ASSERT_TRUE(table.source.baseline);
@@ -147,7 +147,7 @@ TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseli
 // letters' size left them 11 rows high), each FreeType's drawing at it in the whole cell.
 TEST(FittingOracles, IdeographsOfACjkOutlineFontFillTheCell) {
     requireFiles({ZenHei});
-    const GlyphTable table = ReadFont(ZenHei, std::nullopt);
+    const GlyphTable table = ReadFont(ZenHei, nullptr);
     const int size = pixelsOf(table, "size"), wideSize = pixelsOf(table, "full-width size");
     ASSERT_TRUE(table.source.baseline);
     EXPECT_GT(wideSize, size);

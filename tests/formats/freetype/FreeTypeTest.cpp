@@ -77,7 +77,7 @@ TEST(FreeType, APcfWhoseGlyphsReachAboveItsAscentSitsOnTheirTop) {
     TempDir dir;
     spit(dir.file("small.bdf"), smallBdf("ISO10646-1"));
     ASSERT_TRUE(run("bdftopcf -o " + dir.file("small.pcf") + " " + dir.file("small.bdf")));
-    const GlyphTable table = ReadFont(dir.file("small.pcf"), std::nullopt);
+    const GlyphTable table = ReadFont(dir.file("small.pcf"), nullptr);
     EXPECT_EQ(table.source.format, "pcf");
     EXPECT_EQ(table.source.baseline, 5);  // the glyphs' top, not FONT_ASCENT 4
     EXPECT_EQ(cellOf(table.record('A')), cell({".##.", "#..#", "####", "#..#", "#..#"}));
@@ -88,7 +88,7 @@ TEST(FreeType, APcfWhoseGlyphsReachAboveItsAscentSitsOnTheirTop) {
     ReadOptions moved;
     moved.baseline = 8;
     moved.shift = -1;
-    EXPECT_EQ(cellOf(ReadFont(dir.file("small.pcf"), std::nullopt, moved).record('A')),
+    EXPECT_EQ(cellOf(ReadFont(dir.file("small.pcf"), nullptr, moved).record('A')),
               cell({"", "", ".##.", "#..#", "####", "#..#", "#..#"}));
 }
 
@@ -100,8 +100,8 @@ TEST(FreeType, APcfOfALegacySetIsMappedToUnicodeOrRefusedByTheSetsName) {
         EXPECT_TRUE(run("bdftopcf -o " + out + " " + dir.file("small.bdf")));
         return out;
     };
-    const GlyphTable unicode = ReadFont(pcf("ISO10646-1"), std::nullopt);
-    const GlyphTable koi8 = ReadFont(pcf("KOI8-R"), std::nullopt);
+    const GlyphTable unicode = ReadFont(pcf("ISO10646-1"), nullptr);
+    const GlyphTable koi8 = ReadFont(pcf("KOI8-R"), nullptr);
     EXPECT_EQ(differences(koi8, unicode), std::vector<unsigned>{});
     EXPECT_TRUE(koi8.report.notes.empty());
     const auto& details = koi8.source.details;
@@ -112,10 +112,10 @@ TEST(FreeType, APcfOfALegacySetIsMappedToUnicodeOrRefusedByTheSetsName) {
         details.end());
 
     // JIS X 0208 has no code of one byte: nothing is left to read.
-    EXPECT_EQ(refusal([&] { ReadFont(pcf("JISX0208.1990-0"), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(pcf("JISX0208.1990-0"), nullptr); }),
               dir.file("JISX0208.1990-0.pcf") +
                   ": no glyph's code in JIS X 0208 (EUC-JP) has a Unicode code");
-    EXPECT_EQ(refusal([&] { ReadFont(pcf("MuleLao-1"), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(pcf("MuleLao-1"), nullptr); }),
               dir.file("MuleLao-1.pcf") + ": character set MuleLao-1 cannot be mapped to Unicode");
 }
 
@@ -155,7 +155,7 @@ TEST(FreeType, RefusalsNameTheFileAndTheReason) {
 // whose strike says 18 px (ascent 14, descent 4) keeps every glyph of 16 rows.
 TEST(FreeType, AStrikeTallerThanTheCellIsReadAndItsGlyphsPlacedAsTheyFit) {
     requireFiles({TerminusPcf32});
-    const GlyphTable big = ReadFont(TerminusPcf32, std::nullopt);
+    const GlyphTable big = ReadFont(TerminusPcf32, nullptr);
     const std::size_t kept = big.definedCount();
     EXPECT_EQ(kept + big.report.countOf(ReadReport::Kind::NotFitting), big.source.glyphCount);
     EXPECT_GT(big.report.countOf(ReadReport::Kind::NotFitting), 1000u);
@@ -184,7 +184,7 @@ TEST(FreeType, AStrikeTallerThanTheCellIsReadAndItsGlyphsPlacedAsTheyFit) {
     bdf += "ENDFONT\n";
     spit(dir.file("tall.bdf"), bdf);
     ASSERT_TRUE(run("bdftopcf -o " + dir.file("tall.pcf") + " " + dir.file("tall.bdf")));
-    const GlyphTable pcf = ReadFont(dir.file("tall.pcf"), std::nullopt);
+    const GlyphTable pcf = ReadFont(dir.file("tall.pcf"), nullptr);
     EXPECT_TRUE(pcf.isDefined(0x4E00));
     EXPECT_TRUE(pcf.isDefined(0x4E8C));
     EXPECT_FALSE(pcf.isDefined(0x4E09));
@@ -193,14 +193,13 @@ TEST(FreeType, AStrikeTallerThanTheCellIsReadAndItsGlyphsPlacedAsTheyFit) {
     EXPECT_TRUE(pcf.record(0x4E00).pixel(7, 0));
     EXPECT_TRUE(pcf.record(0x4E00).pixel(15, 15));
     EXPECT_FALSE(pcf.record(0x4E00).pixel(7, 15));
-    EXPECT_EQ(differences(pcf, ReadFont(dir.file("tall.bdf"), std::nullopt)),
-              std::vector<unsigned>{});
+    EXPECT_EQ(differences(pcf, ReadFont(dir.file("tall.bdf"), nullptr)), std::vector<unsigned>{});
 }
 
 TEST(Oracles, UnifontOtfAt16PixelsIsUnifontHex) {
     requireFiles({UnifontOtf, UnifontHex, UnifontMarks});
-    const GlyphTable hex = ReadFont(UnifontHex, std::nullopt);
-    const GlyphTable otf = ReadFont(UnifontOtf, std::nullopt);
+    const GlyphTable hex = ReadFont(UnifontHex, nullptr);
+    const GlyphTable otf = ReadFont(UnifontOtf, nullptr);
     EXPECT_EQ(otf.source.baseline, 14);
     std::set<unsigned> marks;  // Unifont's own list of its zero-advance marks
     std::ifstream list(UnifontMarks);
@@ -228,11 +227,11 @@ TEST(Oracles, UnifontOtfAt16PixelsIsUnifontHex) {
 TEST(Oracles, TerminusPcfThroughFreeTypeIsPcf2bdfsBdfInEveryLayout) {
     requireFiles({TerminusPcf, "/usr/bin/pcf2bdf", "/usr/bin/bdftopcf"});
     TempDir dir;
-    const GlyphTable pcf = ReadFont(TerminusPcf, std::nullopt);
+    const GlyphTable pcf = ReadFont(TerminusPcf, nullptr);
     EXPECT_EQ(pcf.source.baseline, 12);
     ASSERT_TRUE(run("zcat " + TerminusPcf + " > " + dir.file("ter.pcf")));
     ASSERT_TRUE(run("pcf2bdf -o " + dir.file("ter.bdf") + " " + dir.file("ter.pcf")));
-    const GlyphTable bdf = ReadFont(dir.file("ter.bdf"), std::nullopt);
+    const GlyphTable bdf = ReadFont(dir.file("ter.bdf"), nullptr);
     EXPECT_GT(pcf.size(), 1000u);
     EXPECT_EQ(differences(pcf, bdf), std::vector<unsigned>{});
     // bdftopcf's byte order, bit order, scan unit and padding: the same glyphs each way. (Its
@@ -246,16 +245,15 @@ TEST(Oracles, TerminusPcfThroughFreeTypeIsPcf2bdfsBdfInEveryLayout) {
                     const std::string out = dir.file("layout.pcf");
                     ASSERT_TRUE(
                         run("bdftopcf " + flags + " -o " + out + " " + dir.file("ter.bdf")));
-                    EXPECT_EQ(differences(ReadFont(out, std::nullopt), pcf),
-                              std::vector<unsigned>{})
+                    EXPECT_EQ(differences(ReadFont(out, nullptr), pcf), std::vector<unsigned>{})
                         << flags;
                 }
 }
 
 TEST(Oracles, TerminusOtbTakesItsSixteenPixelStrikeCellForCellThePcf) {
     requireFiles({TerminusPcf, TerminusOtb});
-    const GlyphTable otb = ReadFont(TerminusOtb, std::nullopt);
-    const GlyphTable pcf = ReadFont(TerminusPcf, std::nullopt);
+    const GlyphTable otb = ReadFont(TerminusOtb, nullptr);
+    const GlyphTable pcf = ReadFont(TerminusPcf, nullptr);
     EXPECT_EQ(otb.source.format, "ttf");
     EXPECT_EQ(otb.source.baseline, pcf.source.baseline);
     EXPECT_EQ(differences(otb, pcf), std::vector<unsigned>{});
@@ -269,8 +267,8 @@ TEST(Oracles, ObliqueTerminusGlyphsMoveIntoTheHalfCellAsTheyAre) {
     requireFiles({oblique});
     ReadOptions asDrawn;
     asDrawn.fit = false;
-    const GlyphTable fitted = ReadFont(oblique, std::nullopt);
-    const GlyphTable drawn = ReadFont(oblique, std::nullopt, asDrawn);
+    const GlyphTable fitted = ReadFont(oblique, nullptr);
+    const GlyphTable drawn = ReadFont(oblique, nullptr, asDrawn);
     ASSERT_TRUE(fitted.source.baseline);
     const FreeTypeDrawer freeType(oblique);
     std::vector<unsigned> changed, unlike, outside;
@@ -317,22 +315,22 @@ TEST(Oracles, ATrueTypeFaceReadsTheSameInACollectionAndAsWoffAndWoff2) {
                     DejaVuSans + " " + dir.path().string()));
     ReadOptions at14;
     at14.own.set("--size", 14);
-    const GlyphTable plain = ReadFont(DejaVuMono, std::nullopt, at14);
+    const GlyphTable plain = ReadFont(DejaVuMono, nullptr, at14);
     EXPECT_GT(plain.size(), 0x2000u);
     ReadOptions second = at14;
     second.own.set("--face", 1);
-    const GlyphTable inCollection = ReadFont(dir.file("both.ttc"), std::nullopt, second);
+    const GlyphTable inCollection = ReadFont(dir.file("both.ttc"), nullptr, second);
     EXPECT_EQ(differences(inCollection, plain), std::vector<unsigned>{});
     EXPECT_EQ(inCollection.source.details[0].second, "2 (reading 1; --face picks)");
-    EXPECT_NE(differences(ReadFont(dir.file("both.ttc"), std::nullopt, at14), plain).size(), 0u);
+    EXPECT_NE(differences(ReadFont(dir.file("both.ttc"), nullptr, at14), plain).size(), 0u);
     for (const char* flavor : {"woff", "woff2"})
-        EXPECT_EQ(differences(ReadFont(dir.file(std::string("mono.") + flavor), std::nullopt, at14),
-                              plain),
-                  std::vector<unsigned>{})
+        EXPECT_EQ(
+            differences(ReadFont(dir.file(std::string("mono.") + flavor), nullptr, at14), plain),
+            std::vector<unsigned>{})
             << flavor;
     ReadOptions collectionEnd = at14;
     collectionEnd.own.set("--face", 2);
-    EXPECT_EQ(refusal([&] { ReadFont(dir.file("both.ttc"), std::nullopt, collectionEnd); }),
+    EXPECT_EQ(refusal([&] { ReadFont(dir.file("both.ttc"), nullptr, collectionEnd); }),
               dir.file("both.ttc") + ": no face 2; the file holds 2 faces (0 to 1)");
 }
 
@@ -343,18 +341,18 @@ TEST(FreeType, ThresholdAndHintingChangeTheRendering) {
     mono.fit = gray.fit = unhinted.fit = false;
     gray.own.set("--threshold", 128);
     unhinted.own.setFlag("--no-hinting");
-    const GlyphTable a = ReadFont(DejaVuSans, std::nullopt, mono);
+    const GlyphTable a = ReadFont(DejaVuSans, nullptr, mono);
     EXPECT_EQ(a.report.notes.front(),
               DejaVuSans +
                   ": rendered at 12 px, the largest size whose ascent and descent fit 16 rows"
                   " (--size sets it)");
-    EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, std::nullopt, gray)).empty());
-    EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, std::nullopt, unhinted)).empty());
+    EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, nullptr, gray)).empty());
+    EXPECT_FALSE(differences(a, ReadFont(DejaVuSans, nullptr, unhinted)).empty());
     // A higher threshold keeps fewer pixels, never more.
     ReadOptions strict = gray;
     strict.own.set("--threshold", 250);
-    const GlyphTable loose = ReadFont(DejaVuSans, std::nullopt, gray);
-    const GlyphTable tight = ReadFont(DejaVuSans, std::nullopt, strict);
+    const GlyphTable loose = ReadFont(DejaVuSans, nullptr, gray);
+    const GlyphTable tight = ReadFont(DejaVuSans, nullptr, strict);
     for (unsigned code : {unsigned('A'), unsigned('o'), 0x416u})
         for (std::size_t i = 0; i < 32; ++i)
             EXPECT_EQ(tight.record(code).bytes[i] & ~loose.record(code).bytes[i], 0) << code;
@@ -431,7 +429,7 @@ TEST(Oracles, OurBdfOfTerminusReadsAsPcf2bdfsBdf) {
     requireFiles({"/usr/bin/pcf2bdf", TerminusPcf});
     TempDir dir;
     ASSERT_TRUE(run("zcat " + TerminusPcf + " | pcf2bdf -o " + dir.file("theirs.bdf")));
-    const GlyphTable pcf = ReadFont(TerminusPcf, std::nullopt);
+    const GlyphTable pcf = ReadFont(TerminusPcf, nullptr);
     const std::string ours = WriteBdf(pcf);
     EXPECT_NE(ours.find("FONT_ASCENT 12\n"), std::string::npos);
     EXPECT_NE(ours.find("ENCODING 65\nSWIDTH 480 0\nDWIDTH 8 0\n"), std::string::npos);
@@ -464,12 +462,12 @@ TEST(Oracles, EveryX11PcfReadsAsItsPcf2bdfBdf) {
         std::string pcfRefusal, bdfRefusal;
         GlyphTable pcf, fromBdf;
         try {
-            pcf = ReadFont(font, std::nullopt);
+            pcf = ReadFont(font, nullptr);
         } catch (const FormatError& error) {
             pcfRefusal = error.reason();
         }
         try {
-            fromBdf = ReadFont(bdf, std::nullopt);
+            fromBdf = ReadFont(bdf, nullptr);
         } catch (const FormatError& error) {
             bdfRefusal = error.reason();
         }
@@ -490,8 +488,8 @@ TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
     requireFiles({DejaVuSans});
     ReadOptions asDrawn;
     asDrawn.fit = false;
-    const GlyphTable fitted = ReadFont(DejaVuSans, std::nullopt);
-    const GlyphTable drawn = ReadFont(DejaVuSans, std::nullopt, asDrawn);
+    const GlyphTable fitted = ReadFont(DejaVuSans, nullptr);
+    const GlyphTable drawn = ReadFont(DejaVuSans, nullptr, asDrawn);
     ASSERT_TRUE(fitted.source.baseline);
     const int baseline = *fitted.source.baseline;
     std::vector<unsigned> missing, wide;

@@ -65,7 +65,7 @@ TEST(ConsoleFonts, EveryConsoleFontConvertsGzippedAsPlain) {
         if (!path.ends_with(".psf.gz") && !path.ends_with(".psfu.gz")) continue;
         SCOPED_TRACE(path);
         GlyphTable gzipped;
-        ASSERT_NO_THROW(gzipped = ReadFont(path, std::nullopt));
+        ASSERT_NO_THROW(gzipped = ReadFont(path, nullptr));
         EXPECT_TRUE(gzipped.source.compressed);
         EXPECT_GT(gzipped.source.glyphCount, 0u);
         psf1 += gzipped.source.format == "psf1";
@@ -74,7 +74,7 @@ TEST(ConsoleFonts, EveryConsoleFontConvertsGzippedAsPlain) {
             const std::string plain = dir.file("plain.psf");
             const std::string bytes = inflated(path);
             writeBytes(plain, {bytes.begin(), bytes.end()});
-            const GlyphTable table = ReadFont(plain, std::nullopt);
+            const GlyphTable table = ReadFont(plain, nullptr);
             EXPECT_EQ(table.records(), gzipped.records());
             EXPECT_EQ(table.defined(), gzipped.defined());
             EXPECT_FALSE(table.source.compressed);
@@ -103,8 +103,8 @@ TEST(ConsoleFonts, Psf1UnicodeTablesAgreeWithKbdsListing) {
         const std::size_t height = std::size_t(static_cast<unsigned char>(bytes[3]));
         untabled.resize(4 + ((bytes[2] & 1) ? 512 : 256) * height);
         writeBytes(dir.file("g.psf"), {untabled.begin(), untabled.end()});
-        const GlyphTable byIndex = ReadFont(dir.file("g.psf"), std::nullopt);
-        const GlyphTable font = ReadFont(path, std::nullopt);
+        const GlyphTable byIndex = ReadFont(dir.file("g.psf"), nullptr);
+        const GlyphTable font = ReadFont(path, nullptr);
 
         std::size_t defined = 0;
         for (unsigned code = 0; code < font.size(); ++code) defined += font.isDefined(code);

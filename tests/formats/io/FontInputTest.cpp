@@ -60,7 +60,7 @@ class PipedInput {
 };
 
 GlyphTable readingStandardInput(const std::string& bytes, const std::string& path,
-                                std::optional<Format> format = std::nullopt) {
+                                Format format = nullptr) {
     PipedInput input(bytes);
     return ReadFont(path, format);
 }
@@ -72,7 +72,7 @@ TEST(FontInput, GzipIsKnownByItsSignatureWhateverTheName) {
     const GlyphTable plain = ReadInMemory(HexText, &HexFormat, "t.hex");
     for (const std::string name : {"u.hex.gz", "u.hex", "u.gz", "no-extension"}) {
         put(dir.file(name), gzipOf(HexText));
-        const GlyphTable table = ReadFont(dir.file(name), std::nullopt);
+        const GlyphTable table = ReadFont(dir.file(name), nullptr);
         EXPECT_EQ(table.records(), plain.records()) << name;
         EXPECT_EQ(table.defined(), plain.defined()) << name;
         EXPECT_TRUE(table.source.compressed);
@@ -91,15 +91,15 @@ TEST(FontInput, ARecordFileIsTakenForGzipOnlyWhenItsNameEndsInGz) {
         return std::string(reinterpret_cast<const char*>(table.records().data()),
                            table.size() * 32);
     };
-    EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT"), std::nullopt)), records);
+    EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT"), nullptr)), records);
     EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT"), &RecordsFormat)), records);
-    EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT.gz"), std::nullopt)), records);
+    EXPECT_EQ(recordsOf(ReadFont(dir.file("FONT.FOT.gz"), nullptr)), records);
 }
 
 TEST(FontInput, PipesAndStandardInputGiveWhatTheFileGives) {
     TempDir dir;
     put(dir.file("u.hex"), HexText);
-    const GlyphTable file = ReadFont(dir.file("u.hex"), std::nullopt);
+    const GlyphTable file = ReadFont(dir.file("u.hex"), nullptr);
     for (const std::string& bytes : {HexText, gzipOf(HexText)}) {
         EXPECT_EQ(readingStandardInput(bytes, "-").records(), file.records());
         EXPECT_EQ(readingStandardInput(bytes, "/dev/stdin", &HexFormat).records(), file.records());
@@ -124,7 +124,7 @@ TEST(FontInput, InflatedOrPipedInputStopsAtTheLimit) {
     std::string bomb;
     for (int i = 0; i < 300; ++i) bomb += member;
     put(dir.file("bomb.fot.gz"), bomb);
-    EXPECT_EQ(refusal([&] { ReadFont(dir.file("bomb.fot.gz"), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(dir.file("bomb.fot.gz"), nullptr); }),
               dir.file("bomb.fot.gz") + ": more than 256 MiB once inflated, too large for a font");
     EXPECT_EQ(refusal([] { ReadFont("/dev/zero", &RecordsFormat); }),
               "/dev/zero: more than 256 MiB, too large for a font");
@@ -133,14 +133,14 @@ TEST(FontInput, InflatedOrPipedInputStopsAtTheLimit) {
 TEST(FontInput, ErrorsNameTheFileAndTheReason) {
     TempDir dir;
     put(dir.file("text.txt"), "hello\n");
-    EXPECT_EQ(refusal([&] { ReadFont(dir.file("text.txt"), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(dir.file("text.txt"), nullptr); }),
               dir.file("text.txt") + ": not a font of a format read here (" + FormatNameList() +
                   ", each also gzipped); name it with --from");
     const std::string compressed = gzipOf(HexText);
     put(dir.file("cut.hex.gz"), compressed.substr(0, compressed.size() - 10));
-    EXPECT_EQ(refusal([&] { ReadFont(dir.file("cut.hex.gz"), std::nullopt); }),
+    EXPECT_EQ(refusal([&] { ReadFont(dir.file("cut.hex.gz"), nullptr); }),
               dir.file("cut.hex.gz") + ": truncated gzip data (the stream ends inside it)");
-    EXPECT_THROW(ReadFont(dir.file("missing.hex"), std::nullopt), velmo::font::EInOutError);
+    EXPECT_THROW(ReadFont(dir.file("missing.hex"), nullptr), velmo::font::EInOutError);
     EXPECT_THROW(ReadFont(dir.path().string(), &HexFormat), velmo::font::EInOutError);
 }
 
@@ -149,7 +149,7 @@ TEST(FontInput, APsfNameReadsWhicheverPsfTheFileIs) {
     std::string psf1 = {0x36, 0x04, 0x00, 0x10};
     psf1 += std::string(256 * 16, '\0');
     put(dir.file("one.psf"), psf1);
-    EXPECT_EQ(ReadFont(dir.file("one.psf"), std::nullopt).source.format, "psf1");
+    EXPECT_EQ(ReadFont(dir.file("one.psf"), nullptr).source.format, "psf1");
     EXPECT_EQ(ReadFont(dir.file("one.psf"), &Psf2Format).source.format, "psf1");
     EXPECT_EQ(FormatOfName("out.psf"), &Psf2Format) << "the PSF that is written";
 }
