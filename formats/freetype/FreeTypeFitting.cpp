@@ -243,8 +243,9 @@ std::vector<std::size_t> settle(Share& share, std::vector<Narrowing>& narrowing)
 
 // Draws each glyph again `height` pixels high at narrower widths, from the largest down, and
 // takes the first drawing whose ink fits the columns wanted and keeps the rows of the full
-// width; where none does, the best ranked of those fitting its cell, tried down to the width
-// whose ink is two columns narrower than wanted. Ink does not always narrow with the width
+// width; where none does, the best ranked of those fitting its cell, tried down to the first
+// width whose ink is narrower than wanted (further would cost more than a font's fitting may,
+// for little). Ink does not always narrow with the width
 // (hinting snaps stems), nor keep its rows: each width is set once for every glyph still
 // waiting, as setting one runs the font's hinting program. A glyph whose ink fits its columns
 // first where `keep` refuses the drawing ends there. Returns the glyphs none of whose drawings
@@ -271,7 +272,7 @@ std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<Narrowin
                 one.offer(
                     Narrowing::rankOf(rowsOf(drawn, ink) == one.rows, ink.columns() <= wanted),
                     drawn, bytes);
-            (one.rank == Narrowing::Kept || (fits && ink.columns() + 2 <= wanted) ? done : still)
+            (one.rank == Narrowing::Kept || (fits && ink.columns() + 1 <= wanted) ? done : still)
                 .push_back(std::move(one));
         }
         pending = std::move(still);
@@ -539,8 +540,14 @@ std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
             image = rendered.images()[work.sharing[i]];
             image.code = code;
         }
+    const std::size_t firstLeftOut = budget.firstLeftOut();
+    if (firstLeftOut == work.images.size()) {
+        // None left out, as in almost every font: no pass that moves every image.
+        for (std::size_t i = 0; i < rendered.size(); ++i) centre(rendered.image(i));
+        return {};
+    }
     std::vector<char> leftOut(rendered.size(), 0);
-    for (std::size_t glyph = budget.firstLeftOut(); glyph < work.images.size(); ++glyph)
+    for (std::size_t glyph = firstLeftOut; glyph < work.images.size(); ++glyph)
         leftOut[work.images[glyph]] = 1;
     std::vector<unsigned> codesLeftOut;
     rendered.leaveOut([&](std::size_t i) {
