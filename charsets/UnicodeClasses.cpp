@@ -9,6 +9,7 @@ namespace {
 
 constexpr unsigned Control = 1;
 constexpr unsigned ExpectedBlank = 2;
+constexpr unsigned Letter = 4;
 
 struct ClassRange {
     char32_t first, last;
@@ -37,6 +38,10 @@ bool IsControl(char32_t point) {
 
 bool IsExpectedBlank(char32_t point) {
     return classOf(point) & ExpectedBlank;
+}
+
+bool IsLetter(char32_t point) {
+    return classOf(point) & Letter;
 }
 
 }  // namespace velmo::charsets

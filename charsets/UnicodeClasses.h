@@ -11,5 +11,8 @@ bool IsControl(char32_t point);
 // PATTERN BLANK. A font that defines it blank draws it right; a blank glyph of any other code
 // is a letter the font lacks.
 bool IsExpectedBlank(char32_t point);
+// A letter (Unicode's L: Lu, Ll, Lt, Lm, Lo), as a word is written with; not a digit, a sign
+// or a line drawn to join its neighbours.
+bool IsLetter(char32_t point);
 
 }  // namespace velmo::charsets

@@ -35,9 +35,9 @@ bool CellPlacer::FitRows(const MonoBitmap& glyph, int left, int top,
     return fits;
 }
 
-void CellPlacer::place(unsigned code, const CellGlyph& glyph) {
+void CellPlacer::place(unsigned code, const CellGlyph& glyph, ReadReport::Kind kind) {
     if (!glyph.fits) {
-        table_.report.count(ReadReport::Kind::NotFitting, code);
+        table_.report.count(kind, code);
         table_.report.clipped = clip_;
         if (!clip_) {
             leaveOut(code);

@@ -46,8 +46,10 @@ class CellPlacer {
     static bool FitRows(const MonoBitmap& glyph, int left, int top,
                         font::RowMask rows[font::CellSize]);
 
-    // Gives the code its glyph, or leaves it out, as the glyph fitted.
-    void place(unsigned code, const CellGlyph& glyph);
+    // Gives the code its glyph, or leaves it out, as the glyph fitted; one that did not is
+    // counted of the kind given.
+    void place(unsigned code, const CellGlyph& glyph,
+               ReadReport::Kind kind = ReadReport::Kind::NotFitting);
     void place(unsigned code, const MonoBitmap& glyph, int left, int top) {
         place(code, Fit(glyph, left, top));
     }

@@ -104,6 +104,14 @@ bool movedInside(const GlyphImage& glyph, const Ink& ink, int& left) {
     return false;
 }
 
+// A half-width glyph whose ink lies inside the rows but is wider than the half cell: said
+// apart from the glyphs reaching outside the cell, and with clip only where the cut takes
+// more than a column of it.
+bool widerThanHalfCell(const GlyphImage& glyph, const Ink& ink, int top, bool clip) {
+    return columnsFor(glyph) == HalfCell && ink.columns() > HalfCell + (clip ? 1 : 0) &&
+           top + ink.firstRow >= 0 && top + ink.lastRow < font::CellSize;
+}
+
 bool fitsAcross(const GlyphImage& glyph, const Ink& ink, int left) {
     return ink.empty() ||
            (left + ink.firstColumn >= 0 && left + ink.lastColumn < columnsFor(glyph));
@@ -188,7 +196,10 @@ void PlaceGlyphs(std::span<const GlyphImage> glyphs, int ascent, const Placement
                     fits = false;
                     row = font::RowMask(row & ~RightHalfColumns);
                 }
-        placer.place(glyph.code, {font::RecordOfRows(rows), fits});
+        placer.place(glyph.code, {font::RecordOfRows(rows), fits},
+                     widerThanHalfCell(glyph, ink, top, options.clip)
+                         ? ReadReport::Kind::WiderThanHalfCell
+                         : ReadReport::Kind::NotFitting);
         if (table.isDefined(glyph.code))
             table.setWidth(glyph.code, glyph.advance <= 0
                                            ? GlyphTable::Width::Unknown

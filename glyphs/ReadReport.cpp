@@ -76,6 +76,16 @@ std::string notFitting(const ReadReport& report, const Tally& tally) {
                 : "");
 }
 
+// A half-width glyph no narrower drawing fits is said as what it is, not as one reaching
+// outside the whole cell; and clip, which cuts it to a part of a letter, says so.
+std::string widerThanHalfCell(const ReadReport& report, const Tally& tally) {
+    return glyphs(tally.count) + " of half-width codes wider than the half cell" +
+           (report.fittedToCells ? " at every size" : "") +
+           (report.clipped ? ", cut to columns 0 to 7 (--clip), losing more than a column:"
+                           : ", left out (--clip cuts them to columns 0 to 7):") +
+           codesOf(tally);
+}
+
 std::string notMoved(const ReadReport&, const Tally& tally) {
     return std::to_string(tally.count) +
            (tally.count == 1 ? " glyph stays where it was" : " glyphs stay where they were") +
@@ -83,6 +93,7 @@ std::string notMoved(const ReadReport&, const Tally& tally) {
 }
 
 constexpr const char* OutsideTheCell = "left out for reaching outside the 16 x 16 cell";
+constexpr const char* WiderThanTheHalfCell = "left out for being wider than the half cell";
 
 // A clipping-dependent kind is the one reason the user can act on with --clip or --baseline:
 // it is said first of why glyphs were left out.
@@ -97,6 +108,7 @@ constexpr std::array<ReportKind, ReadReport::KindCount> Rows = {{
     {Kind::DrawnSmaller, LeftOut::Never, nullptr, drawnSmaller},
     {Kind::PastFittingBudget, LeftOut::Always, "past the fitting's budget", pastFittingBudget},
     {Kind::Moved, LeftOut::Never, nullptr, moved},
+    {Kind::WiderThanHalfCell, LeftOut::UnlessClipped, WiderThanTheHalfCell, widerThanHalfCell},
     {Kind::NotFitting, LeftOut::UnlessClipped, OutsideTheCell, notFitting},
     {Kind::TooLargeToCut, LeftOut::WhenClipped, OutsideTheCell, nullptr},
     {Kind::NotMoved, LeftOut::Never, nullptr, notMoved},

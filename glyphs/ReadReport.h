@@ -44,9 +44,12 @@ class ReadReport {
         Narrowed,           // rendered again narrower, its ink wider than its cell as drawn
         DrawnSmaller,       // rendered again smaller, its ink reaching above or below the cell
         PastFittingBudget,  // not fitted, as fitting the font's glyphs cost all it may
+        // Of NotFitting's kind, said apart: a half-width glyph inside the rows whose ink is wider
+        // than the half cell (with clip, only one that loses more than a column to the cut).
+        WiderThanHalfCell,
     };
     // Of the last kind: one added after it names itself here.
-    static constexpr std::size_t KindCount = std::size_t(Kind::PastFittingBudget) + 1;
+    static constexpr std::size_t KindCount = std::size_t(Kind::WiderThanHalfCell) + 1;
     struct Tally {
         std::size_t count = 0;
         std::vector<unsigned> firstCodes;  // at most ReportedCodes, in the order counted
@@ -69,6 +72,9 @@ class ReadReport {
 
     // Glyphs that did not fit were cut to the cell (except those too large to cut).
     bool clipped = false;
+    // The glyphs were fitted to the cells, drawn narrower and smaller where they must: a glyph
+    // still too wide is so at every size.
+    bool fittedToCells = false;
     // The character set that gave codes no Unicode code, for the message.
     std::string unmappedFrom;
     // Where glyphs were placed by a baseline: one that would keep every glyph inside the cell,

@@ -11,6 +11,7 @@ namespace {
 // The bits of a class, as UnicodeClasses.cpp reads them.
 constexpr unsigned Control = 1;        // Cc
 constexpr unsigned ExpectedBlank = 2;  // White_Space, Cc, Default_Ignorable_Code_Point, U+2800
+constexpr unsigned Letter = 4;         // L: Lu, Ll, Lt, Lm, Lo
 
 unsigned classOf(UChar32 point) {
     const auto type = u_charType(point);
@@ -19,6 +20,7 @@ unsigned classOf(UChar32 point) {
     if (type == U_CONTROL_CHAR || u_hasBinaryProperty(point, UCHAR_WHITE_SPACE) ||
         u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || point == 0x2800)
         bits |= ExpectedBlank;
+    if (U_GET_GC_MASK(point) & U_GC_L_MASK) bits |= Letter;
     return bits;
 }
 

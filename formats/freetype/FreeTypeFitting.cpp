@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charsets/TextWidth.h"
+#include "charsets/UnicodeClasses.h"
 #include "font/AtlasGeometry.h"
 #include "formats/freetype/FreeTypeThreads.h"
 
@@ -60,6 +61,16 @@ class TrialSize {
 bool fitsDown(const GlyphImage& image, const Ink& ink, int baseline) {
     return baseline - image.top + ink.firstRow >= 0 &&
            baseline - image.top + ink.lastRow < font::CellSize;
+}
+
+// The rows of a glyph's ink, its top and bottom, counted up from the baseline: what drawing it
+// narrower must keep, so that it stands on the row its neighbours stand on.
+struct InkRows {
+    int top = 0, bottom = 0;
+    bool operator==(const InkRows&) const = default;
+};
+InkRows rowsOf(const GlyphImage& image, const Ink& ink) {
+    return {image.top - ink.firstRow, image.top - ink.lastRow};
 }
 
 // Glyphs drawn again a chunk at a time, the next ones not yet taken, so that a thread that
@@ -125,6 +136,10 @@ class Budget {
     std::atomic<std::uint64_t> spentAll_{0};
 };
 
+inline std::size_t GlyphOf(std::size_t glyph) {
+    return glyph;
+}
+
 // What a thread draws again with: a face of its own, the images of the chunk of glyphs it
 // takes, and the rows it draws, kept in the chunk's own rows. The glyphs are given by their
 // place in `work`, in the order of the codes: the images drawn again, each the first of the
@@ -134,6 +149,7 @@ struct Share {
     const Rendering& rendering;
     RenderedGlyphs& rendered;
     const std::vector<std::size_t>& work;
+    const std::vector<int>& wanted;  // of each glyph, the columns its ink is narrowed to
     Budget& budget;
     GlyphRows* drawings = nullptr;           // the chunk's
     std::size_t chunkFrom = 0, chunkTo = 0;  // the chunk being drawn
@@ -151,9 +167,10 @@ struct Share {
         return drawnAgain;
     }
     // Leaves out of pending the glyphs past the budget.
-    void withinBudget(std::vector<std::size_t>& pending) {
+    template <class Pending>
+    void withinBudget(std::vector<Pending>& pending) {
         const std::size_t past = budget.firstPast(chunkFrom, chunkTo);
-        std::erase_if(pending, [past](std::size_t glyph) { return glyph >= past; });
+        std::erase_if(pending, [past](const Pending& glyph) { return GlyphOf(glyph) >= past; });
     }
     // Takes a glyph drawn again in place of the one drawn first.
     void take(std::size_t glyph, std::vector<std::uint8_t>& bytes, const GlyphImage& drawn) {
@@ -165,39 +182,106 @@ struct Share {
     }
 };
 
-// Draws each glyph again `height` pixels high at the largest narrower width whose ink fits its
-// columns, and takes that drawing, marked narrowed, where `keep` accepts it. Ink does not always
-// narrow with the width (hinting snaps stems): every width is tried from the largest down, each
-// set once for every glyph still waiting, as setting one runs the font's hinting program.
-// Returns the glyphs not taken.
+// A glyph to draw narrower: the rows its ink takes at the full width, and the best drawing
+// found yet where none has been taken. A drawing is ranked by what it keeps: the rows (worth
+// most, as a letter a row off its line shows at once) and the columns wanted (a column left
+// blank between letters); any drawing ranked must fit the glyph's cell.
+struct Narrowing {
+    static constexpr int Kept = 0, Worst = 4;
+    std::size_t glyph = 0;
+    InkRows rows;
+    int rank = Worst;    // of best; Worst while none
+    bool drawn = false;  // best is a drawing of its own, not the glyph as it was
+    GlyphImage best;
+    std::vector<std::uint8_t> bytes;  // best's rows
+
+    static int rankOf(bool rowsKept, bool columnsKept) { return 2 * !rowsKept + !columnsKept; }
+    // Keeps the drawing where it ranks above the best yet; its bytes go with it.
+    void offer(int drawingRank, const GlyphImage& drawing, std::vector<std::uint8_t>& from) {
+        if (drawingRank >= rank) return;
+        rank = drawingRank;
+        drawn = true;
+        best = drawing;
+        bytes = std::move(from);
+        from = {};
+        best.bitmap.rows = bytes.data();
+    }
+};
+inline std::size_t GlyphOf(const Narrowing& narrowing) {
+    return narrowing.glyph;
+}
+
+// The glyphs of `glyphs` to narrow, each with the rows of its ink as drawn; a glyph already
+// inside its cell stays as it is unless a narrower drawing ranks above it.
+std::vector<Narrowing> narrowingOf(const Share& share, const std::vector<std::size_t>& glyphs,
+                                   const std::vector<Ink>& inks) {
+    std::vector<Narrowing> narrowing;
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const GlyphImage& image = share.image(glyphs[k]);
+        Narrowing& one = narrowing.emplace_back();
+        one.glyph = glyphs[k];
+        one.rows = rowsOf(image, inks[k]);
+        if (inks[k].columns() <= image.columns) one.rank = Narrowing::rankOf(true, false);
+    }
+    return narrowing;
+}
+
+// Takes each glyph's best drawing, marked narrowed; returns those with none, which stay as
+// they were where their ink fits their cell.
+std::vector<std::size_t> settle(Share& share, std::vector<Narrowing>& narrowing) {
+    std::vector<std::size_t> unfit;
+    for (Narrowing& one : narrowing) {
+        if (one.drawn) {
+            share.take(one.glyph, one.bytes, one.best);
+            share.image(one.glyph).narrowed = true;
+        } else if (one.rank == Narrowing::Worst) {
+            unfit.push_back(one.glyph);
+        }
+    }
+    return unfit;
+}
+
+// Draws each glyph again `height` pixels high at narrower widths, from the largest down, and
+// takes the first drawing whose ink fits the columns wanted and keeps the rows of the full
+// width; where none does, the best ranked of those fitting its cell, tried down to the first
+// width whose ink is narrower than wanted (further would cost more than a font's fitting may,
+// for little). Ink does not always narrow with the width
+// (hinting snaps stems), nor keep its rows: each width is set once for every glyph still
+// waiting, as setting one runs the font's hinting program. A glyph whose ink fits its columns
+// first where `keep` refuses the drawing ends there. Returns the glyphs none of whose drawings
+// fit their cells, left as they were.
 template <class Keep>
-std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<std::size_t> pending,
+std::vector<std::size_t> narrowAt(Share& share, int height, std::vector<Narrowing> pending,
                                   Keep keep) {
     std::vector<std::uint8_t> bytes;
-    std::vector<std::size_t> unfit;
+    std::vector<Narrowing> done;
     for (int width = height - 1; width > 0 && !pending.empty(); --width) {
         if (!share.trial.set(width, height)) continue;
-        std::vector<std::size_t> still;
-        for (const std::size_t i : pending) {
+        std::vector<Narrowing> still;
+        for (Narrowing& one : pending) {
             GlyphImage drawn;
-            if (!share.renderAgain(i, bytes, drawn)) {
-                still.push_back(i);
+            const Ink ink =
+                share.renderAgain(one.glyph, bytes, drawn) ? glyphs::InkOf(drawn.bitmap) : Ink{};
+            const int wanted = share.wanted[one.glyph];
+            const bool fits = !ink.empty() && ink.columns() <= drawn.columns;
+            if (fits && !keep(drawn, ink)) {
+                done.push_back(std::move(one));
                 continue;
             }
-            const Ink ink = glyphs::InkOf(drawn.bitmap);
-            if (ink.empty() || ink.columns() > drawn.columns) {
-                still.push_back(i);
-            } else if (!keep(drawn, ink)) {
-                unfit.push_back(i);
-            } else {
-                share.take(i, bytes, drawn);
-                share.image(i).narrowed = true;
-            }
+            if (fits)
+                one.offer(
+                    Narrowing::rankOf(rowsOf(drawn, ink) == one.rows, ink.columns() <= wanted),
+                    drawn, bytes);
+            (one.rank == Narrowing::Kept || (fits && ink.columns() + 1 <= wanted) ? done : still)
+                .push_back(std::move(one));
         }
         pending = std::move(still);
         share.withinBudget(pending);
     }
-    unfit.insert(unfit.end(), pending.begin(), pending.end());
+    done.insert(done.end(), std::make_move_iterator(pending.begin()),
+                std::make_move_iterator(pending.end()));
+    std::vector<std::size_t> unfit = settle(share, done);
+    std::sort(unfit.begin(), unfit.end());
     return unfit;
 }
 
@@ -215,9 +299,10 @@ std::vector<std::size_t> notFitting(const Share& share, std::size_t from, std::s
 }
 
 // Draws each glyph alone at the largest size below the rendering's at which it fits: as drawn
-// there where its ink fits its columns and the rows on the baseline, narrowed there where its
-// ink is too wide and it fits the rows at the largest width whose ink fits its columns; marks
-// it smaller. A glyph no size fits is left as it was.
+// there where its ink fits its columns and the rows on the baseline, narrowed there (keeping
+// the rows of that size's drawing, as narrowAt does) where its ink is too wide and it fits the
+// rows at a width whose ink fits its columns; marks it smaller. A glyph no size fits is left
+// as it was.
 void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     std::vector<std::uint8_t> bytes;
     const auto down = [baseline](const GlyphImage& drawn, const Ink& ink) {
@@ -225,7 +310,8 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     };
     for (int size = share.rendering.pixels - 1; size > 0 && !pending.empty(); --size) {
         if (!share.trial.set(size, size)) continue;
-        std::vector<std::size_t> still, wide;
+        std::vector<std::size_t> still;
+        std::vector<Narrowing> wide;
         for (const std::size_t i : pending) {
             GlyphImage drawn;
             if (!share.renderAgain(i, bytes, drawn)) {
@@ -234,7 +320,9 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
             }
             const Ink ink = glyphs::InkOf(drawn.bitmap);
             if (ink.columns() > drawn.columns) {
-                wide.push_back(i);
+                Narrowing& one = wide.emplace_back();
+                one.glyph = i;
+                one.rows = rowsOf(drawn, ink);
             } else if (ink.empty() || !fitsDown(drawn, ink, baseline)) {
                 still.push_back(i);
             } else {
@@ -246,11 +334,12 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
             }
         }
         share.withinBudget(wide);
+        std::vector<std::size_t> tried;
+        for (const Narrowing& one : wide) tried.push_back(one.glyph);
         // Too wide at this size: narrowed here, or tried again smaller.
-        const std::vector<std::size_t> unfit = narrowAt(share, size, wide, down);
-        for (const std::size_t i : wide)
-            if (std::find(unfit.begin(), unfit.end(), i) == unfit.end())
-                share.image(i).smaller = true;
+        const std::vector<std::size_t> unfit = narrowAt(share, size, std::move(wide), down);
+        for (const std::size_t i : tried)
+            if (!std::binary_search(unfit.begin(), unfit.end(), i)) share.image(i).smaller = true;
         still.insert(still.end(), unfit.begin(), unfit.end());
         std::sort(still.begin(), still.end());
         share.withinBudget(still);
@@ -262,20 +351,24 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
 // inks are theirs as first drawn.
 void fitChunk(Share& share, std::optional<int> baseline, const std::vector<Ink>& inks,
               const Chunks::Chunk& chunk) {
-    // Narrowed where the ink is too wide, at the font's size and wherever it is drawn smaller
-    // alike: to the largest width whose ink fits its columns, where on a baseline its ink then
-    // fits the rows too.
+    // Narrowed where the ink is wider than wanted, at the font's size and wherever it is drawn
+    // smaller alike, where on a baseline its ink then fits the rows too.
     const auto down = [&](const GlyphImage& drawn, const Ink& ink) {
         return !baseline || fitsDown(drawn, ink, *baseline);
     };
     share.chunkFrom = chunk.from;
     share.chunkTo = chunk.to;
     std::vector<std::size_t> wide;
+    std::vector<Ink> wideInks;
     for (std::size_t i = chunk.from; i < chunk.to; ++i)
-        if (inks[i].columns() > share.image(i).columns) wide.push_back(i);
+        if (inks[i].columns() > share.wanted[i]) {
+            wide.push_back(i);
+            wideInks.push_back(inks[i]);
+        }
     // Past the budget already, where the chunks before spent it.
     share.withinBudget(wide);
-    narrowAt(share, share.rendering.pixels, wide, down);
+    wideInks.resize(wide.size());
+    narrowAt(share, share.rendering.pixels, narrowingOf(share, wide, wideInks), down);
     if (baseline) {
         std::vector<std::size_t> low = notFitting(share, chunk.from, chunk.to, inks, *baseline);
         share.withinBudget(low);
@@ -305,42 +398,77 @@ bool OnThePlayersGrid(std::span<const int> advances, int pixels) {
 
 namespace {
 
-// Each image takes the half cell or the whole one as its code does in text; a mark keeps the
-// rule of marks.
-void chooseColumns(RenderedGlyphs& rendered) {
+// The codes whose glyphs a face on the players' grid has fitted to the half cell like any
+// other font's: the letters and signs of the languages a player's user writes their tags in
+// (printable ASCII, Latin-1, Latin Extended-A, Greek, basic Cyrillic). Its other codes keep
+// the advances it draws them with, as a grid font draws some scripts whole, and so do the
+// codes no text shows (the soft hyphen), which a grid font draws as a picture of the code.
+bool halfCellOnTheGrid(unsigned code) {
+    if (charsets::IsExpectedBlank(char32_t(code))) return false;
+    return (code >= 0x21 && code <= 0x7E) || (code >= 0xA1 && code <= 0x17F) ||
+           (code >= 0x370 && code <= 0x45F);
+}
+
+// Each image takes the half cell or the whole one as its code does in text (on the players'
+// grid, a code of halfCellOnTheGrid only its half cell); a mark keeps the rule of marks.
+void chooseColumns(RenderedGlyphs& rendered, bool onTheGrid) {
     for (std::size_t i = 0; i < rendered.size(); ++i) {
         GlyphImage& image = rendered.image(i);
         if (image.advance <= 0) continue;
         const int width = charsets::TextWidthOf(image.code);
+        if (onTheGrid) {
+            if (width == 1 && halfCellOnTheGrid(image.code)) image.columns = font::HalfCell;
+            continue;
+        }
         if (width == 1) image.columns = font::HalfCell;
         if (width == 2) image.columns = font::CellSize;
     }
 }
 
-// The glyphs to draw again, each the first image of one glyph and cell width whose ink does
-// not fit (its place in the images, its ink as first drawn), and of every other image, the
-// first it shares its glyph and width with (None where it is one).
+// The columns an image's ink is narrowed to: its cell's, but for a half-width letter of a
+// face not drawn on the players' grid, which leaves a column of the half cell blank, as the
+// hand-drawn fonts do, so that letters never touch. Signs drawn to join their neighbours (box
+// drawing, blocks, the low line, the dash) are no letters and keep the whole half cell.
+int wantedColumns(const GlyphImage& image, bool onTheGrid) {
+    const bool letter =
+        image.columns == font::HalfCell && !onTheGrid && charsets::IsLetter(char32_t(image.code));
+    return letter ? font::HalfCell - 1 : image.columns;
+}
+
+// The glyphs to draw again, each the first image of one glyph and columns wanted whose ink is
+// wider than those or does not fit the rows (its place in the images, its ink as first drawn,
+// the columns wanted), and of every other image, the first it shares its glyph and columns
+// with (None where it is one).
 struct Work {
     static constexpr std::uint32_t None = ~std::uint32_t(0);
     std::vector<std::size_t> images;
     std::vector<Ink> inks;
+    std::vector<int> wanted;
     std::vector<std::uint32_t> sharing;
 };
 
-Work workOf(const RenderedGlyphs& rendered, std::optional<int> baseline) {
+// Glyphs drawn from an outline, or from a strike of a face that has outlines too (drawn again
+// from those at any other size), are drawn again; a bitmap face's are kept as they are.
+Work workOf(const RenderedGlyphs& rendered, std::optional<int> baseline, bool onTheGrid,
+            bool scalable) {
     FT_UInt largest = 0;
     for (std::size_t i = 0; i < rendered.size(); ++i)
         largest = std::max(largest, rendered.glyphIndex(i));
-    // Glyph indices are below the face's count of glyphs, as each loaded.
-    std::vector<std::uint32_t> firstOf(2 * (std::size_t(largest) + 1), Work::None);
+    // Glyph indices are below the face's count of glyphs, as each loaded: three keys each, for
+    // the whole cell, the half and the half less a column.
+    std::vector<std::uint32_t> firstOf(3 * (std::size_t(largest) + 1), Work::None);
     Work work;
     work.sharing.assign(rendered.size(), Work::None);
     for (std::size_t i = 0; i < rendered.size(); ++i) {
         const GlyphImage& image = rendered.images()[i];
-        if (!image.columns || image.tooLarge || !rendered.outline(i) || !image.bitmap.height)
+        if (!image.columns || image.tooLarge || !(rendered.outline(i) || scalable) ||
+            !image.bitmap.height)
             continue;
+        const int wanted = wantedColumns(image, onTheGrid);
         const std::size_t key =
-            2 * std::size_t(rendered.glyphIndex(i)) + (image.columns == font::CellSize);
+            3 * std::size_t(rendered.glyphIndex(i)) + (wanted == font::CellSize   ? 0
+                                                       : wanted == font::HalfCell ? 1
+                                                                                  : 2);
         if (firstOf[key] != Work::None) {
             work.sharing[i] = firstOf[key];
             continue;
@@ -348,9 +476,10 @@ Work workOf(const RenderedGlyphs& rendered, std::optional<int> baseline) {
         firstOf[key] = std::uint32_t(i);
         const Ink ink = glyphs::InkOf(image.bitmap);
         if (ink.empty()) continue;
-        if (ink.columns() > image.columns || (baseline && !fitsDown(image, ink, *baseline))) {
+        if (ink.columns() > wanted || (baseline && !fitsDown(image, ink, *baseline))) {
             work.images.push_back(i);
             work.inks.push_back(ink);
+            work.wanted.push_back(wanted);
         }
     }
     return work;
@@ -373,7 +502,7 @@ void drawAgain(std::string_view bytes, FT_Face face, const Rendering& rendering,
         ThreadFace own;
         if (thread > 0 && !own.open(bytes, rendering)) return;
         TrialSize trial(thread > 0 ? own.face.get() : face);
-        Share share{trial, rendering, rendered, work.images, budget};
+        Share share{trial, rendering, rendered, work.images, work.wanted, budget};
         for (Chunks::Chunk chunk; mine.next(chunk);) {
             if (thread == 0) progress.tell();
             share.drawings = &drawings[chunk.index];
@@ -393,11 +522,11 @@ std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
     std::vector<int> halfWidthAdvances;
     for (const GlyphImage& image : rendered.images())
         if (charsets::TextWidthOf(image.code) == 1) halfWidthAdvances.push_back(image.advance);
-    if (OnThePlayersGrid(halfWidthAdvances, rendering.pixels)) return {};
-    chooseColumns(rendered);
-    // Every image of one glyph and cell width ends the same: each such glyph is fitted once,
-    // in its first image, which the others then copy.
-    const Work work = workOf(rendered, baseline);
+    const bool onTheGrid = OnThePlayersGrid(halfWidthAdvances, rendering.pixels);
+    chooseColumns(rendered, onTheGrid);
+    // Every image of one glyph and columns wanted ends the same: each such glyph is fitted
+    // once, in its first image, which the others then copy.
+    const Work work = workOf(rendered, baseline, onTheGrid, FT_IS_SCALABLE(face));
     progress.expect(work.images.size());
     Budget budget(work.images.size());
     drawAgain(bytes, face, rendering, baseline, rendered, work, budget, progress);
@@ -411,8 +540,14 @@ std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
             image = rendered.images()[work.sharing[i]];
             image.code = code;
         }
+    const std::size_t firstLeftOut = budget.firstLeftOut();
+    if (firstLeftOut == work.images.size()) {
+        // None left out, as in almost every font: no pass that moves every image.
+        for (std::size_t i = 0; i < rendered.size(); ++i) centre(rendered.image(i));
+        return {};
+    }
     std::vector<char> leftOut(rendered.size(), 0);
-    for (std::size_t glyph = budget.firstLeftOut(); glyph < work.images.size(); ++glyph)
+    for (std::size_t glyph = firstLeftOut; glyph < work.images.size(); ++glyph)
         leftOut[work.images[glyph]] = 1;
     std::vector<unsigned> codesLeftOut;
     rendered.leaveOut([&](std::size_t i) {

@@ -183,6 +183,8 @@ void PlaceTheGlyphs(RenderedFont rendered, int ascent, const FaceCodes& codes,
     glyphs::PlacementOptions placement{options.baseline, options.shift, options.clip, options.fit};
     if (!placement.baseline) placement.baseline = sizes.baseline;
     glyphs::PlaceGlyphs(placed.images(), ascent, placement, table);
+    // An outline face's glyphs (a bitmap face has no sizes) were drawn narrower and smaller.
+    table.report.fittedToCells = options.fit && sizes.half > 0;
     table.report.add(glyphs::ReadReport::Kind::BeyondLastCode, codes.beyond);
     const auto& mapper = codes.mapper;
     table.source.glyphCount = codes.entries.size() + codes.beyond +

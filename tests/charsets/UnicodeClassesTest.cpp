@@ -27,6 +27,16 @@ TEST(UnicodeClasses, ExpectedBlankAndControlAsUnicodeSaysThem) {
     }
 }
 
+// Letters are Unicode's L of every script; digits, signs and the lines drawn to join their
+// neighbours are not.
+TEST(UnicodeClasses, LettersAsUnicodeSaysThem) {
+    for (const char32_t letter :
+         {U'A', U'z', U'ß', U'Ŵ', U'Ω', U'Ж', U'ё', U'ǅ', U'ʰ', U'国', U'あ'})
+        EXPECT_TRUE(IsLetter(letter)) << std::hex << unsigned(letter);
+    for (const char32_t other : {U'0', U'_', U'—', U'─', U'█', U'@', U' ', U'\u0301', U'¥'})
+        EXPECT_FALSE(IsLetter(other)) << std::hex << unsigned(other);
+}
+
 TEST(TextDecoding, TextFilesAreUtf8Utf16OrTheSetGiven) {
     EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBFЖ", std::nullopt).points, U"Ж");
     EXPECT_EQ(DecodeTextFile(std::string("\xFF\xFE\x16\x04", 4), std::nullopt).points, U"Ж");

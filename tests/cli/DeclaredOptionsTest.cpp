@@ -134,7 +134,9 @@ std::vector<Case> DeclaredOptions::allCases() const {
     const std::string fot = out_ + "/out.fot", hex = out_ + "/out.hex", bdf = out_ + "/out.bdf";
     const std::string png = out_ + "/out.png", unnamedOut = out_ + "/out";
     // Beside some options, the ones that make them matter.
-    const std::vector<std::string> excludeAllButLatin = {"--exclude", "U+0080-U+FFFF"};
+    // Latin up to the IPA, where the faces of WenQuanYi Zen Hei differ in what they fit: every
+    // face has every ASCII letter in its half cell, so that ASCII alone tells none apart.
+    const std::vector<std::string> excludeAllButLatin = {"--exclude", "U+0250-U+FFFF"};
     const std::vector<std::string> someIdeographs = {"--exclude", "U+0080-U+4DFF", "--exclude",
                                                      "U+4E40-U+FFFF"};
     std::vector<Case> cases;

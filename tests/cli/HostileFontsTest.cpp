@@ -66,7 +66,7 @@ TEST(HostileFonts, EndWithAMessageWithinAGigabyte) {
          ": the glyph of U+0800 cannot be loaded: raster overflow, nor any other"},
         {"many-points-every-code.ttf",
          {"--threshold", "128"},
-         ": no glyph remains: 63488 left out for reaching outside the 16 x 16 cell"},
+         ": no glyph remains: 63488 left out for being wider than the half cell"},
         // Cut to the half cell, the one glyph serves every code: a font of 65,536 records.
         {"many-points-every-code.ttf", {"--threshold", "128", "--clip"}, ""},
         // A charmap claiming every 32-bit code (found by the fuzzer): read to U+10FFFF, no

@@ -62,8 +62,12 @@ inline void checkCuttingAgrees(const std::optional<velmo::glyphs::GlyphTable>& t
     if (!table) return;
     check(table->size() <= 0x10000, "no code beyond the font");
     using Kind = velmo::glyphs::ReadReport::Kind;
-    check(table->report.countOf(Kind::NotFitting) == cut->report.countOf(Kind::NotFitting),
-          "the same glyphs do not fit");
+    // A glyph wider than its half cell is said apart, and cut it is said so only where it
+    // loses more than a column: the two kinds together are the glyphs that do not fit.
+    const auto notFitting = [](const velmo::glyphs::ReadReport& report) {
+        return report.countOf(Kind::NotFitting) + report.countOf(Kind::WiderThanHalfCell);
+    };
+    check(notFitting(table->report) == notFitting(cut->report), "the same glyphs do not fit");
     for (unsigned code = 0; code < table->size(); ++code)
         if (table->isDefined(code))
             check(cut->isDefined(code) && cut->record(code) == table->record(code),

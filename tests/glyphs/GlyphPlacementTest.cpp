@@ -118,8 +118,9 @@ TEST(GlyphPlacement, NarrowGlyphsKeepToTheLeftHalfAndMarksMovePastThePen) {
     EXPECT_EQ(cellOf(table.record(0x301)), expectedCell(0, 11, Box));
     EXPECT_EQ(cellOf(table.record(0x302)), expectedCell(3, 11, Box));
     EXPECT_EQ(cellOf(table.record(0x303)), expectedCell(0, 11, {"###"}));
-    EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 1u);
-    EXPECT_EQ(table.report[velmo::glyphs::ReadReport::Kind::NotFitting].firstCodes,
+    // Wider than its half cell, inside the rows: said as that, not as reaching outside the cell.
+    EXPECT_EQ(table.report.countOf(velmo::glyphs::ReadReport::Kind::NotFitting), 0u);
+    EXPECT_EQ(table.report[velmo::glyphs::ReadReport::Kind::WiderThanHalfCell].firstCodes,
               std::vector<unsigned>{'n'});
     EXPECT_FALSE(table.report.baselineKeepingAll);  // no baseline narrows a glyph
 
@@ -186,5 +187,38 @@ TEST(GlyphPlacement, AHalfWidthGlyphMovesIntoTheHalfCellByTheLeast) {
         noFit.fit = false;
         PlaceGlyphs(std::vector<GlyphImage>{c.glyph}, 3, noFit, asDrawn);
         EXPECT_EQ(asDrawn.isDefined(c.glyph.code), c.kept && !c.counted) << c.what;
+    }
+}
+
+// A half-width glyph wider than its half cell is said as that, left out; --clip cuts it, and
+// says so apart where the cut takes more than a column of it (one column lost is cut as any
+// glyph reaching outside the cell is).
+TEST(GlyphPlacement, AHalfWidthGlyphWiderThanTheHalfCellIsSaidAsThat) {
+    using velmo::glyphs::ReadReport;
+    const struct {
+        int columns;
+        bool clip;
+        ReadReport::Kind kind;
+        bool defined;
+        const char* said;
+    } cases[] = {
+        {10, false, ReadReport::Kind::WiderThanHalfCell, false, "left out (--clip cuts them"},
+        {10, true, ReadReport::Kind::WiderThanHalfCell, true, "losing more than a column"},
+        {9, true, ReadReport::Kind::NotFitting, true, "outside the 16 x 16 cell, cut to it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        Art art;
+        const std::vector<GlyphImage> glyphs = {
+            {0x391, art.bitmap({std::string(std::size_t(c.columns), '#')}), 0, 1, 8}};
+        GlyphTable table;
+        PlacementOptions options;
+        options.clip = c.clip;
+        PlaceGlyphs(glyphs, 12, options, table);
+        EXPECT_EQ(table.isDefined(0x391), c.defined);
+        EXPECT_EQ(table.report.countOf(c.kind), 1u);
+        const std::vector<std::string> said = table.report.sentences();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
     }
 }

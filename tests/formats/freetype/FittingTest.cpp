@@ -100,10 +100,11 @@ int firstInkedColumn(const velmo::font::SymbolRecord& record) {
 
 }  // namespace
 
-// At 16 px on row 13: J moves right by the least, M is drawn at the largest narrower width
-// whose ink fits 8 columns (11 px: 8.25 px of ink), Ή (15 rows) is drawn alone at 14 px, the
-// ideograph advancing 14 px is centred, the fullwidth W narrowed to 16 columns (14 px), and the
-// mark keeps its rule (moved right by 8). --no-fit leaves each as drawn.
+// At 16 px on row 13: J moves right by the least, M, a letter, is drawn at the largest narrower
+// width whose ink fits 7 columns (10 px: 7.5 px of ink), leaving a column blank beside it, Ή (15
+// rows) is drawn alone at 14 px, the ideograph advancing 14 px is centred, the fullwidth W narrowed
+// to 16 columns (14 px), and the mark keeps its rule (moved right by 8). --no-fit leaves each as
+// drawn.
 TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
     ReadOptions options;
     options.own.set("--size", 16);
@@ -116,7 +117,7 @@ TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
         int left;
     };
     const Case cases[] = {
-        {'J', block(3, 10, 5), 0},     {'M', block(3, 10, 8), 0},     {0x389, block(0, 13, 4), 0},
+        {'J', block(3, 10, 5), 0},     {'M', block(3, 10, 7), 0},     {0x389, block(0, 13, 4), 0},
         {0x56FD, block(1, 12, 12), 2}, {0xFF37, block(3, 10, 16), 0}, {0x301, block(0, 2, 2), 5},
     };
     for (const Case& c : cases) {

@@ -510,11 +510,16 @@ TEST(FreeType, HalfWidthLettersAreMovedOrNarrowedIntoTheHalfCell) {
     const FreeTypeDrawer freeType(DejaVuSans);
     const DrawnInk j = InkOfCell(fitted.record('J'));
     EXPECT_EQ(j.rows, freeType.draw('J', 12, 12, baseline).rows);
+    // Letters, each narrowed to the largest width whose ink fits 7 columns (one left blank
+    // between letters) and keeps the rows it takes at 12 px.
     for (const unsigned code : {unsigned('M'), unsigned('W'), unsigned('m'), 0x416u}) {
+        const DrawnInk full = freeType.draw(code, 12, 12, baseline);
         DrawnInk expected;
-        for (int width = 12; width > 0; --width) {  // 12: as drawn, where it fits
+        for (int width = 11; width > 0; --width) {
             expected = freeType.draw(code, width, 12, baseline);
-            if (!expected.rows.empty() && expected.rows.front().size() <= 8) break;
+            if (!expected.rows.empty() && expected.width() <= 7 && expected.top == full.top &&
+                expected.rows.size() == full.rows.size())
+                break;
         }
         const DrawnInk got = InkOfCell(fitted.record(code));
         EXPECT_EQ(got.rows, expected.rows) << code;
