@@ -63,6 +63,17 @@ std::optional<std::size_t> baseValuesOf(const Table& table, std::size_t scriptLi
 
 }  // namespace
 
+BoxRows RowsOfTheEmBox(const EmBox& box, long unitsPerEm, int pixels) {
+    // The row, 8 below the centre's height in pixels, in 1/(2 em) rows: twice the centre is in
+    // whole units.
+    const long em = unitsPerEm > 0 ? unitsPerEm : 1;
+    const long at = 2 * em * 8 + box.centre2() * pixels;
+    const long lower = at >= 0 ? at / (2 * em) : -((-at + 2 * em - 1) / (2 * em));
+    const long past = at - lower * 2 * em;
+    if (past == 0) return {int(lower), int(lower)};
+    return past <= em ? BoxRows{int(lower), int(lower + 1)} : BoxRows{int(lower + 1), int(lower)};
+}
+
 std::optional<EmBox> EmBoxOfBase(std::span<const unsigned char> base, long unitsPerEm) {
     const Table table(base);
     const auto major = table.u16(0), axis = table.u16(4);

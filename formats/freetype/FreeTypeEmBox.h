@@ -20,6 +20,14 @@ struct EmBox {
     long centre2() const { return bottom + top; }  // twice the centre, in whole units
 };
 
+// The two cell rows nearest the one a baseline must lie on for the box's centre, at `pixels`
+// per em, to lie on the cell's (8 rows down): the nearer first, the upper on a tie; `other`
+// equals `nearer` where the centre lands on a row.
+struct BoxRows {
+    int nearer = 0, other = 0;
+};
+BoxRows RowsOfTheEmBox(const EmBox& box, long unitsPerEm, int pixels);
+
 // The ideographic em box of a BASE table's horizontal axis (the bytes of the table): its
 // 'ideo' and 'idtp' baselines for the script of ideographs (else of kana, of Hangul, the
 // default), 'idtp' an em above 'ideo' where only that is given; none where the table gives no

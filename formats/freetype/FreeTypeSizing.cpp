@@ -300,20 +300,12 @@ struct Laid {
 Laid layOnTheEmBox(std::string_view bytes, FT_Face face, const std::vector<Entry>& sample,
                    int pixels, const Rendering& rendering, const EmBox& box) {
     Laid laid{measureAll(bytes, face, sample, pixels, rendering)};
-    // The row the em box's centre would put the baseline on, 8 below the centre's height in
-    // pixels, in 1/(2 em) rows: twice the centre is in whole units.
-    const long em = long(face->units_per_EM);
-    const long at = 2 * em * (font::CellSize / 2) + box.centre2() * pixels;
-    const long lower = at >= 0 ? at / (2 * em) : -((-at + 2 * em - 1) / (2 * em));
-    const long past = at - lower * 2 * em;
-    laid.baseline = int(2 * past <= 2 * em ? lower : lower + 1);
-    laid.kept = laid.measured.keptOn(laid.baseline);
-    if (past != 0) {
-        const int other = int(2 * past <= 2 * em ? lower + 1 : lower);
-        if (const std::size_t kept = laid.measured.keptOn(other); kept > laid.kept) {
-            laid.baseline = other;
-            laid.kept = kept;
-        }
+    const BoxRows rows = RowsOfTheEmBox(box, long(face->units_per_EM), pixels);
+    laid.baseline = rows.nearer;
+    laid.kept = laid.measured.keptOn(rows.nearer);
+    if (const std::size_t kept = laid.measured.keptOn(rows.other); kept > laid.kept) {
+        laid.baseline = rows.other;
+        laid.kept = kept;
     }
     return laid;
 }
@@ -352,31 +344,39 @@ Laid fillTheCell(std::string_view bytes, FT_Face face, const std::vector<Entry>&
     return best;
 }
 
-// The sample of full-width glyphs: the face's common ideographs, lacking those its kana,
-// lacking those its Hangul.
-std::vector<Entry> wideSampleOf(const std::vector<Entry>& entries) {
-    std::vector<Entry> sample;
-    for (int kind = 0; kind < 3 && sample.empty(); ++kind)
-        sample = sampleOf(entries, wideSampleCodes(kind));
-    return sample;
-}
-
 // The size and baseline of the full-width glyphs, for a face with ideographs, kana or Hangul,
-// from their em box; the sizes as they are for any other.
+// from their em box (that of the first of those it has): the smallest of the sizes each of
+// those kinds would take, so that none of them is drawn smaller for the others' sake; the
+// sizes as they are for any other face.
 void chooseWide(std::string_view bytes, FT_Face face, const std::vector<Entry>& entries,
                 const FreeTypeOptions& options, const Rendering& rendering, OutlineSizes& sizes) {
     sizes.wide = options.wideSize.value_or(sizes.half);
     sizes.wideBaseline = sizes.baseline;
-    const std::vector<Entry> sample = wideSampleOf(entries);
-    if (sample.empty()) return;
+    std::vector<std::vector<Entry>> kinds;
+    for (int kind = 0; kind < 3; ++kind)
+        if (std::vector<Entry> sample = sampleOf(entries, wideSampleCodes(kind)); !sample.empty())
+            kinds.push_back(std::move(sample));
+    if (kinds.empty()) return;
     std::vector<FT_UInt> glyphs;
-    for (const Entry& entry : sample) glyphs.push_back(entry.glyph);
+    for (const Entry& entry : kinds.front()) glyphs.push_back(entry.glyph);
     const std::optional<EmBox> box = IdeographicEmBox(face, glyphs);
     if (!box) return;
-    Laid laid = fillTheCell(bytes, face, sample, options.wideSize, rendering, *box);
+    Laid laid = fillTheCell(bytes, face, kinds.front(), options.wideSize, rendering, *box);
+    // A kind of a few glyphs only (a Latin font's handful of kana) does not choose the size.
+    constexpr std::size_t FewestDeciding = 20;
+    if (!options.wideSize) {
+        int pixels = laid.measured.pixels;
+        for (std::size_t kind = 1; kind < kinds.size(); ++kind)
+            if (kinds[kind].size() >= FewestDeciding)
+                pixels = std::min(
+                    pixels,
+                    fillTheCell(bytes, face, kinds[kind], {}, rendering, *box).measured.pixels);
+        if (pixels != laid.measured.pixels)
+            laid = layOnTheEmBox(bytes, face, kinds.front(), pixels, rendering, *box);
+    }
     sizes.wide = laid.measured.pixels;
     sizes.wideBaseline = laid.baseline;
-    sizes.emBoxFrom = box->from;
+    sizes.emBox = box;
     if (laid.measured.rendered) sizes.wideSample = std::move(*laid.measured.rendered);
 }
 
@@ -389,7 +389,7 @@ void noteSizes(const OutlineSizes& sizes, const FreeTypeOptions& options,
                     ? ", the largest size at which its letters, all of one advance, advance " +
                           std::to_string(*sizes.gridAdvance) + " columns or less and fit 16 rows"
                     : ", the largest size at which its letters fit 16 rows";
-    const bool laid = !sizes.emBoxFrom.empty();
+    const bool laid = sizes.emBox.has_value();
     if (sizes.wide != sizes.half || laid)
         note += ", its full-width glyphs at " + std::to_string(sizes.wide) + " px" +
                 (options.wideSize ? ""
@@ -399,7 +399,7 @@ void noteSizes(const OutlineSizes& sizes, const FreeTypeOptions& options,
             (baseline ? "" : ", the row keeping the most letters");
     if (laid)
         note += ", theirs at row " + std::to_string(*sizes.wideBaseline) +
-                ", which centres their ideographic em box (from " + sizes.emBoxFrom +
+                ", which centres their ideographic em box (from " + sizes.emBox->from +
                 ") in the cell";
     report.notes.push_back(note + " (--size, --wide-size and --baseline set them)");
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/freetype/FreeTypeEmBox.h"
 #include "formats/freetype/FreeTypeFace.h"
 #include "formats/freetype/FreeTypeRender.h"
 
@@ -19,7 +20,7 @@ struct OutlineSizes {
     // The cell row of the full-width glyphs' baseline: where their em box lays them, for a face
     // with ideographs, kana or Hangul; the baseline for any other.
     std::optional<int> wideBaseline;
-    std::string emBoxFrom;           // whence their em box was taken; empty where none was
+    std::optional<EmBox> emBox;      // the em box they are laid by, where they are
     std::optional<int> gridAdvance;  // a monospaced face's letters', where half was chosen by it
     // The common letters and the sample of full-width glyphs as rendered at those sizes, where
     // they were: for the reader to take rather than render them again.

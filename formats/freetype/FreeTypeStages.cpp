@@ -159,7 +159,7 @@ void FitTheGlyphs(std::string_view bytes, FT_Face face, const Rendering& renderi
     std::vector<unsigned> pastBudget;
     if (!rendered.wide.empty()) {
         pastBudget = FitToTheCells(bytes, face, rendered.wideRendering, sizes.wideBaseline,
-                                   rendered.wide, progress);
+                                   rendered.wide, progress, sizes.emBox);
         ApplySize(face, rendering);
     }
     const std::vector<unsigned> half =
@@ -224,7 +224,7 @@ void Describe(const OpenedFace& opened, const Rendering& rendering, const FreeTy
                  : sizes.gridAdvance ? " (the largest its letters fit, " +
                                            std::to_string(*sizes.gridAdvance) + " columns apart)"
                                      : " (the largest its letters fit)"));
-        const bool laid = !sizes.emBoxFrom.empty();
+        const bool laid = sizes.emBox.has_value();
         if (sizes.wide != sizes.half || laid)
             details.emplace_back(
                 "full-width size",
@@ -233,8 +233,8 @@ void Describe(const OpenedFace& opened, const Rendering& rendering, const FreeTy
         if (laid)
             details.emplace_back("full-width baseline",
                                  "row " + std::to_string(*sizes.wideBaseline) +
-                                     " (their ideographic em box centred, from " + sizes.emBoxFrom +
-                                     ")");
+                                     " (their ideographic em box centred, from " +
+                                     sizes.emBox->from + ")");
     }
     details.emplace_back("rendering", renderingText(IsBitmap(rendering), own));
     if (codes.mapper)
