@@ -48,7 +48,8 @@ std::optional<std::size_t> baseValuesOf(const Table& table, std::size_t scriptLi
         const auto offset = table.u16(record + 4);
         if (!script || !offset || *offset == 0) return std::nullopt;
         const auto values = table.u16(scriptList + *offset);
-        if (!values || *values == 0) continue;
+        if (!values) return std::nullopt;
+        if (*values == 0) continue;
         const std::uint32_t preferred[] = {tagOf("hani"), tagOf("kana"), tagOf("hang"),
                                            tagOf("DFLT")};
         const auto at = std::find(std::begin(preferred), std::end(preferred), *script);

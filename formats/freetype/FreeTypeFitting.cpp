@@ -313,12 +313,14 @@ void fitChunk(Share& share, std::optional<int> baseline, const std::vector<Ink>&
     }
 }
 
-// A full-width glyph advancing less than the cell, or more (drawn at a size of its own larger
-// than 16 px), centred by its advance, the odd column to the right.
+// A full-width glyph advancing less than the cell, centred by its advance, the odd column to
+// the right; one advancing more (drawn at a size of its own larger than 16 px) too, unless
+// narrowed (its ink fitted to the cell, its advance the wider one).
 void centre(GlyphImage& image) {
-    if (image.columns == font::CellSize && image.advance > 0 && image.advance != font::CellSize)
-        image.left += image.advance < font::CellSize ? (font::CellSize - image.advance) / 2
-                                                     : -((image.advance - font::CellSize) / 2);
+    if (image.columns != font::CellSize || image.advance <= 0) return;
+    if (image.advance < font::CellSize) image.left += (font::CellSize - image.advance) / 2;
+    if (image.advance > font::CellSize && !image.narrowed)
+        image.left -= (image.advance - font::CellSize) / 2;
 }
 
 // Below this many glyphs to draw again for each, another thread costs more than it saves.

@@ -277,14 +277,31 @@ int commonAdvance(const Measure& measured) {
     return common;
 }
 
-// A monospaced face at the largest size, from the one its letters fit the rows at down, at
-// which its letters advance the half cell or less, so that they need no narrowing.
+// Of a monospaced face's letters, how many in twenty must fit the rows at the size of its
+// grid; the others are drawn smaller, as any glyph that does not fit.
+constexpr std::size_t GridFitTwentieths = 19;
+
+// A monospaced face at the largest size at which its letters advance the half cell or less,
+// so that they need no narrowing, and nineteen in twenty of them fit the rows: down from the
+// one at which they all fit while they advance more, else up from it while larger sizes do.
 Measure atTheGrid(std::string_view bytes, FT_Face face, const std::vector<Entry>& letters,
-                  Measure fitting, const Rendering& rendering) {
-    while (fitting.pixels > 1 && commonAdvance(fitting) > font::HalfCell) {
-        Measure smaller = measureAll(bytes, face, letters, fitting.pixels - 1, rendering);
-        if (smaller.advances.empty()) break;
-        fitting = std::move(smaller);
+                  Measure fitting, const Rendering& rendering, std::optional<int> baseline) {
+    const auto onTheGrid = [](const Measure& measured) {
+        return !measured.advances.empty() && commonAdvance(measured) <= font::HalfCell;
+    };
+    if (!onTheGrid(fitting)) {
+        while (fitting.pixels > 1 && !onTheGrid(fitting)) {
+            Measure smaller = measureAll(bytes, face, letters, fitting.pixels - 1, rendering);
+            if (smaller.advances.empty()) break;
+            fitting = std::move(smaller);
+        }
+        return fitting;
+    }
+    const Need most{baseline, letters.size() * (20 - GridFitTwentieths) / 20};
+    for (int pixels = fitting.pixels + 1; pixels <= LargestSize; ++pixels) {
+        Measure larger = measureAll(bytes, face, letters, pixels, rendering);
+        if (!onTheGrid(larger) || !larger.meets(most)) break;
+        fitting = std::move(larger);
     }
     return fitting;
 }
@@ -387,7 +404,8 @@ void noteSizes(const OutlineSizes& sizes, const FreeTypeOptions& options,
     if (!options.size)
         note += sizes.gridAdvance
                     ? ", the largest size at which its letters, all of one advance, advance " +
-                          std::to_string(*sizes.gridAdvance) + " columns or less and fit 16 rows"
+                          std::to_string(*sizes.gridAdvance) +
+                          " columns or less and nineteen in twenty of them fit 16 rows"
                     : ", the largest size at which its letters fit 16 rows";
     const bool laid = sizes.emBox.has_value();
     if (sizes.wide != sizes.half || laid)
@@ -425,7 +443,7 @@ OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
                                 : largestFitting(bytes, face, letters, MetricSize(face), rendering,
                                                  Need{baseline, 0});
     if (!options.size && sharedAdvance(face)) {
-        half = atTheGrid(bytes, face, letters, std::move(half), rendering);
+        half = atTheGrid(bytes, face, letters, std::move(half), rendering, baseline);
         sizes.gridAdvance = commonAdvance(half);
     }
     sizes.half = half.pixels;

@@ -33,8 +33,8 @@ struct OutlineSizes {
 // - half: options.size, else the largest size at which every one of the face's common letters
 //   (printable ASCII, Latin-1, Latin Extended-A, basic Cyrillic), rendered as rendering says,
 //   fits 16 rows on one baseline (the one given, where given); for a monospaced face (its Latin
-//   letters of one advance) the largest size at or below that at which they advance 8 columns
-//   or less, so that they need no narrowing;
+//   letters of one advance) the largest size at which they advance 8 columns or less, so that
+//   they need no narrowing, and nineteen in twenty of them fit 16 rows so;
 // - baseline: the one given, else the row keeping the most of those letters at that size, ties
 //   to the row nearer the ascent;
 // - wide and wideBaseline, for a face with ideographs (lacking those, kana, lacking those,
