@@ -136,12 +136,21 @@ std::vector<unsigned char> baseTableOf(FT_Face face) {
     return bytes;
 }
 
+// Whether a box can be one an em's ideographs are drawn in: from half an em to two high, its
+// centre within an em of the baseline. A damaged or hostile font's is not laid on the cell.
+bool plausible(const std::optional<EmBox>& box, long em) {
+    if (!box) return false;
+    const long height = box->top - box->bottom;
+    return 2 * height >= em && height <= 2 * em && std::abs(box->centre2()) <= 2 * em;
+}
+
 }  // namespace
 
 std::optional<EmBox> IdeographicEmBox(FT_Face face, const std::vector<FT_UInt>& sample) {
     const long em = long(face->units_per_EM);
+    if (em <= 0) return std::nullopt;
     if (const std::vector<unsigned char> base = baseTableOf(face); !base.empty())
-        if (std::optional<EmBox> box = EmBoxOfBase(base, em)) return box;
+        if (std::optional<EmBox> box = EmBoxOfBase(base, em); plausible(box, em)) return box;
     const std::optional<EmBox> ink = inkOf(face, sample);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF) {
@@ -150,9 +159,11 @@ std::optional<EmBox> IdeographicEmBox(FT_Face face, const std::vector<FT_UInt>& 
         const long height = typo.top - typo.bottom;
         // Centred within 1/32 em: the centres, doubled, within 1/16 em.
         const bool anEm = height > 0 && 16 * std::abs(height - em) <= em;
-        if (anEm && (!ink || 16 * std::abs(typo.centre2() - ink->centre2()) <= em)) return typo;
+        if (anEm && (!ink || 16 * std::abs(typo.centre2() - ink->centre2()) <= em) &&
+            plausible(typo, em))
+            return typo;
     }
-    return ink;
+    return plausible(ink, em) ? ink : std::nullopt;
 }
 
 }  // namespace velmo::formats::freetype

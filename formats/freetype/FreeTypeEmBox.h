@@ -39,7 +39,9 @@ std::optional<EmBox> EmBoxOfBase(std::span<const unsigned char> base, long units
 // common ideographs, kana or Hangul) is centred in it within 1/32 em (many CJK fonts carry the
 // Latin box of the font they were made from there), else the sample's ink itself (the median
 // of their bottoms to the median of their tops). None for a face none of whose sample glyphs
-// has ink, lacking a BASE table and a usable OS/2 box.
+// has ink, lacking a BASE table and a usable OS/2 box, and where the box is not one an em's
+// ideographs can be drawn in (from half an em to two high, centred within an em of the
+// baseline).
 std::optional<EmBox> IdeographicEmBox(FT_Face face, const std::vector<FT_UInt>& sample);
 
 }  // namespace velmo::formats::freetype

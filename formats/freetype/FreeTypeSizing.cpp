@@ -442,9 +442,9 @@ OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
     Measure half = options.size ? measureAll(bytes, face, letters, *options.size, rendering)
                                 : largestFitting(bytes, face, letters, MetricSize(face), rendering,
                                                  Need{baseline, 0});
-    if (!options.size && sharedAdvance(face)) {
+    if (!options.size && sharedAdvance(face) && !half.advances.empty()) {
         half = atTheGrid(bytes, face, letters, std::move(half), rendering, baseline);
-        sizes.gridAdvance = commonAdvance(half);
+        if (!half.advances.empty()) sizes.gridAdvance = commonAdvance(half);
     }
     sizes.half = half.pixels;
     sizes.baseline = baseline ? *baseline : half.bestBaseline(ascentAt(face, sizes.half));
