@@ -153,6 +153,14 @@ struct Share {
     Budget& budget;
     GlyphRows* drawings = nullptr;           // the chunk's
     std::size_t chunkFrom = 0, chunkTo = 0;  // the chunk being drawn
+    const EmBox* box = nullptr;              // the glyphs' em box, where they are laid on one
+
+    // The rows a glyph may stand on at a size: those nearest the em box's centre, where laid
+    // on one, else the baseline alone.
+    BoxRows rowsAt(int pixels, int baseline) const {
+        return box ? RowsOfTheEmBox(*box, long(trial.face()->units_per_EM), pixels)
+                   : BoxRows{baseline, baseline};
+    }
 
     GlyphImage& image(std::size_t glyph) const { return rendered.image(work[glyph]); }
     // Renders the glyph at the trial size, as its image was, counting what it cost.
@@ -310,6 +318,7 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
     };
     for (int size = share.rendering.pixels - 1; size > 0 && !pending.empty(); --size) {
         if (!share.trial.set(size, size)) continue;
+        const BoxRows rows = share.rowsAt(size, baseline);
         std::vector<std::size_t> still;
         std::vector<Narrowing> wide;
         for (const std::size_t i : pending) {
@@ -323,11 +332,14 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
                 Narrowing& one = wide.emplace_back();
                 one.glyph = i;
                 one.rows = rowsOf(drawn, ink);
-            } else if (ink.empty() || !fitsDown(drawn, ink, baseline)) {
+            } else if (ink.empty() ||
+                       (!fitsDown(drawn, ink, rows.nearer) && !fitsDown(drawn, ink, rows.other))) {
                 still.push_back(i);
             } else {
+                const int row = fitsDown(drawn, ink, rows.nearer) ? rows.nearer : rows.other;
                 share.take(i, bytes, drawn);
                 GlyphImage& image = share.image(i);
+                image.top += baseline - row;  // placed on the baseline, it stands on the row
                 image.advance = drawn.advance;
                 image.narrowed = false;
                 image.smaller = true;
@@ -345,6 +357,23 @@ void drawSmaller(Share& share, int baseline, std::vector<std::size_t> pending) {
         share.withinBudget(still);
         pending = std::move(still);
     }
+}
+
+// Of glyphs laid on an em box that reach outside the rows on the baseline, those whose ink fits
+// their columns and the rows on the other row nearest the box's centre stand there, and leave
+// `low`.
+void onTheOtherRow(Share& share, int baseline, const std::vector<Ink>& inks,
+                   std::vector<std::size_t>& low) {
+    const BoxRows rows = share.rowsAt(share.rendering.pixels, baseline);
+    const int other = rows.nearer == baseline ? rows.other : rows.nearer;
+    if (other == baseline) return;
+    std::erase_if(low, [&](std::size_t i) {
+        GlyphImage& image = share.image(i);
+        const Ink ink = image.narrowed ? glyphs::InkOf(image.bitmap) : inks[i];
+        if (ink.columns() > image.columns || !fitsDown(image, ink, other)) return false;
+        image.top += baseline - other;
+        return true;
+    });
 }
 
 // Narrows and draws smaller the glyphs of a chunk of work, which need it, in the share's face;
@@ -372,14 +401,19 @@ void fitChunk(Share& share, std::optional<int> baseline, const std::vector<Ink>&
     if (baseline) {
         std::vector<std::size_t> low = notFitting(share, chunk.from, chunk.to, inks, *baseline);
         share.withinBudget(low);
+        if (share.box) onTheOtherRow(share, *baseline, inks, low);
         drawSmaller(share, *baseline, low);
     }
 }
 
-// A full-width glyph advancing less than the cell, centred by its advance.
+// A full-width glyph advancing less than the cell, centred by its advance, the odd column to
+// the right; one advancing more (drawn at a size of its own larger than 16 px) too, unless
+// narrowed (its ink fitted to the cell, its advance the wider one).
 void centre(GlyphImage& image) {
-    if (image.columns == font::CellSize && image.advance > 0 && image.advance < font::CellSize)
-        image.left += (font::CellSize - image.advance) / 2;
+    if (image.columns != font::CellSize || image.advance <= 0) return;
+    if (image.advance < font::CellSize) image.left += (font::CellSize - image.advance) / 2;
+    if (image.advance > font::CellSize && !image.narrowed)
+        image.left -= (image.advance - font::CellSize) / 2;
 }
 
 // Below this many glyphs to draw again for each, another thread costs more than it saves.
@@ -490,7 +524,7 @@ Work workOf(const RenderedGlyphs& rendered, std::optional<int> baseline, bool on
 // takes none.
 void drawAgain(std::string_view bytes, FT_Face face, const Rendering& rendering,
                std::optional<int> baseline, RenderedGlyphs& rendered, const Work& work,
-               Budget& budget, Progress& progress) {
+               Budget& budget, Progress& progress, const std::optional<EmBox>& box) {
     const unsigned cores = std::thread::hardware_concurrency();
     const std::size_t helpers =
         cores < 2 ? 0
@@ -503,6 +537,7 @@ void drawAgain(std::string_view bytes, FT_Face face, const Rendering& rendering,
         if (thread > 0 && !own.open(bytes, rendering)) return;
         TrialSize trial(thread > 0 ? own.face.get() : face);
         Share share{trial, rendering, rendered, work.images, work.wanted, budget};
+        share.box = box ? &*box : nullptr;
         for (Chunks::Chunk chunk; mine.next(chunk);) {
             if (thread == 0) progress.tell();
             share.drawings = &drawings[chunk.index];
@@ -518,7 +553,8 @@ void drawAgain(std::string_view bytes, FT_Face face, const Rendering& rendering,
 
 std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
                                     const Rendering& rendering, std::optional<int> baseline,
-                                    RenderedGlyphs& rendered, Progress& progress) {
+                                    RenderedGlyphs& rendered, Progress& progress,
+                                    const std::optional<EmBox>& emBox) {
     std::vector<int> halfWidthAdvances;
     for (const GlyphImage& image : rendered.images())
         if (charsets::TextWidthOf(image.code) == 1) halfWidthAdvances.push_back(image.advance);
@@ -529,7 +565,7 @@ std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
     const Work work = workOf(rendered, baseline, onTheGrid, FT_IS_SCALABLE(face));
     progress.expect(work.images.size());
     Budget budget(work.images.size());
-    drawAgain(bytes, face, rendering, baseline, rendered, work, budget, progress);
+    drawAgain(bytes, face, rendering, baseline, rendered, work, budget, progress, emBox);
 
     // Each image sharing a glyph its first's, as fitted; then the glyphs past the budget are
     // left out, with every image that shares them.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/freetype/FreeTypeEmBox.h"
 #include "formats/freetype/FreeTypeRender.h"
 
 namespace velmo::formats::freetype {
@@ -31,8 +32,13 @@ bool OnThePlayersGrid(std::span<const int> advances, int pixels);
 // - with a baseline, ink that would reach above or below the cell on it, or that no narrower
 //   width fits, is drawn alone at the largest smaller size that fits it, narrowed there as
 //   above where it must be;
-// - a full-width glyph advancing less than 16 columns is centred by its advance, the odd
-//   column to the right.
+// - a full-width glyph advancing less or more than 16 columns is centred by its advance, the
+//   odd column to the right;
+// - glyphs laid on an em box (the full-width ones of a face with ideographs, on the baseline
+//   that puts the box's centre nearest the cell's, of the two rows nearest it) that reach above
+//   or below the cell on that baseline stand on the other of those rows where they fit there,
+//   and those drawn smaller on the nearer of the two at that size where they fit it, else the
+//   other;
 // Glyphs drawn again are marked narrowed or smaller. The face's size stays as it was.
 // Each glyph is fitted once for each cell width (and columns wanted) it takes, however many codes
 // share it, and the codes sharing it take the same image. Fitting may render 16 x 64 x 64 pixels
@@ -42,6 +48,7 @@ bool OnThePlayersGrid(std::span<const int> advances, int pixels);
 // bytes, which a second thread opens again where there are enough glyphs to share.
 std::vector<unsigned> FitToTheCells(std::string_view bytes, FT_Face face,
                                     const Rendering& rendering, std::optional<int> baseline,
-                                    RenderedGlyphs& rendered, Progress& progress);
+                                    RenderedGlyphs& rendered, Progress& progress,
+                                    const std::optional<EmBox>& emBox = std::nullopt);
 
 }  // namespace velmo::formats::freetype

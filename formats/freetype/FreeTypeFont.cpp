@@ -36,7 +36,7 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     RenderedFont rendered =
         RenderTheGlyphs(bytes, face, rendering, codes.entries, sizes, progress, table.report);
     if (!IsBitmap(rendering) && options.fit)
-        FitTheGlyphs(bytes, face, rendering, sizes.baseline, rendered, progress, table.report);
+        FitTheGlyphs(bytes, face, rendering, sizes, rendered, progress, table.report);
     PlaceTheGlyphs(std::move(rendered), ascent, codes, options, sizes, table);
     Describe(opened, rendering, own, sizes, codes, ascent, table);
     return table;

@@ -1,11 +1,14 @@
 #include "formats/freetype/FreeTypeSizing.h"
 
+#include FT_ADVANCES_H
+
 #include <algorithm>
 #include <climits>
 #include <string>
 
 #include "charsets/TextWidth.h"
 #include "font/AtlasGeometry.h"
+#include "formats/freetype/FreeTypeEmBox.h"
 #include "formats/freetype/FreeTypeFitting.h"
 
 namespace velmo::formats::freetype {
@@ -238,6 +241,187 @@ int ascentAt(FT_Face face, int pixels) {
     return AscentOf(face);
 }
 
+// The advance the Latin letters of the face all share, in font units; none where they differ
+// or the face has too few of them to tell.
+std::optional<FT_Fixed> sharedAdvance(FT_Face face) {
+    std::optional<FT_Fixed> shared;
+    int letters = 0;
+    for (const char* alphabet : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"})
+        for (const char* letter = alphabet; *letter; ++letter) {
+            const FT_UInt glyph = FT_Get_Char_Index(face, FT_ULong(*letter));
+            FT_Fixed advance = 0;
+            if (glyph == 0 || FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
+                continue;
+            if (advance <= 0 || (shared && advance != *shared)) return std::nullopt;
+            shared = advance;
+            ++letters;
+        }
+    return letters >= 26 ? shared : std::nullopt;
+}
+
+// The advance most of the measured glyphs share, in pixels.
+int commonAdvance(const Measure& measured) {
+    std::vector<int> advances = measured.advances;
+    std::sort(advances.begin(), advances.end());
+    int common = 0;
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < advances.size();) {
+        std::size_t j = i;
+        while (j < advances.size() && advances[j] == advances[i]) ++j;
+        if (j - i > most) {
+            most = j - i;
+            common = advances[i];
+        }
+        i = j;
+    }
+    return common;
+}
+
+// Of a monospaced face's letters, how many in twenty must fit the rows at the size of its
+// grid; the others are drawn smaller, as any glyph that does not fit.
+constexpr std::size_t GridFitTwentieths = 19;
+
+// A monospaced face at the largest size at which its letters advance the half cell or less,
+// so that they need no narrowing, and nineteen in twenty of them fit the rows: down from the
+// one at which they all fit while they advance more, else up from it while larger sizes do.
+Measure atTheGrid(std::string_view bytes, FT_Face face, const std::vector<Entry>& letters,
+                  Measure fitting, const Rendering& rendering, std::optional<int> baseline) {
+    const auto onTheGrid = [](const Measure& measured) {
+        return !measured.advances.empty() && commonAdvance(measured) <= font::HalfCell;
+    };
+    if (!onTheGrid(fitting)) {
+        while (fitting.pixels > 1 && !onTheGrid(fitting)) {
+            Measure smaller = measureAll(bytes, face, letters, fitting.pixels - 1, rendering);
+            if (smaller.advances.empty()) break;
+            fitting = std::move(smaller);
+        }
+        return fitting;
+    }
+    const Need most{baseline, letters.size() * (20 - GridFitTwentieths) / 20};
+    for (int pixels = fitting.pixels + 1; pixels <= LargestSize; ++pixels) {
+        Measure larger = measureAll(bytes, face, letters, pixels, rendering);
+        if (!onTheGrid(larger) || !larger.meets(most)) break;
+        fitting = std::move(larger);
+    }
+    return fitting;
+}
+
+// The full-width glyphs at one size, their baseline laid so that the em box's centre lies on
+// the cell's: of the two rows nearest that, the one keeping more of the sample inside the
+// rows, ties to the nearer.
+struct Laid {
+    Measure measured;
+    int baseline = 0;
+    std::size_t kept = 0;
+};
+Laid layOnTheEmBox(std::string_view bytes, FT_Face face, const std::vector<Entry>& sample,
+                   int pixels, const Rendering& rendering, const EmBox& box) {
+    Laid laid{measureAll(bytes, face, sample, pixels, rendering)};
+    const BoxRows rows = RowsOfTheEmBox(box, long(face->units_per_EM), pixels);
+    laid.baseline = rows.nearer;
+    laid.kept = laid.measured.keptOn(rows.nearer);
+    if (const std::size_t kept = laid.measured.keptOn(rows.other); kept > laid.kept) {
+        laid.baseline = rows.other;
+        laid.kept = kept;
+    }
+    return laid;
+}
+
+// The size of the full-width glyphs: the one given, else the largest at which all but
+// `misses` of the sample fit the rows laid on the em box, searched from the size at which the
+// box is 16 rows high, up while larger sizes fit, else down to half of it (where none there
+// does, the one of them keeping the most).
+Laid fillTheCell(std::string_view bytes, FT_Face face, const std::vector<Entry>& sample,
+                 std::optional<int> given, const Rendering& rendering, const EmBox& box) {
+    const auto lay = [&](int pixels) {
+        return layOnTheEmBox(bytes, face, sample, pixels, rendering, box);
+    };
+    if (given) return lay(*given);
+    const std::size_t misses = sample.size() * (10 - WideFitTenths) / 10;
+    const auto meets = [&](const Laid& laid) {
+        return !laid.measured.reaches.empty() && laid.kept + misses >= laid.measured.reaches.size();
+    };
+    const long height = box.top - box.bottom;
+    const int start = int(std::clamp(long(font::CellSize) * long(face->units_per_EM) / height, 1L,
+                                     long(LargestSize)));
+    Laid best = lay(start);
+    if (meets(best)) {
+        for (int pixels = start + 1; pixels <= LargestSize; ++pixels) {
+            Laid larger = lay(pixels);
+            if (!meets(larger)) break;
+            best = std::move(larger);
+        }
+        return best;
+    }
+    for (int pixels = start - 1; pixels >= std::max(1, start / 2); --pixels) {
+        Laid smaller = lay(pixels);
+        if (meets(smaller)) return smaller;
+        if (smaller.kept > best.kept) best = std::move(smaller);
+    }
+    return best;
+}
+
+// The size and baseline of the full-width glyphs, for a face with ideographs, kana or Hangul,
+// from their em box (that of the first of those it has): the smallest of the sizes each of
+// those kinds would take, so that none of them is drawn smaller for the others' sake; the
+// sizes as they are for any other face.
+void chooseWide(std::string_view bytes, FT_Face face, const std::vector<Entry>& entries,
+                const FreeTypeOptions& options, const Rendering& rendering, OutlineSizes& sizes) {
+    sizes.wide = options.wideSize.value_or(sizes.half);
+    sizes.wideBaseline = sizes.baseline;
+    std::vector<std::vector<Entry>> kinds;
+    for (int kind = 0; kind < 3; ++kind)
+        if (std::vector<Entry> sample = sampleOf(entries, wideSampleCodes(kind)); !sample.empty())
+            kinds.push_back(std::move(sample));
+    if (kinds.empty()) return;
+    std::vector<FT_UInt> glyphs;
+    for (const Entry& entry : kinds.front()) glyphs.push_back(entry.glyph);
+    const std::optional<EmBox> box = IdeographicEmBox(face, glyphs);
+    if (!box) return;
+    Laid laid = fillTheCell(bytes, face, kinds.front(), options.wideSize, rendering, *box);
+    // A kind of a few glyphs only (a Latin font's handful of kana) does not choose the size.
+    constexpr std::size_t FewestDeciding = 20;
+    if (!options.wideSize) {
+        int pixels = laid.measured.pixels;
+        for (std::size_t kind = 1; kind < kinds.size(); ++kind)
+            if (kinds[kind].size() >= FewestDeciding)
+                pixels = std::min(
+                    pixels,
+                    fillTheCell(bytes, face, kinds[kind], {}, rendering, *box).measured.pixels);
+        if (pixels != laid.measured.pixels)
+            laid = layOnTheEmBox(bytes, face, kinds.front(), pixels, rendering, *box);
+    }
+    sizes.wide = laid.measured.pixels;
+    sizes.wideBaseline = laid.baseline;
+    sizes.emBox = box;
+    if (laid.measured.rendered) sizes.wideSample = std::move(*laid.measured.rendered);
+}
+
+// What the sizes were chosen by, in the report's notes.
+void noteSizes(const OutlineSizes& sizes, const FreeTypeOptions& options,
+               std::optional<int> baseline, glyphs::ReadReport& report) {
+    std::string note = "rendered at " + std::to_string(sizes.half) + " px";
+    if (!options.size)
+        note += sizes.gridAdvance
+                    ? ", the largest size at which its letters, all of one advance, advance " +
+                          std::to_string(*sizes.gridAdvance) +
+                          " columns or less and nineteen in twenty of them fit 16 rows"
+                    : ", the largest size at which its letters fit 16 rows";
+    const bool laid = sizes.emBox.has_value();
+    if (sizes.wide != sizes.half || laid)
+        note += ", its full-width glyphs at " + std::to_string(sizes.wide) + " px" +
+                (options.wideSize ? ""
+                 : laid           ? ", the largest at which most of them fit the cell"
+                                  : ", the largest at which most of them fit");
+    note += ", on the baseline at row " + std::to_string(*sizes.baseline) +
+            (baseline ? "" : ", the row keeping the most letters");
+    if (laid)
+        note += ", theirs at row " + std::to_string(*sizes.wideBaseline) +
+                ", which centres their ideographic em box (from " + sizes.emBox->from +
+                ") in the cell";
+    report.notes.push_back(note + " (--size, --wide-size and --baseline set them)");
+}
+
 }  // namespace
 
 OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
@@ -258,37 +442,17 @@ OutlineSizes ChooseSizesByInk(std::string_view bytes, FT_Face face,
     Measure half = options.size ? measureAll(bytes, face, letters, *options.size, rendering)
                                 : largestFitting(bytes, face, letters, MetricSize(face), rendering,
                                                  Need{baseline, 0});
+    if (!options.size && sharedAdvance(face) && !half.advances.empty()) {
+        half = atTheGrid(bytes, face, letters, std::move(half), rendering, baseline);
+        if (!half.advances.empty()) sizes.gridAdvance = commonAdvance(half);
+    }
     sizes.half = half.pixels;
     sizes.baseline = baseline ? *baseline : half.bestBaseline(ascentAt(face, sizes.half));
-
-    std::vector<Entry> wideGlyphs;
-    for (int kind = 0; kind < 3 && wideGlyphs.empty(); ++kind)
-        wideGlyphs = sampleOf(entries, wideSampleCodes(kind));
-    if (options.wideSize) {
-        sizes.wide = *options.wideSize;
-    } else if (wideGlyphs.empty() || OnThePlayersGrid(half.advances, half.pixels)) {
-        sizes.wide = sizes.half;
-    } else {
-        const Need most{sizes.baseline, wideGlyphs.size() * (10 - WideFitTenths) / 10};
-        Measure wide = largestFitting(bytes, face, wideGlyphs, sizes.half, rendering, most);
-        sizes.wide = wide.pixels;
-        if (wide.rendered) sizes.wideSample = std::move(*wide.rendered);
-    }
+    chooseWide(bytes, face, entries, options, rendering, sizes);
     if (half.rendered) sizes.halfSample = std::move(*half.rendered);
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(sizes.half)) != 0)
         throw glyphs::FormatError("cannot be set to " + std::to_string(sizes.half) + " px");
-
-    const std::string half_ = std::to_string(sizes.half) + " px";
-    const std::string wide_ = std::to_string(sizes.wide) + " px";
-    std::string note = "rendered at " + half_ +
-                       (options.size ? "" : ", the largest size at which its letters fit 16 rows");
-    if (sizes.wide != sizes.half)
-        note += ", its full-width glyphs at " + wide_ +
-                (options.wideSize ? "" : ", the largest at which most of them fit");
-    note += ", on the baseline at row " + std::to_string(*sizes.baseline) +
-            (baseline ? "" : ", the row keeping the most letters") +
-            " (--size, --wide-size and --baseline set them)";
-    report.notes.push_back(note);
+    noteSizes(sizes, options, baseline, report);
     return sizes;
 }
 

@@ -5,7 +5,9 @@
 // accented capitals and descenders actually lies).
 
 #include <optional>
+#include <string>
 
+#include "formats/freetype/FreeTypeEmBox.h"
 #include "formats/freetype/FreeTypeFace.h"
 #include "formats/freetype/FreeTypeRender.h"
 
@@ -15,6 +17,11 @@ struct OutlineSizes {
     int half = 0;                 // pixels per em of every glyph but those of full-width codes
     int wide = 0;                 // pixels per em of the glyphs of full-width codes (wcwidth 2)
     std::optional<int> baseline;  // the cell row chosen from the ink; none where no letter told
+    // The cell row of the full-width glyphs' baseline: where their em box lays them, for a face
+    // with ideographs, kana or Hangul; the baseline for any other.
+    std::optional<int> wideBaseline;
+    std::optional<EmBox> emBox;      // the em box they are laid by, where they are
+    std::optional<int> gridAdvance;  // a monospaced face's letters', where half was chosen by it
     // The common letters and the sample of full-width glyphs as rendered at those sizes, where
     // they were: for the reader to take rather than render them again.
     RenderedGlyphs halfSample, wideSample;
@@ -25,12 +32,16 @@ struct OutlineSizes {
 // the codes.
 // - half: options.size, else the largest size at which every one of the face's common letters
 //   (printable ASCII, Latin-1, Latin Extended-A, basic Cyrillic), rendered as rendering says,
-//   fits 16 rows on one baseline (the one given, where given);
+//   fits 16 rows on one baseline (the one given, where given); for a monospaced face (its Latin
+//   letters of one advance) the largest size at which they advance 8 columns or less, so that
+//   they need no narrowing, and nineteen in twenty of them fit 16 rows so;
 // - baseline: the one given, else the row keeping the most of those letters at that size, ties
 //   to the row nearer the ascent;
-// - wide: options.wideSize, else, for a face with ideographs (lacking those, kana, lacking
-//   those, Hangul), the largest size at which nine in ten of a fixed sample of them fit 16 rows
-//   on the baseline; half for any other face and for one drawn on the players' grid.
+// - wide and wideBaseline, for a face with ideographs (lacking those, kana, lacking those,
+//   Hangul), grid or not: laid by their ideographic em box (see IdeographicEmBox), its centre
+//   on the cell's (of the two rows nearest, the one keeping more of a fixed sample of them in
+//   the rows), at options.wideSize, else the largest size at which nine in ten of the sample
+//   fit 16 rows so laid; for any other face options.wideSize, else half, on the baseline.
 // A face with none of those letters (a symbol font) takes the size its ascent and descent give
 // and no baseline. The choice is said in the report's notes.
 // The face's size is left at half.

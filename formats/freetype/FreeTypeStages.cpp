@@ -122,7 +122,8 @@ RenderedFont RenderTheGlyphs(std::string_view bytes, FT_Face face, const Renderi
                              Progress& progress, glyphs::ReadReport& report) {
     // Full-width glyphs drawn at a size of their own are rendered apart.
     std::vector<Entry> wideEntries, narrowEntries;
-    const bool wideApart = !IsBitmap(rendering) && sizes.wide != sizes.half;
+    const bool wideApart =
+        !IsBitmap(rendering) && (sizes.wide != sizes.half || sizes.wideBaseline != sizes.baseline);
     if (wideApart)
         for (const Entry& entry : entries)
             (charsets::TextWidthOf(entry.code) == 2 ? wideEntries : narrowEntries).push_back(entry);
@@ -152,12 +153,13 @@ RenderedFont RenderTheGlyphs(std::string_view bytes, FT_Face face, const Renderi
 }
 
 void FitTheGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                  std::optional<int> baseline, RenderedFont& rendered, Progress& progress,
+                  const OutlineSizes& sizes, RenderedFont& rendered, Progress& progress,
                   glyphs::ReadReport& report) {
+    const std::optional<int> baseline = sizes.baseline;
     std::vector<unsigned> pastBudget;
     if (!rendered.wide.empty()) {
-        pastBudget =
-            FitToTheCells(bytes, face, rendered.wideRendering, baseline, rendered.wide, progress);
+        pastBudget = FitToTheCells(bytes, face, rendered.wideRendering, sizes.wideBaseline,
+                                   rendered.wide, progress, sizes.emBox);
         ApplySize(face, rendering);
     }
     const std::vector<unsigned> half =
@@ -171,6 +173,11 @@ void FitTheGlyphs(std::string_view bytes, FT_Face face, const Rendering& renderi
 void PlaceTheGlyphs(RenderedFont rendered, int ascent, const FaceCodes& codes,
                     const ReadOptions& options, const OutlineSizes& sizes,
                     glyphs::GlyphTable& table) {
+    // The full-width glyphs stand on a baseline of their own: placed on the font's, they are
+    // raised by the rows between them.
+    if (sizes.baseline && sizes.wideBaseline)
+        for (std::size_t i = 0; i < rendered.wide.size(); ++i)
+            rendered.wide.image(i).top += *sizes.baseline - *sizes.wideBaseline;
     const RenderedGlyphs placed =
         rendered.wide.empty()
             ? std::move(rendered.half)
@@ -211,12 +218,25 @@ void Describe(const OpenedFace& opened, const Rendering& rendering, const FreeTy
     } else {
         // Chosen by the letters' ink only where the face has letters: those give the baseline.
         const bool chosen = !own.size && sizes.baseline.has_value();
-        details.emplace_back("size", std::to_string(sizes.half) + " px per em" +
-                                         (own.size ? ""
-                                          : chosen ? " (the largest its letters fit)"
-                                                   : " (the largest that fits)"));
-        if (sizes.wide != sizes.half)
-            details.emplace_back("full-width size", std::to_string(sizes.wide) + " px per em");
+        details.emplace_back(
+            "size",
+            std::to_string(sizes.half) + " px per em" +
+                (own.size            ? ""
+                 : !chosen           ? " (the largest that fits)"
+                 : sizes.gridAdvance ? " (the largest its letters fit, " +
+                                           std::to_string(*sizes.gridAdvance) + " columns apart)"
+                                     : " (the largest its letters fit)"));
+        const bool laid = sizes.emBox.has_value();
+        if (sizes.wide != sizes.half || laid)
+            details.emplace_back(
+                "full-width size",
+                std::to_string(sizes.wide) + " px per em" +
+                    (laid && !own.wideSize ? " (the largest most fit the cell)" : ""));
+        if (laid)
+            details.emplace_back("full-width baseline",
+                                 "row " + std::to_string(*sizes.wideBaseline) +
+                                     " (their ideographic em box centred, from " +
+                                     sizes.emBox->from + ")");
     }
     details.emplace_back("rendering", renderingText(IsBitmap(rendering), own));
     if (codes.mapper)

@@ -63,14 +63,15 @@ RenderedFont RenderTheGlyphs(std::string_view bytes, FT_Face face, const Renderi
                              const std::vector<Entry>& entries, OutlineSizes& sizes,
                              Progress& progress, glyphs::ReadReport& report);
 
-// Fits both sets of glyphs to the cells (see FitToTheCells), counting those past the budget in
-// the report; the face is left at the rendering's size.
+// Fits both sets of glyphs to the cells (see FitToTheCells), each on its baseline, counting
+// those past the budget in the report; the face is left at the rendering's size.
 void FitTheGlyphs(std::string_view bytes, FT_Face face, const Rendering& rendering,
-                  std::optional<int> baseline, RenderedFont& rendered, Progress& progress,
+                  const OutlineSizes& sizes, RenderedFont& rendered, Progress& progress,
                   glyphs::ReadReport& report);
 
 // Places the glyphs (both sets, by code) in the table's cells on the baseline given, else the
-// one the sizes chose, else by the ascent; says the source's glyph size and count.
+// one the sizes chose, else by the ascent, the full-width ones where the sizes put theirs
+// apart; says the source's glyph size and count.
 void PlaceTheGlyphs(RenderedFont rendered, int ascent, const FaceCodes& codes,
                     const ReadOptions& options, const OutlineSizes& sizes,
                     glyphs::GlyphTable& table);

@@ -106,9 +106,47 @@ class FreeTypeDrawer {
         return InkOfArt(art, baseline - face_->glyph->bitmap_top);
     }
 
+    // The code's advance at `pixels` per em, hinted as drawn, in whole pixels; 0 where it has no
+    // glyph.
+    int advance(unsigned code, int pixels) const {
+        if (!has(code) || FT_Set_Pixel_Sizes(face_, 0, FT_UInt(pixels)) ||
+            FT_Load_Char(face_, code, FT_LOAD_TARGET_MONO))
+            return 0;
+        return int((face_->glyph->advance.x + 32) >> 6);
+    }
+
   private:
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };
+
+// FreeType's drawings of a full-width glyph laid on a baseline of its own (row `baseline` at
+// `size` px): at the largest size from `size` down at which it fits the 16 rows, at the largest
+// width whose ink fits 16 columns or any narrower one (narrowing takes the one that keeps the
+// rows of the full width), on a row near that baseline (it or a row either side at `size`;
+// smaller, up to three rows above it, as the centre of the em box rises with the size
+// falling); every such drawing at that size. None where no size fits.
+inline std::vector<DrawnInk> FullWidthDrawings(const FreeTypeDrawer& freeType, unsigned code,
+                                               int size, int baseline) {
+    for (int height = size; height > 0; --height) {
+        std::vector<DrawnInk> fitting;
+        const int highest = height == size ? baseline - 1 : baseline - 3;
+        for (int row = highest; row <= baseline + 1; ++row) {
+            DrawnInk drawn = freeType.draw(code, height, height, row);
+            int width = height;
+            while (drawn.width() > 16 && --width > 0)
+                drawn = freeType.draw(code, width, height, row);
+            if (drawn.rows.empty() || !drawn.fitsRows()) continue;
+            fitting.push_back(drawn);
+            // The narrower widths at which its ink fits the rows too.
+            while (--width > 0)
+                if (DrawnInk narrower = freeType.draw(code, width, height, row);
+                    !narrower.rows.empty() && narrower.fitsRows())
+                    fitting.push_back(std::move(narrower));
+        }
+        if (!fitting.empty()) return fitting;
+    }
+    return {};
+}
 
 }  // namespace velmo::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <optional>
@@ -168,21 +169,37 @@ TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseli
     }
 }
 
-// WenQuanYi Zen Hei's ideographs get a size of their own, which fills the cell (its Latin
-// letters' size left them 11 rows high), each FreeType's drawing at it in the whole cell.
+// WenQuanYi Zen Hei's ideographs get a size and a baseline of their own, which fill the cell
+// (its Latin letters' size left them 11 rows high), each FreeType's drawing at it in the whole
+// cell (at a smaller size where it does not fit, near that baseline).
 TEST(FittingOracles, IdeographsOfACjkOutlineFontFillTheCell) {
     requireFiles({ZenHei});
     const GlyphTable table = ReadFont(ZenHei, nullptr);
     const int size = pixelsOf(table, "size"), wideSize = pixelsOf(table, "full-width size");
-    ASSERT_TRUE(table.source.baseline);
+    const std::string wideBaseline = DetailOf(table, "full-width baseline");
+    ASSERT_EQ(wideBaseline.rfind("row ", 0), 0u) << wideBaseline;
+    const int baseline = std::stoi(wideBaseline.substr(4));
     EXPECT_GT(wideSize, size);
     for (const unsigned code : {0x56FDu, 0x9F8Du, 0x9AD8u})  // 国 龍 高
         EXPECT_GE(InkOfCell(table.record(code)).rows.size(), 13u) << code;
-    std::vector<unsigned> ideographs;
-    for (unsigned code = 0x4E00; code <= 0x9FFF; code += 7) ideographs.push_back(code);
     const FreeTypeDrawer freeType(ZenHei);
-    const Held held =
-        holdAgainstFreeType(table, freeType, ideographs, wideSize, *table.source.baseline, 16);
+    Held held;
+    for (unsigned code = 0x4E00; code <= 0x9FFF; code += 7) {
+        if (!freeType.has(code) || freeType.draw(code, wideSize, wideSize, 0).rows.empty())
+            continue;
+        held.drawn.push_back(code);
+        if (!table.isDefined(code)) {
+            held.missing.push_back(code);
+            continue;
+        }
+        const DrawnInk got = InkOfCell(table.record(code));
+        const std::vector<DrawnInk> drawings =
+            FullWidthDrawings(freeType, code, wideSize, baseline);
+        if (std::none_of(drawings.begin(), drawings.end(), [&](const DrawnInk& drawn) {
+                return drawn.rows == got.rows && drawn.top == got.top;
+            }))
+            held.unlike.push_back(code);
+    }
     EXPECT_GT(held.drawn.size(), 2500u);
     EXPECT_EQ(FirstCodes(held.missing), "");
     EXPECT_EQ(FirstCodes(held.unlike), "") << held.unlike.size() << " unlike";

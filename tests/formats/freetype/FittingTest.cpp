@@ -103,8 +103,9 @@ int firstInkedColumn(const velmo::font::SymbolRecord& record) {
 // At 16 px on row 13: J moves right by the least, M, a letter, is drawn at the largest narrower
 // width whose ink fits 7 columns (10 px: 7.5 px of ink), leaving a column blank beside it, Ή (15
 // rows) is drawn alone at 14 px, the ideograph advancing 14 px is centred, the fullwidth W narrowed
-// to 16 columns (14 px), and the mark keeps its rule (moved right by 8). --no-fit leaves each as
-// drawn.
+// to 16 columns (14 px), and the mark keeps its rule (moved right by 8). The full-width glyphs
+// stand on row 14, which puts the centre of the ideograph's ink (its em box: the font's OS/2 box
+// is 1.25 em high, no em box) on the cell's. --no-fit leaves each as drawn.
 TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
     ReadOptions options;
     options.own.set("--size", 16);
@@ -118,7 +119,7 @@ TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
     };
     const Case cases[] = {
         {'J', block(3, 10, 5), 0},     {'M', block(3, 10, 7), 0},     {0x389, block(0, 13, 4), 0},
-        {0x56FD, block(1, 12, 12), 2}, {0xFF37, block(3, 10, 16), 0}, {0x301, block(0, 2, 2), 5},
+        {0x56FD, block(2, 12, 12), 2}, {0xFF37, block(4, 10, 16), 0}, {0x301, block(0, 2, 2), 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -148,17 +149,20 @@ TEST_F(Rectangles, EachCaseOfFittingLandsInItsExpectedCell) {
 
 // With no options the letters A (7/8 em up) and g (0.2625 em down) set the size: 14 px, the
 // largest at which both fit 16 rows (12 + 4), on the one baseline keeping both, row 12; the
-// ideograph (3/4 em) gets 16 px, the largest at which it fits above that baseline. A baseline
-// given is kept, and the size chosen for it.
+// ideograph (3/4 em, its ink its em box) gets 22 px, the largest at which it fits 16 rows laid
+// on its own baseline, row 16, which centres it in the cell. A baseline given is kept, and the
+// size chosen for it.
 TEST_F(Rectangles, SizesAndBaselineComeFromTheLettersInk) {
     const GlyphTable table = read({});
     EXPECT_EQ(DetailOf(table, "size"), "14 px per em (the largest its letters fit)");
-    EXPECT_EQ(DetailOf(table, "full-width size"), "16 px per em");
+    EXPECT_EQ(DetailOf(table, "full-width size"), "22 px per em (the largest most fit the cell)");
+    EXPECT_EQ(DetailOf(table, "full-width baseline"),
+              "row 16 (their ideographic em box centred, from the ink of its ideographs)");
     ASSERT_TRUE(table.source.baseline);
     EXPECT_EQ(*table.source.baseline, 12);
     EXPECT_EQ(InkOfCell(table.record('A')).rows.size(), 12u);
     EXPECT_EQ(InkOfCell(table.record('g')).top, 12);
-    EXPECT_EQ(InkOfCell(table.record(0x56FD)).rows.size(), 12u);
+    EXPECT_EQ(InkOfCell(table.record(0x56FD)).rows.size(), 16u);
 
     ReadOptions lower;
     lower.baseline = 13;

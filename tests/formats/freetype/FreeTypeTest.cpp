@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "charsets/TextWidth.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
 #include "formats/freetype/DrawnInk.h"
@@ -401,11 +402,17 @@ TEST(FreeType, CodesSharingAGlyphShareItsCellAndAHugeGlyphIsLeftOutUnrendered) {
     for (const ReadOptions& options : {at16, cutting}) {
         const GlyphTable table = named("shared.ttf", [&] { return ReadFreeType(bytes, options); });
         ASSERT_EQ(table.size(), 0x10000u);
-        const auto shared = table.record(0x100);
+        // One cell for the half-width codes, one for the full-width ones, which stand apart
+        // on the em box of the ideographs (the shared glyph among them).
+        const auto shared = table.record(0x100), sharedWide = table.record(0x4E00);
         EXPECT_NE(shared, velmo::font::SymbolRecord{});
+        EXPECT_NE(sharedWide, velmo::font::SymbolRecord{});
         std::vector<unsigned> unlike;
         for (unsigned code = 0x100; code <= 0xFFFF; ++code)
-            if (!table.isDefined(code) || table.record(code) != shared) unlike.push_back(code);
+            if (!table.isDefined(code) ||
+                table.record(code) !=
+                    (velmo::charsets::TextWidthOf(code) == 2 ? sharedWide : shared))
+                unlike.push_back(code);
         EXPECT_EQ(FirstCodes(unlike), "") << options.clip;
         EXPECT_TRUE(table.isDefined('a'));
         EXPECT_NE(table.record('a'), shared);
