@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,13 @@ TEST(Cli, ConvertBetweenRecordsHexAndPsf2) {
     ASSERT_LE(records.size(), expected.size());
     EXPECT_TRUE(std::equal(records.begin(), records.end(), expected.begin()));
 
-    EXPECT_EQ(toRecords.err, "") << "Unifont's BMP file has nothing a font cannot hold";
+    // Unifont's BMP file has nothing a font cannot hold: its one line says so of each script.
+    EXPECT_TRUE(std::regex_match(
+        toRecords.err,
+        std::regex("velmo-font: " + dir.file("U.FOT") +
+                   ": [0-9]+ codes written with ink; left out: Han 0 of [0-9]+(, [^,]+ 0 of "
+                   "[0-9]+)* and [0-9]+ other scripts 0 of [0-9]+\n")))
+        << toRecords.err;
 
     EXPECT_EQ(velmoFont({"convert", dir.file("U.FOT"), dir.file("U.psf")}).status, 0);
     EXPECT_EQ(velmoFont({"convert", dir.file("U.psf"), dir.file("BACK"), "--to", "tcc"}).status, 0);
@@ -70,8 +77,12 @@ TEST(Cli, ConvertSaysHowManyGlyphsItLeavesOutBeyondTheFont) {
     writeBytes(dir.file("EMOJI.hex"), {text.begin(), text.end()});
     const Outcome run = velmoFont({"convert", dir.file("EMOJI.hex"), dir.file("E.FOT")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "velmo-font: " + dir.file("EMOJI.hex") +
-                           ": 2 glyphs beyond U+FFFF left out; a font holds U+0000 to U+FFFF\n");
+    EXPECT_EQ(run.err,
+              "velmo-font: " + dir.file("EMOJI.hex") +
+                  ": 2 glyphs beyond U+FFFF left out; a font holds U+0000 to U+FFFF\n"
+                  "velmo-font: " +
+                  dir.file("E.FOT") +
+                  ": 1 code written with ink; left out: Latin 0 of 1 and 2 beyond U+FFFF\n");
     EXPECT_EQ(readBytes(dir.file("E.FOT")).size(), 0x42u * 32);
 }
 
