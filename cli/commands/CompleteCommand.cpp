@@ -208,7 +208,9 @@ extern const Command CompleteCommand = {
     "the cells) and its glyphs moved to BASE's baseline; BASE's own inked glyphs never\n"
     "change. Exit status 0 when everything was filled, 1 when something could not be (OUT\n"
     "is written all the same), 2 on trouble, with nothing written. Music that cannot be\n"
-    "read is trouble too; --partial then writes what could be filled all the same.\n",
+    "read is trouble too; --partial then writes what could be filled all the same. The last\n"
+    "line says what OUT holds, as convert's does, counting what BASE's reading left out and\n"
+    "no fallback filled.\n",
     completeOptions(),
     runComplete,
     ExitUsage,

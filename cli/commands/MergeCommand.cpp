@@ -76,7 +76,9 @@ extern const Command MergeCommand = {
     "each side. A font defines the codes it has glyphs for; a record file every code below\n"
     "its count. BASE grows with blank records to the end of the furthest --range, or without\n"
     "one to the last code taken; those records count as glyphs only where BASE is a record\n"
-    "file. The options that say how a font is read apply to OTHER.\n"
+    "file. The options that say how a font is read apply to OTHER. The last line says what\n"
+    "OUT holds, as convert's does, counting what BASE's reading left out and, within the\n"
+    "ranges taken, what OTHER's did.\n"
     "\n" +
         WrappedHelp("--align moves OTHER's glyphs up or down so that its baseline meets BASE's: " +
                         BaselinesText() +
