@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace velmo::charsets {
 
@@ -21,13 +22,22 @@ constexpr ClassRange Ranges[] = {
 #include "UnicodeClassesTable.inc"
 };
 
-unsigned classOf(char32_t point) {
+// ScriptNames, by number, and ScriptRanges, whose bits are a script's number.
+#include "UnicodeScriptsTable.inc"
+
+// The bits of the range holding the point, 0 where none does.
+template <std::size_t Size>
+unsigned bitsOf(const ClassRange (&ranges)[Size], char32_t point) {
     const auto after =
-        std::upper_bound(std::begin(Ranges), std::end(Ranges), point,
+        std::upper_bound(std::begin(ranges), std::end(ranges), point,
                          [](char32_t p, const ClassRange& range) { return p < range.first; });
-    if (after == std::begin(Ranges)) return 0;
+    if (after == std::begin(ranges)) return 0;
     const ClassRange& range = *std::prev(after);
     return point <= range.last ? range.bits : 0;
+}
+
+unsigned classOf(char32_t point) {
+    return bitsOf(Ranges, point);
 }
 
 }  // namespace
@@ -42,6 +52,15 @@ bool IsExpectedBlank(char32_t point) {
 
 bool IsLetter(char32_t point) {
     return classOf(point) & Letter;
+}
+
+Script ScriptOf(char32_t point) {
+    const std::size_t number = bitsOf(ScriptRanges, point);
+    return {number, ScriptNames[number]};
+}
+
+std::size_t ScriptCount() {
+    return std::size(ScriptNames);
 }
 
 }  // namespace velmo::charsets

@@ -2,6 +2,9 @@
 
 // What Unicode says of a character, from ICU's character database.
 
+#include <cstddef>
+#include <string_view>
+
 namespace velmo::charsets {
 
 // A control character (Unicode's Cc: tabs, line ends): no text shows it.
@@ -14,5 +17,16 @@ bool IsExpectedBlank(char32_t point);
 // A letter (Unicode's L: Lu, Ll, Lt, Lm, Lo), as a word is written with; not a digit, a sign
 // or a line drawn to join its neighbours.
 bool IsLetter(char32_t point);
+
+// A script as Unicode's Script property names it, with spaces for underscores: "Latin",
+// "Greek", "Han", "Canadian Aboriginal"; "Common" for what scripts share (digits, signs,
+// punctuation), "Inherited" for marks that take their base letter's, "Unknown" for private use
+// and unassigned points. Its number is below ScriptCount(), Unknown's 0.
+struct Script {
+    std::size_t number;
+    std::string_view name;
+};
+Script ScriptOf(char32_t point);
+std::size_t ScriptCount();
 
 }  // namespace velmo::charsets

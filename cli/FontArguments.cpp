@@ -25,7 +25,8 @@ Failure FailureOn(const std::string& path, const font::EInOutError& error) {
 }
 
 glyphs::GlyphTable ReadFontArgument(const std::string& path, formats::Format format,
-                                    std::ostream& err, const formats::ReadOptions& options) {
+                                    std::ostream& err, const formats::ReadOptions& options,
+                                    glyphs::CodeList list) {
     glyphs::GlyphTable table = [&] {
         // A font rendered and fitted glyph by glyph can take seconds: a person at a terminal
         // sees how far it is, cleared before the report is printed.
@@ -35,7 +36,7 @@ glyphs::GlyphTable ReadFontArgument(const std::string& path, formats::Format for
             reading.progress = progress.callback();
         return OnFile(path, [&] { return formats::ReadFont(path, format, reading); });
     }();
-    PrintReport(err, path, table.report);
+    PrintReport(err, path, table.report, list);
     return table;
 }
 
@@ -55,10 +56,11 @@ void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table) {
 }
 
 glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at, formats::Format format,
-                                    std::ostream& err, formats::ReadOptions options) {
+                                    std::ostream& err, formats::ReadOptions options,
+                                    glyphs::CodeList list) {
     if (const auto found = args.foundFaces.find(at); found != args.foundFaces.end())
         options.own.set("--face", found->second);
-    return ReadFontArgument(args[at], format, err, options);
+    return ReadFontArgument(args[at], format, err, options, list);
 }
 
 namespace {

@@ -12,10 +12,11 @@
 
 namespace velmo::cli {
 
-// Reads the font a command was given; throws Failure when it cannot be read. Glyphs the font
-// had to leave out are reported on err.
+// Reads the font a command was given; throws Failure when it cannot be read. What happened to
+// its glyphs is reported on err, naming the codes the list asks for.
 glyphs::GlyphTable ReadFontArgument(const std::string& path, formats::Format format,
-                                    std::ostream& err, const formats::ReadOptions& options = {});
+                                    std::ostream& err, const formats::ReadOptions& options = {},
+                                    glyphs::CodeList list = glyphs::CodeList::First);
 
 // Why no glyph of a font remains (each left out, or none there), or nothing when one does.
 std::optional<std::string> WhyNoGlyphRemains(const glyphs::GlyphTable& table);
@@ -26,7 +27,8 @@ void RequireGlyphs(const std::string& path, const glyphs::GlyphTable& table);
 // Reads positional argument `at` of a command: the font file given, or the one --font found,
 // at the face it found.
 glyphs::GlyphTable ReadFontArgument(const Arguments& args, std::size_t at, formats::Format format,
-                                    std::ostream& err, formats::ReadOptions options = {});
+                                    std::ostream& err, formats::ReadOptions options = {},
+                                    glyphs::CodeList list = glyphs::CodeList::First);
 
 // The option --font PATTERN, standing in for the font file that is positional argument `at`
 // and called `name` in the usage line: an installed font named by a fontconfig pattern.

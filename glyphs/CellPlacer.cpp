@@ -49,7 +49,7 @@ void CellPlacer::place(unsigned code, const CellGlyph& glyph, ReadReport::Kind k
 
 void CellPlacer::leaveOutTooLarge(unsigned code) {
     table_.report.count(ReadReport::Kind::NotFitting, code);
-    table_.report.add(ReadReport::Kind::TooLargeToCut, 1);
+    table_.report.count(ReadReport::Kind::TooLargeToCut, code);
     leaveOut(code);
 }
 

@@ -1,5 +1,7 @@
 #include "glyphs/ReadReport.h"
 
+#include <algorithm>
+
 namespace velmo::glyphs {
 
 namespace {
@@ -7,55 +9,50 @@ namespace {
 using Kind = ReadReport::Kind;
 using Tally = ReadReport::Tally;
 
-// " U+0041 U+0042 ...": the first codes of the kind, and "..." where more were counted.
-std::string codesOf(const Tally& tally) {
-    return FirstCodesText(tally.firstCodes, tally.count);
-}
-
 std::string glyphs(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " glyph" : " glyphs");
 }
 
-std::string beyondLastCode(const ReadReport&, const Tally& tally) {
+std::string beyondLastCode(const ReadReport&, const Tally& tally, const std::string&) {
     return glyphs(tally.count) + " beyond U+FFFF left out; a font holds U+0000 to U+FFFF";
 }
 
-std::string unmapped(const ReadReport& report, const Tally& tally) {
+std::string unmapped(const ReadReport& report, const Tally& tally, const std::string&) {
     return glyphs(tally.count) + " left out: " +
            (report.unmappedFrom.empty() ? std::string("its character set") : report.unmappedFrom) +
            " gives " + (tally.count == 1 ? "its code" : "their codes") + " no Unicode code";
 }
 
-std::string narrowed(const ReadReport&, const Tally& tally) {
+std::string narrowed(const ReadReport&, const Tally& tally, const std::string& codes) {
     return glyphs(tally.count) +
            " rendered narrower to fit their cells (columns 0 to 7 for a half-width letter), at"
            " the same height (--no-fit leaves them as drawn):" +
-           codesOf(tally);
+           codes;
 }
 
-std::string drawnSmaller(const ReadReport&, const Tally& tally) {
+std::string drawnSmaller(const ReadReport&, const Tally& tally, const std::string& codes) {
     return glyphs(tally.count) +
            " rendered alone at a smaller size, as at the font's own size they reach above or"
            " below the cell (--no-fit leaves them as drawn):" +
-           codesOf(tally);
+           codes;
 }
 
-std::string pastFittingBudget(const ReadReport&, const Tally& tally) {
+std::string pastFittingBudget(const ReadReport&, const Tally& tally, const std::string& codes) {
     return glyphs(tally.count) +
            " left out, past what fitting a font to the cells may render (--no-fit leaves them"
            " as drawn):" +
-           codesOf(tally);
+           codes;
 }
 
-std::string moved(const ReadReport&, const Tally& tally) {
+std::string moved(const ReadReport&, const Tally& tally, const std::string& codes) {
     return glyphs(tally.count) +
            " moved into their cells (columns 0 to 7 for a half-width letter), where their ink"
            " lay partly outside (--no-fit leaves them as drawn):" +
-           codesOf(tally);
+           codes;
 }
 
 // How many glyphs reached outside the cell, what became of them, and the first of their codes.
-std::string notFitting(const ReadReport& report, const Tally& tally) {
+std::string notFitting(const ReadReport& report, const Tally& tally, const std::string& codes) {
     // Glyphs too large to render are left out whether or not the others are cut.
     const std::size_t tooLarge = report.countOf(Kind::TooLargeToCut);
     const std::string tooLargeText =
@@ -70,7 +67,7 @@ std::string notFitting(const ReadReport& report, const Tally& tally) {
         outcome =
             "left out (--clip cuts them" + (tooLarge ? ", but for " + tooLargeText : "") + ")";
     return std::to_string(tally.count) + (tally.count == 1 ? " glyph reaches" : " glyphs reach") +
-           " outside the 16 x 16 cell, " + outcome + ":" + codesOf(tally) +
+           " outside the 16 x 16 cell, " + outcome + ":" + codes +
            (report.baselineKeepingAll
                 ? "; --baseline " + std::to_string(*report.baselineKeepingAll) + " keeps them all"
                 : "");
@@ -78,18 +75,19 @@ std::string notFitting(const ReadReport& report, const Tally& tally) {
 
 // A half-width glyph no narrower drawing fits is said as what it is, not as one reaching
 // outside the whole cell; and clip, which cuts it to a part of a letter, says so.
-std::string widerThanHalfCell(const ReadReport& report, const Tally& tally) {
+std::string widerThanHalfCell(const ReadReport& report, const Tally& tally,
+                              const std::string& codes) {
     return glyphs(tally.count) + " of half-width codes wider than the half cell" +
            (report.fittedToCells ? " at every size" : "") +
            (report.clipped ? ", cut to columns 0 to 7 (--clip), losing more than a column:"
                            : ", left out (--clip cuts them to columns 0 to 7):") +
-           codesOf(tally);
+           codes;
 }
 
-std::string notMoved(const ReadReport&, const Tally& tally) {
+std::string notMoved(const ReadReport&, const Tally& tally, const std::string& codes) {
     return std::to_string(tally.count) +
            (tally.count == 1 ? " glyph stays where it was" : " glyphs stay where they were") +
-           ", as the move would put ink outside the cell:" + codesOf(tally);
+           ", as the move would put ink outside the cell:" + codes;
 }
 
 constexpr const char* OutsideTheCell = "left out for reaching outside the 16 x 16 cell";
@@ -140,9 +138,24 @@ std::size_t LeftOutOf(const ReadReport& report, const ReportKind& row) {
     return out ? report.countOf(row.kind) : 0;
 }
 
+std::string EveryCodeText(std::vector<unsigned> codes) {
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    std::string text;
+    for (std::size_t first = 0; first < codes.size();) {
+        std::size_t last = first;
+        while (last + 1 < codes.size() && codes[last + 1] == codes[last] + 1) ++last;
+        text += " " + font::FormatCode(codes[first]);
+        if (last > first) text += "-" + font::FormatCode(codes[last]);
+        first = last + 1;
+    }
+    return text;
+}
+
 void ReadReport::count(Kind kind, unsigned code) {
     Tally& counted = tally(kind);
     if (counted.firstCodes.size() < ReportedCodes) counted.firstCodes.push_back(code);
+    counted.codes.push_back(code);
     ++counted.count;
 }
 
@@ -152,11 +165,17 @@ std::size_t ReadReport::leftOut() const {
     return total;
 }
 
-std::vector<std::string> ReadReport::sentences() const {
+std::vector<std::string> ReadReport::sentences(CodeList list) const {
     std::vector<std::string> said;
-    for (const ReportKind& row : ReportKinds)
-        if (row.sentence && countOf(row.kind) > 0)
-            said.push_back(row.sentence(*this, (*this)[row.kind]));
+    for (const ReportKind& row : ReportKinds) {
+        const Tally& counted = (*this)[row.kind];
+        if (!row.sentence || counted.count == 0) continue;
+        // Every code where each was counted with one; else the first and "...".
+        const std::string codes = list == CodeList::Every && counted.codes.size() == counted.count
+                                      ? EveryCodeText(counted.codes)
+                                      : FirstCodesText(counted.firstCodes, counted.count);
+        said.push_back(row.sentence(*this, counted, codes));
+    }
     return said;
 }
 

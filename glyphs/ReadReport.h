@@ -10,8 +10,12 @@
 
 namespace velmo::glyphs {
 
-// How many codes a report names before it says "...".
+// How many codes a report names before it says "...", unless every code is asked for.
 constexpr std::size_t ReportedCodes = 8;
+
+// How many of its codes a sentence of a report names: the first ReportedCodes, or every one
+// (as ranges, "U+0391-U+03A1 U+03A3-U+03A9").
+enum class CodeList { First, Every };
 
 // " U+0041 U+0042 ...": the first ReportedCodes of codes, and "..." where there are more of
 // them than that, or than were kept (total).
@@ -27,6 +31,10 @@ std::string FirstCodesText(const Codes& codes, std::size_t total) {
     if (total > named) text += " ...";
     return text;
 }
+
+// " U+0391-U+03A1 U+03A3-U+03A9": every one of codes, in code order, a run of consecutive codes
+// as its first and last.
+std::string EveryCodeText(std::vector<unsigned> codes);
 
 // What happened to a font's glyphs while it was read or composed, for the user to be told:
 // glyphs of each kind counted with their first codes, and the choices the reader made for the
@@ -53,6 +61,7 @@ class ReadReport {
     struct Tally {
         std::size_t count = 0;
         std::vector<unsigned> firstCodes;  // at most ReportedCodes, in the order counted
+        std::vector<unsigned> codes;       // every code counted, in the order counted
     };
 
     // One glyph of the kind, naming its code.
@@ -64,8 +73,8 @@ class ReadReport {
     // Glyphs of the source that did not become glyphs of the table.
     std::size_t leftOut() const;
     // The sentences that tell what happened, in the order of ReportKinds, each without the
-    // font's name; none of what did not happen.
-    std::vector<std::string> sentences() const;
+    // font's name and naming the codes the list asks for; none of what did not happen.
+    std::vector<std::string> sentences(CodeList list = CodeList::First) const;
     // Why glyphs were left out, "65305 left out for reaching outside the 16 x 16 cell, 1048576
     // beyond U+FFFF", or nothing when none were.
     std::string whyLeftOut() const;
@@ -105,9 +114,11 @@ struct ReportKind {
     // How glyphs of the kind that are left out are said when no glyph remains, after their
     // count; nullptr for a kind never left out.
     const char* whyLeftOut;
-    // The sentence for the glyphs of the kind, given there are some; nullptr for a kind said
-    // with another (too large to cut, with those not fitting).
-    std::string (*sentence)(const ReadReport& report, const ReadReport::Tally& tally);
+    // The sentence for the glyphs of the kind, given there are some, ending in the text of
+    // their codes where it names them; nullptr for a kind said with another (too large to cut,
+    // with those not fitting).
+    std::string (*sentence)(const ReadReport& report, const ReadReport::Tally& tally,
+                            const std::string& codes);
 };
 
 // Every kind once, in the order their sentences are said.

@@ -6,6 +6,7 @@
 #include "cli/CoverageNeeds.h"
 #include "cli/FontArguments.h"
 #include "cli/Messages.h"
+#include "cli/ReportPrinter.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Compose.h"
 #include "glyphs/Coverage.h"
@@ -88,7 +89,8 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
     if (!given.value("--music") && !given.value("--text") && !given.value("--lang"))
         throw UsageError("give what to complete for: --music, --text or --lang");
     const Arguments args = FindNamedFonts(given, err);
-    glyphs::GlyphTable base = ReadFontArgument(args, 0, from, err);
+    const glyphs::CodeList list = CodeListFrom(args);
+    glyphs::GlyphTable base = ReadFontArgument(args, 0, from, err, {}, list);
     const CoverageNeeds needs = GatherNeeds(args, err);
     // A font that seems complete and is not would be trouble found on the player.
     if (needs.troubled() && !args.flag("--partial"))
@@ -139,8 +141,8 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
             glyphs::GlyphTable font;
             try {
                 std::ostringstream quiet;
-                font =
-                    ReadFontArgument(fallback.file, nullptr, fallback.given ? err : quiet, options);
+                font = ReadFontArgument(fallback.file, nullptr, fallback.given ? err : quiet,
+                                        options, list);
             } catch (const std::exception& error) {
                 if (fallback.given) throw;
                 // An installed font our readers refuse (Type 1, colour bitmaps) or a damaged
@@ -163,6 +165,8 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
     }
     PadToRecords(args[1], base, records);
     WriteFontArgument(args[1], base, to);
+    // What BASE's reading left out and no fallback filled.
+    PrintSummary(err, args[1], base, {{&base.report}});
     if (needs.troubled()) return ExitTrouble;
     return missing.empty() ? ExitOk : ExitUnfilled;
 }
@@ -183,6 +187,7 @@ std::vector<Option> completeOptions() {
     options.push_back({"--from", "FORMAT", "the format of BASE, when its name does not tell"});
     options.push_back({"--to", "FORMAT", "the format of OUT, when its name does not tell"});
     options.push_back(FontByNameOption(0, "BASE"));
+    options.push_back(VerboseOption());
     for (Option& option : ReadingOptions()) options.push_back(std::move(option));
     for (Option& option : WritingOptions()) options.push_back(std::move(option));
     return options;
@@ -203,7 +208,9 @@ extern const Command CompleteCommand = {
     "the cells) and its glyphs moved to BASE's baseline; BASE's own inked glyphs never\n"
     "change. Exit status 0 when everything was filled, 1 when something could not be (OUT\n"
     "is written all the same), 2 on trouble, with nothing written. Music that cannot be\n"
-    "read is trouble too; --partial then writes what could be filled all the same.\n",
+    "read is trouble too; --partial then writes what could be filled all the same. The last\n"
+    "line says what OUT holds, as convert's does, counting what BASE's reading left out and\n"
+    "no fallback filled.\n",
     completeOptions(),
     runComplete,
     ExitUsage,

@@ -44,17 +44,17 @@ InkedRecords inkedRecords(const std::string& path, const std::vector<glyphs::Cod
     return inked;
 }
 
-// The record file as the editor's loader sees it, trailing bytes and all; with --exclude, how
-// many records with ink it leaves out.
+// The record file as the editor's loader sees it, trailing bytes and all, and how many of its
+// records have ink (with --exclude, how many of those it leaves out).
 void printRecordFile(const std::string& path, const std::vector<glyphs::CodeRange>& exclude,
                      std::ostream& out) {
     const font::FontFileInfo info = OnFile(path, [&] { return font::InspectFontFile(path); });
     out << "format: fot, tcc (records)\n";
     out << "records: " << info.recordCount << "\n";
-    if (!exclude.empty()) {
-        const InkedRecords inked = OnFile(path, [&] { return inkedRecords(path, exclude); });
-        out << "records with ink: " << inked.kept << ", " << inked.excluded << " excluded\n";
-    }
+    const InkedRecords inked = OnFile(path, [&] { return inkedRecords(path, exclude); });
+    out << "records with ink: " << inked.kept;
+    if (!exclude.empty()) out << ", " << inked.excluded << " excluded";
+    out << "\n";
     out << "trailing bytes: " << info.trailingBytes << (info.trailingBytes ? " (ignored)" : "")
         << "\n";
     if (info.recordCount == 0) {
@@ -131,8 +131,9 @@ extern const Command InfoCommand = {
     "one; for a TrueType, OpenType, PCF or FON font also its faces, its strikes or the size\n"
     "it is rendered at, its ascent, and the character set its codes were mapped to Unicode\n"
     "from, with how many codes it mapped and left out. For a record file (.FOT, .TCC, or any\n"
-    "file that no other format recognises): the record count, how many trailing bytes follow\n"
-    "the last whole record (loading ignores them), and the first and last code it covers.\n"
+    "file that no other format recognises): the record count, how many of the records have\n"
+    "ink, how many trailing bytes follow the last whole record (loading ignores them), and\n"
+    "the first and last code it covers.\n"
     "\n" +
         FormatsHelp(),
     [] {

@@ -51,15 +51,18 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     const formats::ReadOptions reading = ReadingFrom(args);
     const FontWriting to = WritingFrom(args, "--to", args[2]);
     const Arguments found = FindNamedFonts(args, err);
+    const glyphs::CodeList list = CodeListFrom(args);
     ShowStep(err, "reading " + found[0] + " and " + found[1]);
-    glyphs::GlyphTable base = ReadFontArgument(found[0], from, err);
-    const glyphs::GlyphTable other = ReadFontArgument(found, 1, nullptr, err, reading);
+    glyphs::GlyphTable base = ReadFontArgument(found[0], from, err, {}, list);
+    const glyphs::GlyphTable other = ReadFontArgument(found, 1, nullptr, err, reading, list);
     RequireGlyphs(found[0], base);
     RequireGlyphs(found[1], other);
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);
-    PrintReport(err, found[1], glyphs::Compose(base, other, composing));
+    PrintReport(err, found[1], glyphs::Compose(base, other, composing), list);
     PadToRecords(args[2], base, records);
     WriteFontArgument(args[2], base, to);
+    // What OTHER left out counts only where merge was to take it.
+    PrintSummary(err, args[2], base, {{&base.report}, {&other.report, composing.ranges}});
     return ExitOk;
 }
 
@@ -73,7 +76,9 @@ extern const Command MergeCommand = {
     "each side. A font defines the codes it has glyphs for; a record file every code below\n"
     "its count. BASE grows with blank records to the end of the furthest --range, or without\n"
     "one to the last code taken; those records count as glyphs only where BASE is a record\n"
-    "file. The options that say how a font is read apply to OTHER.\n"
+    "file. The options that say how a font is read apply to OTHER. The last line says what\n"
+    "OUT holds, as convert's does, counting what BASE's reading left out and, within the\n"
+    "ranges taken, what OTHER's did.\n"
     "\n" +
         WrappedHelp("--align moves OTHER's glyphs up or down so that its baseline meets BASE's: " +
                         BaselinesText() +
@@ -101,6 +106,7 @@ extern const Command MergeCommand = {
             {"--from", "FORMAT", "the format of BASE, when its name does not tell"},
             {"--to", "FORMAT", "the format of OUT, when its name does not tell"},
             FontByNameOption(1, "OTHER"),
+            VerboseOption(),
         };
         for (Option& option : WritingOptions()) options.push_back(std::move(option));
         for (Option& option : ReadingOptions()) options.push_back(std::move(option));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "charsets/TextDecoding.h"
 #include "charsets/UnicodeClasses.h"
 
@@ -35,6 +37,33 @@ TEST(UnicodeClasses, LettersAsUnicodeSaysThem) {
         EXPECT_TRUE(IsLetter(letter)) << std::hex << unsigned(letter);
     for (const char32_t other : {U'0', U'_', U'—', U'─', U'█', U'@', U' ', U'\u0301', U'¥'})
         EXPECT_FALSE(IsLetter(other)) << std::hex << unsigned(other);
+}
+
+// The script of a character as Unicode's Script property gives it, named as Unicode spells it;
+// what scripts share is Common, a mark takes Inherited, private use and unassigned points
+// Unknown (number 0), and each name has one number.
+TEST(UnicodeClasses, ScriptAsUnicodeNamesIt) {
+    const struct {
+        char32_t point;
+        std::string_view script;
+    } cases[] = {
+        {U'A', "Latin"},       {0x00E6, "Latin"},
+        {0x0391, "Greek"},     {0x03C9, "Greek"},
+        {0x0387, "Common"},    {0x03E2, "Coptic"},
+        {0x0410, "Cyrillic"},  {0x0488, "Cyrillic"},
+        {0x0301, "Inherited"}, {U'1', "Common"},
+        {0x2500, "Common"},    {0x4E00, "Han"},
+        {0x3042, "Hiragana"},  {0x30A2, "Katakana"},
+        {0xAC00, "Hangul"},    {0x1400 + 1, "Canadian Aboriginal"},
+        {0xE000, "Unknown"},   {0x0378, "Unknown"},
+        {0x20000, "Han"},      {0x10FFFF, "Unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptOf(c.point).name, c.script) << std::hex << unsigned(c.point);
+    EXPECT_EQ(ScriptOf(0xE000).number, 0u);
+    EXPECT_EQ(ScriptOf(0x0391).number, ScriptOf(0x03C9).number);
+    EXPECT_NE(ScriptOf(0x0391).number, ScriptOf(0x0410).number);
+    EXPECT_LT(ScriptOf(0x4E00).number, ScriptCount());
 }
 
 TEST(TextDecoding, TextFilesAreUtf8Utf16OrTheSetGiven) {

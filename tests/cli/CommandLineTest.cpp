@@ -404,7 +404,11 @@ TEST(Cli, WriteErrorsOnStandardOutputFail) {
         {{"diff", font, other}, 2, full},
         {{"diff", font, other, "--show"}, 2, full},
         {{"diff", font, font}, 0, ""},  // nothing to write, nothing lost
-        {{"convert", font, dir.file("OUT.hex")}, 0, ""},
+        // Its one line on stderr, what it wrote, is written.
+        {{"convert", font, dir.file("OUT.hex")},
+         0,
+         "velmo-font: " + dir.file("OUT.hex") +
+             ": 2 codes written with ink; left out: Common 0 of 33 and Latin 0 of 1\n"},
         {{"info", dir.file("NONE.FOT")},
          1,
          "velmo-font: " + dir.file("NONE.FOT") + ": File not found\n"},

@@ -1,6 +1,7 @@
 // Every option a command declares does something: given, it changes what the command writes
-// (its output file, standard output or exit status), or the command refuses it with a reason
-// that names it. An option declared and not passed on (complete's --ascent, once) fails here.
+// (its output file, standard output or exit status; for an option whose whole purpose is the
+// messages, its standard error), or the command refuses it with a reason that names it. An
+// option declared and not passed on (complete's --ascent, once) fails here.
 
 #include <gtest/gtest.h>
 
@@ -44,18 +45,23 @@ std::map<std::string, std::set<std::string>> declaredOptions() {
     return declared;
 }
 
-// What a run writes: its exit status, standard output and the bytes of every file it left in
-// the output folder (its messages on stderr aside).
+// The options that change only what a command says on stderr: for them, what a run writes
+// includes its messages.
+const std::set<std::string> MessageOptions = {"--verbose"};
+
 std::string utf8(char32_t c) {
     if (c < 0x80) return std::string(1, char(c));
     if (c < 0x800) return {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
     return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
 }
 
+// What a run writes: its exit status, standard output and the bytes of every file it left in
+// the output folder, and its messages on stderr where they are asked for.
 struct Written {
     int status;
     std::string out;
     std::map<std::string, std::string> files;
+    std::string messages;
     bool operator==(const Written&) const = default;
 };
 
@@ -107,12 +113,13 @@ class DeclaredOptions : public ::testing::Test {
 
     std::vector<Case> allCases() const;
 
-    // Runs the command, with the output folder empty before and its files collected after.
-    Written runCase(const std::vector<std::string>& arguments) {
+    // Runs the command, with the output folder empty before and its files collected after (and
+    // its messages, where asked).
+    Written runCase(const std::vector<std::string>& arguments, bool messages) {
         for (const auto& entry : std::filesystem::directory_iterator(out_))
             std::filesystem::remove(entry.path());
         const Outcome outcome = velmoFont(arguments);
-        Written written{outcome.status, outcome.out, {}};
+        Written written{outcome.status, outcome.out, {}, messages ? outcome.err : ""};
         for (const auto& entry : std::filesystem::directory_iterator(out_))
             written.files[entry.path().filename()] = slurp(entry.path().string());
         lastErr_ = outcome.err;
@@ -182,6 +189,8 @@ std::vector<Case> DeclaredOptions::allCases() const {
 
     reading("convert", {}, {fot});
     cases.push_back({"convert", "--from", {unnamed_, fot}, {"--from", "fot"}});
+    // More glyphs of it are drawn again than a message names without --verbose.
+    cases.push_back({"convert", "--verbose", {Outline, fot}, {"--verbose"}});
     writing("convert", {records_, fot}, 1);
     cases.push_back({"convert", "--font", {Pcf, fot}, {"--font", "DejaVu Sans Mono"}, {fot}});
 
@@ -214,6 +223,7 @@ std::vector<Case> DeclaredOptions::allCases() const {
     cases.push_back({"merge", "--records", {records_, hex_, fot}, {"--records", "300"}});
     cases.push_back({"merge", "--range", {records_, hex_, fot}, {"--range", "U+0042-U+0042"}});
     cases.push_back({"merge", "--fill", {records_, hex_, fot}, {"--fill"}});
+    cases.push_back({"merge", "--verbose", {records_, Outline, fot}, {"--verbose"}});
     cases.push_back(
         {"merge", "--align", {records_, Pcf, fot, "--base-baseline", "6"}, {"--align"}});
     cases.push_back(
@@ -260,6 +270,10 @@ std::vector<Case> DeclaredOptions::allCases() const {
                      {"--tag-charset", "CP1251"}});
     cases.push_back(
         {"complete", "--fallback", {records_, fot, "--lang", "ru"}, {"--fallback", Pcf}});
+    cases.push_back({"complete",
+                     "--verbose",
+                     {records_, fot, "--text", latin_, "--fallback", Outline},
+                     {"--verbose"}});
     cases.push_back({"complete",
                      "--fallback-font",
                      {records_, fot, "--lang", "ru"},
@@ -316,8 +330,9 @@ TEST_P(EachOption, ChangesWhatTheCommandWritesOrIsRefusedWithAReason) {
         with.insert(with.end(), rest.begin(), rest.end());
         with.insert(with.end(), test.with.begin(), test.with.end());
 
-        const Written before = runCase(without);
-        const Written after = runCase(with);
+        const bool messages = MessageOptions.count(test.option) > 0;
+        const Written before = runCase(without, messages);
+        const Written after = runCase(with, messages);
         const std::string reason = lastErr_;
         const bool refused = after.status != 0 && reason.find(test.option) != std::string::npos &&
                              reason.find("unknown option") == std::string::npos;

@@ -109,7 +109,12 @@ TEST(CliFontByName, ReadsTheInstalledFontAsItsFileReads) {
         const Outcome name = velmoFont(named), file = velmoFont(filed);
         EXPECT_EQ(name.status, 0) << c.pattern << ": " << name.err;
         EXPECT_EQ(file.status, 0) << c.file << ": " << file.err;
-        EXPECT_EQ(name.err, "velmo-font: \"" + c.pattern + "\" is " + c.file + "\n" + file.err)
+        // The last line of a command that writes a font names what it wrote.
+        std::string fileErr = file.err;
+        if (!c.byName.empty())
+            for (std::size_t at; (at = fileErr.find(c.byFile)) != std::string::npos;)
+                fileErr.replace(at, c.byFile.size(), c.byName);
+        EXPECT_EQ(name.err, "velmo-font: \"" + c.pattern + "\" is " + c.file + "\n" + fileErr)
             << c.pattern;
         EXPECT_EQ(name.out, file.out) << c.pattern;
         if (c.command[0] == "info") {

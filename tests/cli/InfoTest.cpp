@@ -19,7 +19,8 @@ TEST(Cli, InfoCountsWholeRecords) {
     const Outcome run = velmoFont({"info", dir.file("FONT.FOT")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "file: " + dir.file("FONT.FOT") +
-                           "\nformat: fot, tcc (records)\nrecords: 3\ntrailing bytes: 5 (ignored)\n"
+                           "\nformat: fot, tcc (records)\nrecords: 3\nrecords with ink: 3\n"
+                           "trailing bytes: 5 (ignored)\n"
                            "first code: U+0000\nlast code: U+0002\n");
 
     writeBytes(dir.file("EMPTY.TCC"), patternedFont(0, 31));
@@ -49,9 +50,15 @@ TEST(Cli, InfoAndConvertTellTheCharacterSetCodesWereMappedFrom) {
     TempDir dir;
     const Outcome chinese = velmoFont({"convert", gb, dir.file("GB.FOT")});
     EXPECT_EQ(chinese.status, 0) << chinese.err;
-    EXPECT_EQ(chinese.err, "velmo-font: " + gb +
+    const std::string mapped = "velmo-font: " + gb +
                                ": 998 glyphs left out: GB 2312 (EUC-CN) gives their codes no "
-                               "Unicode code\n");
+                               "Unicode code\n";
+    EXPECT_EQ(chinese.err.substr(0, mapped.size()), mapped);
+    // The last line counts them beside the scripts, which lost nothing.
+    const std::string last = chinese.err.substr(std::min(mapped.size(), chinese.err.size()));
+    EXPECT_EQ(last.rfind("velmo-font: " + dir.file("GB.FOT") + ": ", 0), 0u) << last;
+    EXPECT_NE(last.find("; left out: Han 0 of "), std::string::npos) << last;
+    EXPECT_EQ(last.substr(last.size() - 32), " and 998 without a Unicode code\n") << last;
     const Outcome refused = velmoFont({"convert", lao, dir.file("LAO.FOT")});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err,
@@ -138,6 +145,7 @@ TEST(Cli, InfoCountsWhatExcludeLeavesOut) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(c.line), std::string::npos) << c.font << ":\n" << run.out;
     }
-    // Without --exclude, a record file's info reads no record.
-    EXPECT_EQ(velmoFont({"info", dir.file("FONT.FOT")}).out.find("with ink"), std::string::npos);
+    // Without --exclude, a record file's info counts its records with ink all the same.
+    EXPECT_NE(velmoFont({"info", dir.file("FONT.FOT")}).out.find("\nrecords with ink: 2\n"),
+              std::string::npos);
 }

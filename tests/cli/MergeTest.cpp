@@ -127,7 +127,9 @@ TEST(Cli, MergeFillsAndAlignsAFallbackIntoAFullFont) {
                               dir.file("BASE.bdf") + "'s on row 12\n" +
                               "velmo-font: " + dir.file("FALLBACK.hex") +
                               ": 1 glyph stays where it was, as the move would put ink outside"
-                              " the cell: U+0043\n");
+                              " the cell: U+0043\n" +
+                              "velmo-font: " + dir.file("FONT.FOT") +
+                              ": 3 codes written with ink; left out: Latin 0 of 3\n");
     const auto font = readBytes(dir.file("FONT.FOT"));
     ASSERT_EQ(font.size(), 65536u * 32);
     const std::vector<std::string> baseA = {"", "", "", "", "", "", "", "", "", "", "###", "#.#"};
