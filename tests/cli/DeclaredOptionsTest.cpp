@@ -140,15 +140,15 @@ class DeclaredOptions : public ::testing::Test {
 std::vector<Case> DeclaredOptions::allCases() const {
     const std::string fot = out_ + "/out.fot", hex = out_ + "/out.hex", bdf = out_ + "/out.bdf";
     const std::string png = out_ + "/out.png", unnamedOut = out_ + "/out";
-    // Beside some options, the ones that make them matter.
-    // Latin up to the IPA, where the faces of WenQuanYi Zen Hei differ in what they fit: every
-    // face has every ASCII letter in its half cell, so that ASCII alone tells none apart.
+    // Beside some options, the ones that make them matter. Latin up to the IPA, where the faces of
+    // WenQuanYi Zen Hei differ in what they fit: every face has every ASCII letter in its half
+    // cell, so that ASCII alone tells none apart.
     const std::vector<std::string> excludeAllButLatin = {"--exclude", "U+0250-U+FFFF"};
     const std::vector<std::string> someIdeographs = {"--exclude", "U+0080-U+4DFF", "--exclude",
                                                      "U+4E40-U+FFFF"};
     std::vector<Case> cases;
-    // The options of reading, for each command that reads as convert does; out is where it
-    // writes, and what it needs beside the font.
+    // The options of reading, for each command that reads as convert does: its arguments
+    // before the font read so and after it.
     const auto reading = [&](const std::string& command, std::vector<std::string> before,
                              std::vector<std::string> after) {
         const auto withFont = [&](const std::string& font, std::vector<std::string> also) {
