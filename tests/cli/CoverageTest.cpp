@@ -261,6 +261,12 @@ TEST_F(MusicLibrary, TheReportSaysWhereEachMissingCharacterIsUsed) {
                               "宇多田ヒカル/First Love.mp3 (artist)\n"),
               std::string::npos)
         << report.out;
+    // One line a script, then the missing grouped by script, each with its places.
+    EXPECT_NE(report.out.find("\n  Greek: 13 covered\n  Han: 3 missing\n  Katakana: 9 missing\n"),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("\nKatakana: 9 missing\n  U+30A1 ァ  1 place"), std::string::npos)
+        << report.out;
     // The emoji is listed apart, and counts neither as missing nor in the exit status.
     EXPECT_NE(report.out.find("beyond U+FFFF, which no player font holds: 1 character\n"
                               "  U+1F600 😀  1 place, e.g. Ελλάδα/Καλημέρα 😀.ogg (name)\n"),
