@@ -280,9 +280,13 @@ extern const Command CoverageCommand = {
     "(read through TagLib), texts, and languages (fontconfig's orthographies). A character is\n"
     "covered when the font defines it with ink, or at all where Unicode expects it blank\n"
     "(white space, format and other default-ignorable characters, U+2800).\n"
-    "Characters beyond U+FFFF are listed apart: no player font holds them. With none of\n"
-    "--music, --text and --lang, list the languages the font covers in full and those it\n"
-    "misses by 10 characters or fewer. A folder, file or tag of the music that cannot be read\n"
+    "Characters beyond U+FFFF are listed apart: no player font holds them. The report\n"
+    "counts the characters by script, then lists the missing by script. The player draws one\n"
+    "glyph a code, left to right: the right-to-left and joining letters and combining marks\n"
+    "the font has are shown but not as written, neither covered nor missing, and listed apart\n"
+    "by script with why. With none of --music, --text and --lang, list the languages the\n"
+    "font covers in full and those it misses by 10 characters or fewer, starring those shown\n"
+    "but not as written. A folder, file or tag of the music that cannot be read\n"
     "is named on stderr, its characters unknown. Exit status 0 when nothing is missing, 1\n"
     "when something is, 2 on trouble (something could not be read).\n",
     coverageOptions(),
