@@ -11,6 +11,9 @@ namespace {
 constexpr unsigned Control = 1;
 constexpr unsigned ExpectedBlank = 2;
 constexpr unsigned Letter = 4;
+constexpr unsigned RightToLeft = 8;
+constexpr unsigned Joining = 16;
+constexpr unsigned CombiningMark = 32;
 
 struct ClassRange {
     char32_t first, last;
@@ -52,6 +55,13 @@ bool IsExpectedBlank(char32_t point) {
 
 bool IsLetter(char32_t point) {
     return classOf(point) & Letter;
+}
+
+unsigned NotAsWrittenOf(char32_t point) {
+    const unsigned bits = classOf(point);
+    return (bits & RightToLeft ? NotAsWritten::RightToLeft : 0) |
+           (bits & Joining ? NotAsWritten::Joining : 0) |
+           (bits & CombiningMark ? NotAsWritten::CombiningMark : 0);
 }
 
 Script ScriptOf(char32_t point) {

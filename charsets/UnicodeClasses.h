@@ -18,6 +18,16 @@ bool IsExpectedBlank(char32_t point);
 // or a line drawn to join its neighbours.
 bool IsLetter(char32_t point);
 
+// The ways a player, drawing one glyph a code from left to right, shows a character other than
+// its script is written, as bits.
+namespace NotAsWritten {
+constexpr unsigned RightToLeft = 1;    // Bidi_Class R or AL: comes out in reverse order
+constexpr unsigned Joining = 2;        // Joining_Type D, R, L or C: comes out unjoined
+constexpr unsigned CombiningMark = 4;  // Mn or Mc: drawn in a cell of its own, not on its base
+}  // namespace NotAsWritten
+// The NotAsWritten bits of the point; 0 for one Unicode expects blank, which shows nothing.
+unsigned NotAsWrittenOf(char32_t point);
+
 // A script as Unicode's Script property names it, with spaces for underscores: "Latin",
 // "Greek", "Han", "Canadian Aboriginal"; "Common" for what scripts share (digits, signs,
 // punctuation), "Inherited" for marks that take their base letter's, "Unknown" for private use

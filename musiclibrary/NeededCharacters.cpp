@@ -16,6 +16,7 @@ void NeededCharacters::add(std::u32string_view text, const std::string& where,
         uses.lastText = texts_;
         ++uses.count;
         if (uses.first.size() < FirstPlaces) uses.first.push_back({where, what});
+        if (charsets::NotAsWrittenOf(point) != 0) uses.texts.push_back(texts_);
     }
 }
 

@@ -23,6 +23,10 @@ class NeededCharacters {
         std::size_t count = 0;     // places
         std::vector<Place> first;  // at most FirstPlaces
         std::size_t lastText = 0;  // the text it was last counted in, from 1
+        // Every text it is used in, kept only for a character charsets::NotAsWrittenOf marks:
+        // the places of a script shown not as written are counted once, however many of its
+        // characters each holds.
+        std::vector<std::size_t> texts;
     };
     static constexpr std::size_t FirstPlaces = 3;
 

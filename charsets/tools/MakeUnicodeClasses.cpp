@@ -18,6 +18,10 @@ namespace {
 constexpr unsigned Control = 1;        // Cc
 constexpr unsigned ExpectedBlank = 2;  // White_Space, Cc, Default_Ignorable_Code_Point, U+2800
 constexpr unsigned Letter = 4;         // L: Lu, Ll, Lt, Lm, Lo
+// Shown other than written by one glyph a code, left to right; never an expected blank one.
+constexpr unsigned RightToLeft = 8;     // Bidi_Class R or AL
+constexpr unsigned Joining = 16;        // Joining_Type D, R, L or C
+constexpr unsigned CombiningMark = 32;  // Mn, Mc
 
 unsigned classOf(UChar32 point) {
     const auto type = u_charType(point);
@@ -27,6 +31,21 @@ unsigned classOf(UChar32 point) {
         u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || point == 0x2800)
         bits |= ExpectedBlank;
     if (U_GET_GC_MASK(point) & U_GC_L_MASK) bits |= Letter;
+    // Unassigned points take their block's direction; they are no letter of anything.
+    if ((bits & ExpectedBlank) || type == U_UNASSIGNED) return bits;
+    const auto direction = u_charDirection(point);
+    if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) bits |= RightToLeft;
+    switch (u_getIntPropertyValue(point, UCHAR_JOINING_TYPE)) {
+        case U_JT_DUAL_JOINING:
+        case U_JT_RIGHT_JOINING:
+        case U_JT_LEFT_JOINING:
+        case U_JT_JOIN_CAUSING:
+            bits |= Joining;
+            break;
+        default:
+            break;
+    }
+    if (U_GET_GC_MASK(point) & (U_GC_MN_MASK | U_GC_MC_MASK)) bits |= CombiningMark;
     return bits;
 }
 

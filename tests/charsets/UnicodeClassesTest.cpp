@@ -66,6 +66,36 @@ TEST(UnicodeClasses, ScriptAsUnicodeNamesIt) {
     EXPECT_LT(ScriptOf(0x4E00).number, ScriptCount());
 }
 
+// What one glyph a code, left to right, shows other than written, as ICU's Bidi_Class,
+// Joining_Type and General_Category say; nothing of what shows nothing.
+TEST(UnicodeClasses, NotAsWrittenAsIcuClassesIt) {
+    using namespace NotAsWritten;
+    const struct {
+        char32_t point;
+        unsigned bits;
+    } cases[] = {
+        {U'A', 0},
+        {0x05D0, RightToLeft},            // א: Hebrew, joins nothing
+        {0x0627, RightToLeft | Joining},  // ا: right-joining
+        {0x0628, RightToLeft | Joining},  // ب: dual-joining
+        {0x0640, RightToLeft | Joining},  // tatweel: join-causing
+        {0x0710, RightToLeft | Joining},  // Syriac alaph
+        {0x1820, Joining},                // Mongolian a, written top to bottom
+        {0x0E31, CombiningMark},          // Thai mai han-akat (Mn)
+        {0x0E01, 0},                      // Thai ko kai
+        {0x093E, CombiningMark},          // Devanagari sign aa (Mc)
+        {0x0301, CombiningMark},          // combining acute of NFD Latin
+        {0x064E, CombiningMark},          // fatha: Mn, transparent (T) in joining
+        {0x0661, 0},                      // Arabic-Indic digit one: AN, not R or AL
+        {0x200D, 0},                      // zero width joiner: expected blank
+        {0x200F, 0},                      // right-to-left mark: expected blank
+        {0xFE00, 0},                      // variation selector: expected blank
+        {0x05FF, 0},                      // unassigned in the Hebrew block
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotAsWrittenOf(c.point), c.bits) << std::hex << unsigned(c.point);
+}
+
 TEST(TextDecoding, TextFilesAreUtf8Utf16OrTheSetGiven) {
     EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBFЖ", std::nullopt).points, U"Ж");
     EXPECT_EQ(DecodeTextFile(std::string("\xFF\xFE\x16\x04", 4), std::nullopt).points, U"Ж");

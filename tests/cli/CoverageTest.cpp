@@ -261,6 +261,12 @@ TEST_F(MusicLibrary, TheReportSaysWhereEachMissingCharacterIsUsed) {
                               "宇多田ヒカル/First Love.mp3 (artist)\n"),
               std::string::npos)
         << report.out;
+    // One line a script, then the missing grouped by script, each with its places.
+    EXPECT_NE(report.out.find("\n  Greek: 13 covered\n  Han: 3 missing\n  Katakana: 9 missing\n"),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("\nKatakana: 9 missing\n  U+30A1 ァ  1 place"), std::string::npos)
+        << report.out;
     // The emoji is listed apart, and counts neither as missing nor in the exit status.
     EXPECT_NE(report.out.find("beyond U+FFFF, which no player font holds: 1 character\n"
                               "  U+1F600 😀  1 place, e.g. Ελλάδα/Καλημέρα 😀.ogg (name)\n"),
@@ -599,7 +605,8 @@ TEST(Cli, CoverageReadsTextFromPipesWithinTheBoundOfFiles) {
     const std::string big = dir.file("big.txt");
     spit(big, "");
     std::filesystem::resize_file(big, (std::size_t(16) << 20) + 1);
-    const std::string covered = "music and texts: 1 different characters, 0 missing\n";
+    const std::string covered =
+        "music and texts: 1 different characters, 0 missing\nby script:\n  Cyrillic: 1 covered\n";
     const struct {
         std::string script;
         int status;
@@ -611,7 +618,8 @@ TEST(Cli, CoverageReadsTextFromPipesWithinTheBoundOfFiles) {
         {"timeout 10 tee " + fifo + " <<<'ЖЖ' >/dev/null & \"$1\" coverage \"$2\" --text " + fifo,
          0, covered, ""},
         // Exactly the bound, from a pipe.
-        {"head -c 16777216 /dev/zero | tr '\\0' a | \"$1\" coverage \"$2\" --text -", 0, covered,
+        {"head -c 16777216 /dev/zero | tr '\\0' a | \"$1\" coverage \"$2\" --text -", 0,
+         "music and texts: 1 different characters, 0 missing\nby script:\n  Latin: 1 covered\n",
          ""},
         {"\"$1\" coverage \"$2\" --text - < /dev/zero", 2, "",
          "velmo-font: standard input: more than 16 MiB, no text a player shows\n"},
@@ -629,4 +637,84 @@ TEST(Cli, CoverageReadsTextFromPipesWithinTheBoundOfFiles) {
         EXPECT_EQ(run.out, c.out) << c.script;
         EXPECT_EQ(run.err, c.err) << c.script;
     }
+}
+
+// The player draws one glyph a code, left to right: Arabic comes out unjoined and reversed,
+// Hebrew reversed, Thai's vowel and tone marks each in a cell of its own. A font with their
+// glyphs covers them, yet they are reported apart, by script, and the exit status and
+// --missing take no notice of them. (DejaVu Sans has the Arabic and Hebrew, Unifont the Thai.)
+TEST(Cli, CoverageReportsApartWhatThePlayerShowsButNotAsWritten) {
+    const std::string DejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string Unifont = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    requireFiles({DejaVu, Unifont});
+    TempDir dir;
+    spit(dir.file("arabic.txt"), "سلام\nمرحبا\n");
+    spit(dir.file("hebrew.txt"), "שלום سلام\n");
+    spit(dir.file("thai.txt"), "สวัสดี\n");
+    spit(dir.file("latin.txt"), "Zoë\n");
+    const std::vector<std::string> texts = {
+        "--text", dir.file("arabic.txt"), "--text", dir.file("hebrew.txt"),
+        "--text", dir.file("thai.txt"),   "--text", dir.file("latin.txt")};
+    const auto coverage = [&](const std::string& font, std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"coverage", font};
+        arguments.insert(arguments.end(), texts.begin(), texts.end());
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return velmoFont(arguments);
+    };
+
+    const Outcome all = coverage(Unifont, {});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out,
+              "music and texts: 20 different characters, 0 missing, 13 shown but not as written\n"
+              "by script:\n"
+              "  Arabic: 7 shown but not as written (drawn unjoined and left to right)\n"
+              "  Common: 1 covered\n"
+              "  Hebrew: 4 shown but not as written (drawn left to right)\n"
+              "  Latin: 3 covered\n"
+              "  Thai: 3 covered, 2 shown but not as written (marks each in a cell of their own)\n"
+              "shown but not as written, the player drawing one glyph a code, left to right:\n"
+              // Places counted once however many of the script's letters each holds.
+              "  Arabic: 7 characters in 2 places, drawn unjoined and left to right\n"
+              "    U+0627 ا  U+0628 ب  U+062D ح  U+0631 ر  U+0633 س  U+0644 ل  U+0645 م\n"
+              "  Hebrew: 4 characters in 1 place, drawn left to right\n"
+              "    U+05D5 ו  U+05DC ל  U+05DD ם  U+05E9 ש\n"
+              "  Thai: 2 characters in 1 place, marks each in a cell of their own\n"
+              "    U+0E31 ั  U+0E35 ี\n");
+    const Outcome none = coverage(Unifont, {"--missing"});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+
+    // DejaVu Sans lacks Thai: the Thai is missing, its script marked, and all of it in
+    // --missing, as before; the Arabic and Hebrew still apart.
+    const Outcome mixed = coverage(DejaVu, {});
+    EXPECT_EQ(mixed.status, 1) << mixed.err;
+    EXPECT_NE(mixed.out.find("by script:\n"
+                             "  Arabic: 7 shown but not as written (drawn unjoined and left to "
+                             "right)\n"
+                             "  Common: 1 covered\n"
+                             "  Hebrew: 4 shown but not as written (drawn left to right)\n"
+                             "  Latin: 3 covered\n"
+                             "  Thai: 5 missing (marks each in a cell of their own)\n"
+                             "shown but not as written"),
+              std::string::npos)
+        << mixed.out;
+    EXPECT_NE(mixed.out.find("\nThai: 5 missing (marks each in a cell of their own)\n"
+                             "  U+0E14 ด  1 place, e.g. " +
+                             dir.file("thai.txt") + " (text)\n"),
+              std::string::npos)
+        << mixed.out;
+    const Outcome missing = coverage(DejaVu, {"--missing"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "U+0E14\nU+0E27\nU+0E2A\nU+0E31\nU+0E35\n");
+
+    // The languages of such scripts are marked, whether asked for or listed.
+    const Outcome languages = velmoFont({"coverage", DejaVu, "--lang", "he", "--lang", "ru"});
+    EXPECT_EQ(languages.status, 0) << languages.err;
+    EXPECT_EQ(languages.out,
+              "he: 27 of 27 characters covered; shown but not as written: drawn left to right\n"
+              "ru: 66 of 66 characters covered\n");
+    const Outcome listed = velmoFont({"coverage", DejaVu});
+    EXPECT_NE(listed.out.find(" ar* "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find(" ru "), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("\n  drawn left to right: he yi\n"), std::string::npos) << listed.out;
 }
