@@ -80,6 +80,15 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
     const Arguments args = FindNamedFonts(given, err);
     // The font first, so that one that cannot be read is said before a library is read.
     const glyphs::GlyphTable font = ReadFontArgument(args, 0, from, err, reading);
+    if (LanguageListAsked(args)) {
+        if (LanguagesGiven(args).size() > 1 || args.value("--music") || args.value("--text") ||
+            args.value("--tag-charset") || args.flag("--missing"))
+            throw UsageError(
+                "--lang list prints the languages fontconfig knows; give it without "
+                "other languages, --music, --text, --tag-charset or --missing");
+        for (const std::string& tag : systemfonts::KnownLanguages()) out << tag << "\n";
+        return ExitOk;
+    }
     const CoverageNeeds needs = GatherNeeds(args, err);
     if (!needs.any()) {
         if (args.flag("--missing"))
@@ -131,6 +140,12 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
 
 std::vector<Option> coverageOptions() {
     std::vector<Option> options = NeedOptions();
+    for (Option& option : options)
+        if (std::string(option.name) == "--lang")
+            option.help +=
+                "; list prints every\n"
+                "language fontconfig knows, one a line, and nothing else (FONT is still\n"
+                "given, and read)";
     options.push_back(
         {"--missing", nullptr, "print only the missing codes, one U+XXXX a line in code order"});
     options.push_back({"--from", "FORMAT", "the format of FONT, when its name does not tell"});
@@ -152,9 +167,10 @@ extern const Command CoverageCommand = {
     "(white space, format and other default-ignorable characters, U+2800).\n"
     "Characters beyond U+FFFF are listed apart: no player font holds them. With none of\n"
     "--music, --text and --lang, list the languages the font covers in full and those it\n"
-    "misses by 10 characters or fewer. A folder, file or tag of the music that cannot be read\n"
-    "is named on stderr, its characters unknown. Exit status 0 when nothing is missing, 1\n"
-    "when something is, 2 on trouble (something could not be read).\n",
+    "misses by 10 characters or fewer; with --lang list, every language fontconfig knows.\n"
+    "A folder, file or tag of the music that cannot be read is named on stderr, its\n"
+    "characters unknown. Exit status 0 when nothing is missing, 1 when something is, 2 on\n"
+    "trouble (something could not be read).\n",
     coverageOptions(),
     runCoverage,
     ExitUsage,
