@@ -1,5 +1,6 @@
 #include "CoverageNeeds.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Messages.h"
@@ -37,7 +38,36 @@ class ReadingShown : public musiclibrary::ReadingObserver {
     std::optional<ProgressLine> progress_;
 };
 
+std::string unknownLanguage(const std::string& tag) {
+    std::string text = "--lang: fontconfig knows no language '" + TerminalSafe(tag) + "'";
+    const std::vector<std::string> nearest = systemfonts::NearestLanguages(tag);
+    for (std::size_t i = 0; i < nearest.size(); ++i)
+        text += (i ? ", " : "; the nearest it knows: ") + nearest[i];
+    return text + " (velmo-font coverage FONT --lang list prints all it knows)";
+}
+
 }  // namespace
+
+std::vector<std::string> LanguagesGiven(const Arguments& args) {
+    std::vector<std::string> tags;
+    for (const std::string& value : args.valuesOf("--lang")) {
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = value.find(',', start);
+            const std::string tag = value.substr(start, comma - start);
+            if (tag.empty())
+                throw UsageError("--lang takes a language, such as ru, or several, such as ru,el");
+            tags.push_back(tag);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    return tags;
+}
+
+bool LanguageListAsked(const Arguments& args) {
+    const std::vector<std::string> tags = LanguagesGiven(args);
+    return std::find(tags.begin(), tags.end(), LanguageList) != tags.end();
+}
 
 std::vector<Option> NeedOptions() {
     return {
@@ -48,7 +78,7 @@ std::vector<Option> NeedOptions() {
         {"--text", "FILE", "the characters of a text file, - for standard input (again for more)"},
         {"--lang", "LANG",
          "the characters fontconfig writes the language with: ru, uk, pl, el, ja,\n"
-         "zh-cn, ko, ... (again for more)"},
+         "zh-cn, ko, ... (several as ru,el, or again for more)"},
         {"--tag-charset", "SET",
          "the 8-bit set that ID3v1 tags, ID3v2 text marked Latin-1 and texts not in\n"
          "UTF-8 are in, such as CP1251 (default: Latin-1, as TagLib reads them)"},
@@ -63,11 +93,13 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
         throw UsageError("--tag-charset takes a character set, such as CP1251");
     if (set && !charsets::KnownTextSet(*set))
         throw UsageError("--tag-charset: iconv knows no character set '" + *set + "'");
-    for (const std::string& tag : args.valuesOf("--lang")) {
+    for (const std::string& tag : LanguagesGiven(args)) {
+        if (tag == LanguageList)
+            throw UsageError(
+                "--lang list is coverage's: velmo-font coverage FONT --lang list "
+                "prints the languages fontconfig knows");
         auto characters = systemfonts::OrthographyOf(tag);
-        if (!characters)
-            throw UsageError("--lang: fontconfig knows no language '" + tag +
-                             "' (velmo-font coverage FONT lists those it knows)");
+        if (!characters) throw UsageError(unknownLanguage(tag));
         needs.languages.push_back({tag, std::move(*characters)});
     }
     try {

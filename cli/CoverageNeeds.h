@@ -17,6 +17,14 @@ namespace velmo::cli {
 // --music, --text, --lang, --tag-charset.
 std::vector<Option> NeedOptions();
 
+// The languages --lang names, in the order given: each value may name several, "ru,el".
+// UsageError for an empty one ("ru,,el").
+std::vector<std::string> LanguagesGiven(const Arguments& args);
+
+// "--lang list": coverage then prints the languages fontconfig knows instead of a report.
+constexpr const char* LanguageList = "list";
+bool LanguageListAsked(const Arguments& args);
+
 struct CoverageNeeds {
     struct Language {
         std::string tag;
@@ -31,10 +39,10 @@ struct CoverageNeeds {
     bool troubled() const { return library.unreadableCount() != 0; }
 };
 
-// Reads what the options name. UsageError for a set iconv does not know or a language
-// fontconfig does not; Failure for a --music folder or --text file that cannot be read. Each
-// place of the music that could not be read (the first glyphs::ListedItems) is named on err,
-// then how many there were.
+// Reads what the options name. UsageError for a set iconv does not know, or a language
+// fontconfig does not (naming the nearest it knows) or "list"; Failure for a --music folder or
+// --text file that cannot be read. Each place of the music that could not be read (the first
+// glyphs::ListedItems) is named on err, then how many there were.
 CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err);
 
 // "3 places of the music and texts could not be read".

@@ -186,6 +186,15 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
     const Arguments args = FindNamedFonts(given, err);
     // The font first, so that one that cannot be read is said before a library is read.
     const glyphs::GlyphTable font = ReadFontArgument(args, 0, from, err, reading);
+    if (LanguageListAsked(args)) {
+        if (LanguagesGiven(args).size() > 1 || args.value("--music") || args.value("--text") ||
+            args.value("--tag-charset") || args.flag("--missing"))
+            throw UsageError(
+                "--lang list prints the languages fontconfig knows; give it without "
+                "other languages, --music, --text, --tag-charset or --missing");
+        for (const std::string& tag : systemfonts::KnownLanguages()) out << tag << "\n";
+        return ExitOk;
+    }
     const CoverageNeeds needs = GatherNeeds(args, err);
     if (!needs.any()) {
         if (args.flag("--missing"))
@@ -261,6 +270,12 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
 
 std::vector<Option> coverageOptions() {
     std::vector<Option> options = NeedOptions();
+    for (Option& option : options)
+        if (std::string(option.name) == "--lang")
+            option.help +=
+                "; list prints every\n"
+                "language fontconfig knows, one a line, and nothing else (FONT is still\n"
+                "given, and read)";
     options.push_back(
         {"--missing", nullptr, "print only the missing codes, one U+XXXX a line in code order"});
     options.push_back({"--from", "FORMAT", "the format of FONT, when its name does not tell"});
@@ -286,9 +301,10 @@ extern const Command CoverageCommand = {
     "the font has are shown but not as written, neither covered nor missing, and listed apart\n"
     "by script with why. With none of --music, --text and --lang, list the languages the\n"
     "font covers in full and those it misses by 10 characters or fewer, starring those shown\n"
-    "but not as written. A folder, file or tag of the music that cannot be read\n"
-    "is named on stderr, its characters unknown. Exit status 0 when nothing is missing, 1\n"
-    "when something is, 2 on trouble (something could not be read).\n",
+    "but not as written; with --lang list, every language fontconfig knows. A folder, file or\n"
+    "tag of the music that cannot be read is named on stderr, its characters unknown. Exit\n"
+    "status 0 when nothing is missing, 1 when something is, 2 on trouble (something could not\n"
+    "be read).\n",
     coverageOptions(),
     runCoverage,
     ExitUsage,

@@ -335,6 +335,79 @@ TEST(Cli, CoverageRefusesWhatItCannotRead) {
     }
 }
 
+// --lang ru,el is --lang ru --lang el, for coverage's report, its --missing and complete; a
+// tag fontconfig does not know is refused with the nearest it does, which --lang list prints.
+TEST(Cli, LanguagesGivenInAListOrOneByOne) {
+    requireFiles({Terminus});
+    for (const std::vector<std::string>& tail :
+         {std::vector<std::string>{}, std::vector<std::string>{"--missing"}}) {
+        std::vector<std::string> listed = {"coverage", Terminus, "--lang", "ru,el,vi"};
+        std::vector<std::string> repeated = {"coverage", Terminus, "--lang", "ru",
+                                             "--lang",   "el",     "--lang", "vi"};
+        listed.insert(listed.end(), tail.begin(), tail.end());
+        repeated.insert(repeated.end(), tail.begin(), tail.end());
+        const Outcome once = velmoFont(listed), apart = velmoFont(repeated);
+        EXPECT_EQ(once.status, apart.status);
+        EXPECT_EQ(once.out, apart.out);
+        EXPECT_EQ(once.err, apart.err);
+        EXPECT_NE(once.out.find(tail.empty() ? "\nvi: " : "U+"), std::string::npos) << once.out;
+    }
+    TempDir dir;
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    const auto completed = [&](const std::string& out, std::vector<std::string> languages) {
+        std::vector<std::string> arguments = {"complete",
+                                              dir.file("A.FOT"),
+                                              dir.file(out),
+                                              "--fallback",
+                                              "/usr/share/unifont/unifont.hex",
+                                              "--base-baseline",
+                                              "14"};
+        arguments.insert(arguments.end(), languages.begin(), languages.end());
+        const Outcome outcome = velmoFont(arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return readBytes(dir.file(out));
+    };
+    const auto once = completed("ONCE.FOT", {"--lang", "ru,el"});
+    EXPECT_GT(once.size(), 0x3C9u * 32);  // up to ω
+    EXPECT_EQ(once, completed("APART.FOT", {"--lang", "ru", "--lang", "el"}));
+
+    const Outcome list = velmoFont({"coverage", Terminus, "--lang", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    std::istringstream lines(list.out);
+    std::vector<std::string> tags;
+    for (std::string line; std::getline(lines, line);) tags.push_back(line);
+    EXPECT_GT(tags.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+    for (const char* tag : {"ru", "el", "ja", "zh-cn"})
+        EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } refused[] = {
+        {{"coverage", Terminus, "--lang", "ru,jp"},
+         "--lang: fontconfig knows no language 'jp'; the nearest it knows: "},
+        {{"coverage", Terminus, "--lang", "ru_UA"},
+         "--lang: fontconfig knows no language 'ru_UA'; the nearest it knows: ru"},
+        {{"complete", Terminus, dir.file("NONE.FOT"), "--lang", "japanese"},
+         "--lang: fontconfig knows no language 'japanese'; the nearest it knows: ja"},
+        {{"coverage", Terminus, "--lang", "ru,,el"}, "--lang takes a language"},
+        {{"coverage", Terminus, "--lang", "ru,"}, "--lang takes a language"},
+        {{"coverage", Terminus, "--lang", "list", "--missing"}, "--lang list prints the languages"},
+        {{"coverage", Terminus, "--lang", "list,ru"}, "--lang list prints the languages"},
+        {{"complete", Terminus, dir.file("NONE.FOT"), "--lang", "list"},
+         "--lang list is coverage's"},
+    };
+    for (const auto& c : refused) {
+        const Outcome outcome = velmoFont(c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("coverage FONT lists"), std::string::npos) << outcome.err;
+    }
+    EXPECT_NE(velmoFont(refused[0].arguments).err.find(" ja"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NONE.FOT")));
+}
+
 // complete fills what coverage finds missing from the fallback given, moved to BASE's baseline
 // (the row under its capitals: a record file has none of its own), and changes no inked glyph
 // of BASE; coverage then finds nothing missing.
