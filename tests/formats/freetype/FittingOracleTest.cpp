@@ -2,15 +2,14 @@
 // drawings of their glyphs: every letter present, in its cell, drawn as FreeType draws it.
 
 #include <gtest/gtest.h>
-#include <locale.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <filesystem>
 #include <optional>
 
 #include "formats/FontFormats.h"
 #include "formats/freetype/DrawnInk.h"
+#include "formats/freetype/JudgedLetters.h"
 #include "support/SourceDetails.h"
 #include "support/TestFiles.h"
 
@@ -20,21 +19,7 @@ using namespace velmo::testing;
 
 namespace {
 
-// The columns a code takes in text, as glibc's wcwidth() gives it in the C.UTF-8 locale.
-int textWidth(unsigned code) {
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    const locale_t before = uselocale(utf8);
-    const int width = wcwidth(wchar_t(code));
-    uselocale(before);
-    return width;
-}
-
 // A size the reader says it chose ("13 px per em ..."); 0 where it says none.
-int pixelsOf(const GlyphTable& table, const std::string& detail) {
-    const std::string value = DetailOf(table, detail);
-    return value.empty() ? 0 : std::stoi(value);
-}
-
 // What the cell of a code must hold, from FreeType's drawings alone: at the font's size and
 // then each smaller one, the glyph as drawn where its ink fits the columns and the rows on the
 // baseline; where its ink is too wide, the largest narrower width at that height whose ink
@@ -109,21 +94,6 @@ Held holdAgainstFreeType(const GlyphTable& table, const FreeTypeDrawer& freeType
     return held;
 }
 
-// Printable ASCII, Latin-1, Latin Extended-A, Greek and basic Cyrillic: the half-width letters
-// of the languages a player's user writes their tags in.
-std::vector<unsigned> commonLetters() {
-    std::vector<unsigned> codes;
-    const auto add = [&](unsigned first, unsigned last) {
-        for (unsigned code = first; code <= last; ++code)
-            if (textWidth(code) == 1) codes.push_back(code);
-    };
-    add(0x21, 0x7E);
-    add(0xA1, 0x17F);
-    add(0x370, 0x3FF);
-    add(0x400, 0x45F);
-    return codes;
-}
-
 struct OutlineFont {
     const char* path;
     int capitalHRows;  // the least the capital H may stand: the letters may not all shrink
@@ -145,7 +115,7 @@ const std::string ZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 }  // namespace
 
 TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseline) {
-    const std::vector<unsigned> letters = commonLetters();
+    const std::vector<unsigned> letters = JudgedLetters();
     for (const OutlineFont& font : CommonFonts) {
         SCOPED_TRACE(font.path);
         if (!std::filesystem::exists(font.path)) {
@@ -153,7 +123,7 @@ TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseli
             continue;
         }
         const GlyphTable table = ReadFont(font.path, nullptr);
-        const int size = pixelsOf(table, "size");
+        const int size = PixelsOf(table, "size");
         ASSERT_GT(size, 0);
         ASSERT_TRUE(table.source.baseline);
         const FreeTypeDrawer freeType(font.path);
@@ -175,7 +145,7 @@ TEST(FittingOracles, EveryCommonLetterIsFreeTypesDrawingInTheHalfCellOnOneBaseli
 TEST(FittingOracles, IdeographsOfACjkOutlineFontFillTheCell) {
     requireFiles({ZenHei});
     const GlyphTable table = ReadFont(ZenHei, nullptr);
-    const int size = pixelsOf(table, "size"), wideSize = pixelsOf(table, "full-width size");
+    const int size = PixelsOf(table, "size"), wideSize = PixelsOf(table, "full-width size");
     const std::string wideBaseline = DetailOf(table, "full-width baseline");
     ASSERT_EQ(wideBaseline.rfind("row ", 0), 0u) << wideBaseline;
     const int baseline = std::stoi(wideBaseline.substr(4));
@@ -235,7 +205,7 @@ std::vector<unsigned> wordLetters() {
 // its half cell: the Greek and Cyrillic capitals AR PL UMing draws 11 columns wide as well as
 // IPAGothic's full-width Greek, each FreeType's drawing narrower or smaller on the baseline.
 TEST(FittingOracles, ACjkFontsLatinGreekAndCyrillicAreEachInTheHalfCell) {
-    const std::vector<unsigned> letters = commonLetters();
+    const std::vector<unsigned> letters = JudgedLetters();
     for (const char* path : CjkFonts) {
         SCOPED_TRACE(path);
         if (!std::filesystem::exists(path)) {
@@ -243,7 +213,7 @@ TEST(FittingOracles, ACjkFontsLatinGreekAndCyrillicAreEachInTheHalfCell) {
             continue;
         }
         const GlyphTable table = ReadFont(path, nullptr);
-        const int size = pixelsOf(table, "size");
+        const int size = PixelsOf(table, "size");
         ASSERT_GT(size, 0);
         ASSERT_TRUE(table.source.baseline);
         const FreeTypeDrawer freeType(path);
@@ -277,7 +247,7 @@ TEST(FittingOracles, LettersLeaveAColumnBetweenThem) {
         SCOPED_TRACE(path);
         requireFiles({path});
         const GlyphTable table = ReadFont(path, nullptr);
-        const int size = pixelsOf(table, "size");
+        const int size = PixelsOf(table, "size");
         ASSERT_TRUE(table.source.baseline);
         const FreeTypeDrawer freeType(path);
         const Held held =

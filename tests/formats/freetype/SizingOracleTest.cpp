@@ -3,14 +3,13 @@
 // from a BASE table.
 
 #include <gtest/gtest.h>
-#include <locale.h>
 
-#include <cwchar>
 #include <optional>
 
 #include "formats/FontFormats.h"
 #include "formats/freetype/DrawnInk.h"
 #include "formats/freetype/FreeTypeEmBox.h"
+#include "formats/freetype/JudgedLetters.h"
 #include "support/SourceDetails.h"
 #include "support/TestFiles.h"
 
@@ -19,30 +18,6 @@ using namespace velmo::glyphs;
 using namespace velmo::testing;
 
 namespace {
-
-int textWidth(unsigned code) {
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    const locale_t before = uselocale(utf8);
-    const int width = wcwidth(wchar_t(code));
-    uselocale(before);
-    return width;
-}
-
-// The half-width letters judged: printable ASCII, Latin-1, Latin Extended-A, Greek, basic
-// Cyrillic.
-std::vector<unsigned> judgedLetters() {
-    std::vector<unsigned> codes;
-    for (const auto& [first, last] : {std::pair{0x21u, 0x7Eu}, std::pair{0xA1u, 0x17Fu},
-                                      std::pair{0x370u, 0x3FFu}, std::pair{0x400u, 0x45Fu}})
-        for (unsigned code = first; code <= last; ++code)
-            if (textWidth(code) == 1) codes.push_back(code);
-    return codes;
-}
-
-int pixelsOf(const GlyphTable& table, const std::string& detail) {
-    const std::string value = DetailOf(table, detail);
-    return value.empty() ? 0 : std::stoi(value);
-}
 
 // "row 14 (...)": 14; none where the detail is missing.
 std::optional<int> rowOf(const GlyphTable& table, const std::string& detail) {
@@ -63,7 +38,7 @@ struct Redrawn {
 };
 Redrawn redrawnOf(const GlyphTable& table, const FreeTypeDrawer& freeType, int size) {
     Redrawn result;
-    for (const unsigned code : judgedLetters()) {
+    for (const unsigned code : JudgedLetters()) {
         const DrawnInk ink = freeType.draw(code, size, size, *table.source.baseline);
         if (!freeType.has(code) || ink.rows.empty()) continue;
         result.drawn.push_back(code);
@@ -95,7 +70,7 @@ TEST(SizingOracles, AMonospacedFontTakesTheSizeOfItsGrid) {
         SCOPED_TRACE(path);
         requireFiles({path});
         const GlyphTable table = ReadFont(path, nullptr);
-        const int size = pixelsOf(table, "size");
+        const int size = PixelsOf(table, "size");
         ASSERT_TRUE(table.source.baseline);
         const FreeTypeDrawer freeType(path);
         EXPECT_GE(size, 13);
@@ -156,12 +131,12 @@ TEST(SizingOracles, IdeographsFillTheCellInEveryCjkFont) {
         EXPECT_GE(judged, font.hangulOnly ? 10u : 10u);
         EXPECT_GT(2 * tall, judged);
         if (!outline) continue;
-        const int wideSize = pixelsOf(table, "full-width size");
+        const int wideSize = PixelsOf(table, "full-width size");
         const std::optional<int> wideRow = rowOf(table, "full-width baseline");
         ASSERT_GT(wideSize, 0);
         ASSERT_TRUE(wideRow);
         EXPECT_TRUE(table.source.baseline);
-        EXPECT_GT(pixelsOf(table, "size"), 0);
+        EXPECT_GT(PixelsOf(table, "size"), 0);
         const FreeTypeDrawer freeType(font.path);
         for (const unsigned kana : {0x3042u, 0x304Bu, 0x30A2u, 0x30AFu}) {  // あ か ア ク
             if (!freeType.has(kana)) continue;
