@@ -41,6 +41,11 @@ packages=(
   # library, its audio made by sox, lame, flac and oggenc and its tags written and read back by
   # mutagen
   libtag1-dev libicu-dev sox lame flac vorbis-tools python3-mutagen
+  # the character set of legacy tags, guessed from their bytes
+  libuchardet-dev
+  # the OpenType writers: HarfBuzz's face builder, Google's WOFF2, and the independent programs
+  # the written fonts are held against (ftlint, hb-shape)
+  libharfbuzz-dev libwoff-dev freetype2-demos libharfbuzz-bin
   # fonts named by fontconfig patterns (velmo-font --font), and strace, with which the tests
   # check that the thumbnailer never loads fontconfig's configuration
   libfontconfig-dev strace
