@@ -81,7 +81,9 @@ std::vector<Option> NeedOptions() {
          "zh-cn, ko, ... (several as ru,el, or again for more)"},
         {"--tag-charset", "SET",
          "the 8-bit set that ID3v1 tags, ID3v2 text marked Latin-1 and texts not in\n"
-         "UTF-8 are in, such as CP1251 (default: Latin-1, as TagLib reads them)"},
+         "UTF-8 are in, such as CP1251 (default: Latin-1, as TagLib reads them,\n"
+         "saying which set such tags look like); auto: each folder's tags in the\n"
+         "set they look like, as uchardet judges them"},
     };
 }
 
@@ -91,7 +93,7 @@ CoverageNeeds GatherNeeds(const Arguments& args, std::ostream& err) {
     // iconv takes "" for the locale's set, which says nothing of the tags.
     if (set && set->empty())
         throw UsageError("--tag-charset takes a character set, such as CP1251");
-    if (set && !charsets::KnownTextSet(*set))
+    if (set && *set != musiclibrary::AutoTagCharset && !charsets::KnownTextSet(*set))
         throw UsageError("--tag-charset: iconv knows no character set '" + *set + "'");
     for (const std::string& tag : LanguagesGiven(args)) {
         if (tag == LanguageList)

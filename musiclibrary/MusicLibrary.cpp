@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "charsets/TextCodes.h"
 #include "charsets/TextDecoding.h"
 #include "musiclibrary/AudioTags.h"
+#include "musiclibrary/TagSetGuess.h"
 
 namespace velmo::musiclibrary {
 
@@ -46,8 +49,80 @@ bool isLibraryText(const std::string& path) {
 // Where a note on what was read goes.
 using Say = std::function<void(const std::string&)>;
 
-void addName(const std::string& name, const std::string& where, NeededCharacters& needed,
-             const Say& say) {
+// Where the characters read go: straight to the needed, or, while the set of some tags is still to
+// be judged, kept in the order read and added once it is, so that the places stay in path order.
+class Adding {
+  public:
+    Adding(NeededCharacters& needed, bool keeping) : needed_(needed), keeping_(keeping) {}
+    void add(std::u32string_view points, const std::string& where, const std::string& what) {
+        if (!keeping_) {
+            needed_.add(points, where, what);
+            return;
+        }
+        std::string utf8;
+        for (const char32_t point : points) charsets::AppendUtf8(utf8, point);
+        kept_.push_back({std::move(utf8), false, {}, where, what});
+    }
+    // The bytes of a tag read as Latin-1 in the folder, to be decoded in the set it looks like.
+    void addBytes(std::string bytes, const std::string& folder, const std::string& where,
+                  const std::string& what) {
+        kept_.push_back({std::move(bytes), true, folder, where, what});
+    }
+    // Adds what was kept, each tag's bytes in the set its folder's tags look like (where iconv
+    // reads them all so; Latin-1 else, as a set given is read).
+    void finish(const TagSetGuess& guess) {
+        for (const Kept& kept : kept_) {
+            if (!kept.bytes) {
+                needed_.add(charsets::DecodeUtf8(kept.text).points, kept.where, kept.what);
+                continue;
+            }
+            const TagSetGuess::Set* set = guess.setOf(kept.folder);
+            std::optional<std::u32string> points;
+            if (set && !set->iconv.empty()) points = charsets::DecodeFromSet(kept.text, set->iconv);
+            if (!points) {
+                points.emplace();
+                for (const char byte : kept.text) *points += static_cast<unsigned char>(byte);
+            }
+            needed_.add(*points, kept.where, kept.what);
+        }
+        kept_.clear();
+    }
+
+  private:
+    struct Kept {
+        std::string text;  // UTF-8, or a tag's bytes
+        bool bytes;
+        std::string folder, where, what;
+    };
+    NeededCharacters& needed_;
+    bool keeping_;
+    std::vector<Kept> kept_;
+};
+
+// The bytes of text read as Latin-1, each character the byte of its code; false where one is
+// beyond Latin-1, which no byte read so gives.
+bool latin1Bytes(std::u32string_view points, std::string& bytes) {
+    bytes.clear();
+    for (const char32_t point : points) {
+        if (point > 0xFF) return false;
+        bytes += char(point);
+    }
+    return true;
+}
+
+// What the tags of a set found look like, and how they are read.
+std::string lookAlike(const TagSetGuess::Set& set, bool automatic) {
+    const bool one = set.tags == 1;
+    std::string text = std::to_string(set.tags) + (one ? " tag" : " tags") +
+                       (automatic ? "" : " read as Latin-1") + (one ? " looks" : " look") +
+                       " like " + set.named;
+    if (set.iconv.empty())
+        return text + ", which iconv cannot read" + (automatic ? ": read as Latin-1" : "");
+    if (automatic) return text + ": read as " + set.iconv + " (--tag-charset auto)";
+    return text + ": --tag-charset " + set.iconv + " reads " + (one ? "it" : "them") + " so";
+}
+
+void addName(const std::string& name, const std::string& where, Adding& needed, const Say& say) {
     const charsets::DecodedText text = charsets::DecodeUtf8(name);
     if (text.malformed) say(where + ": the name is not UTF-8; its other characters are counted");
     needed.add(text.points, where, "name");
@@ -108,7 +183,7 @@ std::string readText(const std::string& path, bool onlyRegular) {
 }
 
 void addText(const std::string& bytes, const std::string& where,
-             const std::optional<std::string>& charset, NeededCharacters& needed, const Say& say) {
+             const std::optional<std::string>& charset, Adding& needed, const Say& say) {
     const charsets::DecodedText text = charsets::DecodeTextFile(bytes, charset);
     if (text.malformed)
         say(where + ": not UTF-8" + (charset ? " nor " + *charset : std::string()) +
@@ -166,8 +241,9 @@ std::optional<std::string> whyUnopened(const std::string& path) {
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
                   ReadingObserver& observer) {
-    addText(readText(path, false), where, charset, needed,
-            [&](const std::string& text) { observer.note(text); });
+    Adding adding(needed, false);
+    addText(readText(path, false), where, charset == AutoTagCharset ? std::nullopt : charset,
+            adding, [&](const std::string& text) { observer.note(text); });
 }
 
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
@@ -187,24 +263,42 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
         }));
     observer.scanning();
     std::size_t scanned = 0;
+    const bool automatic = tagCharset == AutoTagCharset;
+    const bool guessing = automatic || !tagCharset;
+    // Texts are no tags: with "auto", those not in UTF-8 are read as without a set.
+    const std::optional<std::string> textCharset = automatic ? std::nullopt : tagCharset;
     AudioTags tags;
-    tags.decodeLatin1In(tagCharset);
+    if (automatic)
+        tags.keepLatin1Bytes();
+    else
+        tags.decodeLatin1In(tagCharset);
+    // The tags read as Latin-1, judged once all are read: without a set given, to say what they
+    // look like; with "auto", to decode them so.
+    TagSetGuess guess;
+    Adding adding(needed, automatic);
     for (const Entry& entry : entries) {
         const std::string where = entry.path.lexically_relative(root).generic_string();
         const std::string path = entry.path.string();
-        addName(entry.path.filename().string(), where, needed, say);
+        addName(entry.path.filename().string(), where, adding, say);
         if (entry.type != fs::file_type::regular) continue;
         observer.progress(++scanned, files);
         if (isLibraryText(path)) {
             try {
-                addText(readText(path, true), where, tagCharset, needed, say);
+                addText(readText(path, true), where, textCharset, adding, say);
             } catch (const LibraryError& failure) {
                 unread.emplace_back(entry.path, failure.what());
             }
         } else if (tags.extensions().count(extensionOf(entry.path))) {
+            const std::string folder = fs::path(where).parent_path().generic_string();
             const AudioTags::Outcome outcome =
-                tags.read(path, [&](const char* what, std::string_view utf8) {
-                    needed.add(charsets::DecodeUtf8(utf8).points, where, what);
+                tags.read(path, [&](const char* what, std::string_view utf8, bool latin1) {
+                    const charsets::DecodedText text = charsets::DecodeUtf8(utf8);
+                    std::string bytes;
+                    if (guessing && latin1 && latin1Bytes(text.points, bytes) &&
+                        guess.add(folder, bytes) && automatic)
+                        adding.addBytes(std::move(bytes), folder, where, what);
+                    else
+                        adding.add(text.points, where, what);
                 });
             if (outcome == AudioTags::Outcome::OutOfMemory)
                 unread.emplace_back(entry.path, path + ": its tags do not fit in memory");
@@ -218,6 +312,9 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
             }
         }
     }
+    guess.judge([&](std::string_view bytes) { return tags.charsetOf(bytes); });
+    for (const TagSetGuess::Set& set : guess.found()) say(lookAlike(set, automatic));
+    adding.finish(guess);
     std::stable_sort(unread.begin(), unread.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [place, message] : unread) needed.unreadable(std::move(message));

@@ -26,12 +26,18 @@ class ReadingObserver {
     virtual void scanning() {}
 };
 
+// The tag set that decodes each folder's ID3 text read as Latin-1 in the set it looks like.
+constexpr const char* AutoTagCharset = "auto";
+
 // Adds the characters of every file and folder name under root (symbolic links named, never
 // followed), of the title, artist, album, album artist and genre of every audio file TagLib
 // reads, and of every .lrc, .txt and .cue file, each at its path relative to root. tagCharset
 // names the 8-bit set that ID3v1 tags and ID3v2 frames marked Latin-1 are decoded in (Latin-1
-// where none is given). A name that is not UTF-8, or a file TagLib takes for no audio, is a
-// note to the observer. A folder, file or tag that cannot be read (a folder or file not
+// where none is given; AutoTagCharset: the set uchardet finds them in, folder by folder, texts
+// then read as with none). Without a set given, or with AutoTagCharset, each set other than
+// Latin-1 that such tags look like is a note ("41 tags read as Latin-1 look like WINDOWS-1251:
+// --tag-charset CP1251 reads them so"). A name that is not UTF-8, or a file TagLib takes for no
+// audio, is a note to the observer. A folder, file or tag that cannot be read (a folder or file not
 // allowed, a text larger than 16 MiB, tags that do not fit in memory) is given to
 // needed.unreadable(), and the rest read: the walk goes on with the siblings of a folder it
 // cannot read. The files found and scanned go to the observer's progress. Throws LibraryError
@@ -39,7 +45,8 @@ class ReadingObserver {
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
                       NeededCharacters& needed, ReadingObserver& observer);
 
-// Adds the characters of a text file (UTF-8, UTF-16 with a byte-order mark, else tagCharset),
+// Adds the characters of a text file (UTF-8, UTF-16 with a byte-order mark, else charset but
+// AutoTagCharset),
 // standard input for "-", used at `where`; one not in UTF-8 nor the set is a note to the
 // observer. A pipe, a FIFO or a device is read as standard input is, to the same 16 MiB as a
 // file. Throws LibraryError when it cannot be read or holds more.

@@ -5,13 +5,17 @@
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 
 #include <cctype>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,30 +60,75 @@ class Id3v2Latin1Decoded : public TagLib::ID3v2::Latin1StringHandler {
 const Id3v1Decoded id3v1Decoded;
 const Id3v2Latin1Decoded id3v2Decoded;
 
-void give(const TagLib::PropertyMap& properties, VelmoTagSink sink, void* context) {
-    for (const auto& [key, what] : ShownTags) {
-        const auto found = properties.find(key);
-        if (found == properties.end()) continue;
-        for (const TagLib::String& value : found->second) {
-            const std::string utf8 = value.to8Bit(true);
-            sink(context, what, utf8.data(), utf8.size());
+// The values of the shown tags, each with whether it is text of unsaid set read as Latin-1, in
+// the order TagLib's merged properties give them: tag by tag, each tag's values in the order
+// they were added.
+class ShownValues {
+  public:
+    void add(const TagLib::PropertyMap& properties, bool latin1) {
+        for (std::size_t i = 0; i < std::size(ShownTags); ++i) {
+            const auto found = properties.find(ShownTags[i].first);
+            if (found == properties.end()) continue;
+            for (const TagLib::String& value : found->second) values_[i].push_back({value, latin1});
         }
     }
+    void give(VelmoTagSink sink, void* context) const {
+        for (std::size_t i = 0; i < std::size(ShownTags); ++i)
+            for (const auto& [value, latin1] : values_[i]) {
+                const std::string utf8 = value.to8Bit(true);
+                sink(context, ShownTags[i].second, utf8.data(), utf8.size(), latin1 ? 1 : 0);
+            }
+    }
+
+  private:
+    std::vector<std::pair<TagLib::String, bool>> values_[std::size(ShownTags)];
+};
+
+void give(const TagLib::PropertyMap& properties, VelmoTagSink sink, void* context) {
+    ShownValues shown;
+    shown.add(properties, false);
+    shown.give(sink, context);
+}
+
+// An ID3v2 tag frame by frame, as ID3v2::Tag::properties() merges them, so that the values of
+// the frames marked Latin-1 are known. Only text frames (T..., TXXX for one of its own) give
+// the tags shown; Frame::asProperties, which tells them apart, is not public.
+void giveId3v2(const TagLib::ID3v2::Tag& tag, VelmoTagSink sink, void* context) {
+    ShownValues shown;
+    for (const TagLib::ID3v2::Frame* frame : tag.frameList()) {
+        const TagLib::ByteVector id = frame->frameID();
+        const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
+        if (!text || id.isEmpty() || id[0] != 'T') continue;
+        const bool latin1 = text->textEncoding() == TagLib::String::Latin1;
+        if (id != "TXXX")
+            shown.add(text->asProperties(), latin1);
+        else if (const auto* user =
+                     dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame))
+            shown.add(user->asProperties(), latin1);
+    }
+    shown.give(sink, context);
+}
+
+// Every field an ID3v1 tag shows is Latin-1 but its genre, a number TagLib names in ASCII.
+void giveId3v1(const TagLib::ID3v1::Tag& tag, VelmoTagSink sink, void* context) {
+    ShownValues shown;
+    shown.add(tag.properties(), true);
+    shown.give(sink, context);
 }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int velmo_read_tags(const char* path,
-                                                                      VelmoTagSink sink,
-                                                                      void* context) {
+extern "C" __attribute__((visibility("default"))) int velmo_read_tag_values(const char* path,
+                                                                            VelmoTagSink sink,
+                                                                            void* context) {
     // Nothing of TagLib's runtime may leave the module. A length TagLib cannot allocate (tags of
     // pictures of 16 MB, again and again) ends in one or the other of the first two.
     try {
         const TagLib::FileRef file(path, false);
         if (file.isNull()) return VelmoTagsNotAudio;
         if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file())) {
-            if (mpeg->hasID3v2Tag()) give(mpeg->ID3v2Tag()->properties(), sink, context);
-            if (mpeg->hasID3v1Tag()) give(mpeg->ID3v1Tag()->properties(), sink, context);
+            if (mpeg->hasID3v2Tag()) giveId3v2(*mpeg->ID3v2Tag(), sink, context);
+            if (mpeg->hasID3v1Tag()) giveId3v1(*mpeg->ID3v1Tag(), sink, context);
             if (mpeg->hasAPETag()) give(mpeg->APETag()->properties(), sink, context);
             return VelmoTagsRead;
         }

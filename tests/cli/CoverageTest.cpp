@@ -95,19 +95,21 @@ os.symlink('/usr/share/doc', os.path.join(root, 'outside'))
 )";
 
 // What mutagen finds in the same library, and which of it the record file lacks: its names, the
-// five tags (ID3 text marked Latin-1 and the ID3v1 block read back as CP1251), the lyrics and
+// five tags (ID3 text marked Latin-1 and the ID3v1 block read back in the set they were written
+// in: CP1251, or for each folder the Python codec a JSON map of folders gives), the lyrics and
 // the cue sheet; controls aside, U+FFFF at most, a character covered when the font's record has
 // ink or, for a space or a format character, exists.
-const char* const MissingByMutagen = R"(import os, sys, unicodedata
+const char* const MissingByMutagen = R"(import json, os, sys, unicodedata
 from mutagen.id3 import ID3, ID3NoHeaderError, Encoding
 from mutagen.flac import FLAC
 from mutagen.oggvorbis import OggVorbis
 root, font = sys.argv[1], open(sys.argv[2], 'rb').read()
+sets = json.loads(sys.argv[3]) if len(sys.argv) > 3 else {}
 needed = set()
 def add(text):
     needed.update(c for c in text if unicodedata.category(c) != 'Cc')
-def latin1_as_cp1251(text):
-    return text.encode('latin-1').decode('cp1251')
+def codec(folder):
+    return sets.get(os.path.relpath(folder, os.fsencode(root)).decode(), 'cp1251')
 for folder, folders, files in os.walk(os.fsencode(root)):
     for name in folders + files:
         add(name.decode('utf-8', 'ignore'))
@@ -122,7 +124,7 @@ for folder, folders, files in os.walk(os.fsencode(root)):
                     if frame in tag:
                         f = tag[frame]
                         for text in f.text:
-                            add(latin1_as_cp1251(text) if f.encoding == Encoding.LATIN1 else text)
+                            add(text.encode('latin-1').decode(codec(folder)) if f.encoding == Encoding.LATIN1 else text)
             except ID3NoHeaderError:
                 pass
             with open(path, 'rb') as audio:
@@ -130,7 +132,7 @@ for folder, folders, files in os.walk(os.fsencode(root)):
                 block = audio.read(128)
             if block[:3] == b'TAG':
                 for start in (3, 33, 63):
-                    add(block[start:start + 30].split(b'\0')[0].rstrip(b' ').decode('cp1251'))
+                    add(block[start:start + 30].split(b'\0')[0].rstrip(b' ').decode(codec(folder)))
         elif kind in ('flac', 'ogg'):
             try:
                 tags = FLAC(path) if kind == 'flac' else OggVorbis(path)
@@ -150,6 +152,66 @@ def covered(c):
 for c in sorted(needed):
     if ord(c) <= 0xFFFF and not covered(c):
         print('U+%04X' % ord(c))
+)";
+
+// Makes three libraries of old MP3s whose ID3v1 tags and ID3v2 frames marked Latin-1 hold the
+// bytes of another set: "cp1251" (Russian, beside a folder of real Latin-1, French and German,
+// and a folder of one short tag, judged with the whole library), "shift_jis" (Japanese) and
+// "gbk" (Chinese). Each folder gives uchardet more than 100 bytes but the one-tag folder. Writes
+// legacy.json: for each library, the Python codec of each folder and how many of its tags are
+// in a set other than Latin-1 (those holding bytes beyond ASCII).
+const char* const MakeLegacyLibraries = R"(import json, os, shutil, subprocess, sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, Encoding
+root = sys.argv[1]
+wav, tone = os.path.join(root, 'tone.wav'), os.path.join(root, 'tone.mp3')
+subprocess.run(['sox', '-n', '-r', '22050', '-c', '1', '-b', '16', wav, 'trim', '0', '0.05'], check=True)
+subprocess.run(['lame', '--quiet', wav, tone], check=True)
+# (artist, title, album) of each track
+russian = [('Кино', 'Группа крови', 'Группа крови'), ('Кино', 'Звезда по имени Солнце', 'Звезда по имени Солнце'),
+           ('Кино', 'Пачка сигарет', 'Звезда по имени Солнце'), ('Кино', 'Кукушка', 'Чёрный альбом'),
+           ('Кино', 'Восьмиклассница', '45'), ('Кино', 'Хочу перемен', 'Последний герой')]
+latin1 = [('Mylène Farmer', 'Désenchantée', "L'Autre"), ('Françoise Hardy', 'Tous les garçons et les filles', 'Françoise Hardy'),
+          ('Hélène Ségara', 'Il y a trop de gens', "Au nom d'une femme"), ('Étienne Daho', 'Week-end à Rome', 'La notte, la notte'),
+          ('Die Ärzte', 'Männer sind Schweine', '13'), ('Herbert Grönemeyer', 'Männer', '4630 Bochum')]
+japanese = [('宇多田ヒカル', 'ファースト・ラブ', 'ファースト・ラブ'), ('大塚愛', 'さくらんぼ', '愛'), ('福山雅治', '桜坂', '桜坂'),
+            ('夏川りみ', '涙そうそう', '涙そうそう'), ('スマップ', '世界に一つだけの花', '世界に一つだけの花'),
+            ('美空ひばり', '川の流れのように', '川の流れのように')]
+chinese = [('周杰伦', '七里香', '七里香'), ('周杰伦', '晴天', '叶惠美'), ('王菲', '红豆', '唱游'),
+           ('邓丽君', '月亮代表我的心', '月亮代表我的心'), ('邓丽君', '甜蜜蜜', '甜蜜蜜'), ('张学友', '吻别', '吻别')]
+libraries = {
+    'cp1251': {'kino': (russian, 'cp1251'), 'chanson': (latin1, 'latin-1'), 'tiny': ([('', 'Ёлка', '')], 'cp1251')},
+    'shift_jis': {'jpop': (japanese, 'shift_jis')},
+    'gbk': {'huayu': (chinese, 'gbk')},
+}
+def field(data, size):
+    assert len(data) <= size
+    return data.ljust(size, b'\0')
+written = {}
+for library, folders in libraries.items():
+    legacy = 0
+    for name, (tracks, codec) in folders.items():
+        folder = os.path.join(root, library, name)
+        os.makedirs(folder)
+        for number, texts in enumerate(tracks):
+            song = os.path.join(folder, '%02d.mp3' % number)
+            shutil.copy(tone, song)
+            data = [text.encode(codec) for text in texts]
+            if codec != 'latin-1':
+                legacy += sum(1 for bytes_ in data if any(byte > 127 for byte in bytes_))
+            # An ID3v2 tag of frames marked Latin-1 on the even tracks, an ID3v1 block on the others.
+            if number % 2 == 0:
+                tag = ID3()
+                for frame, bytes_ in zip((TPE1, TIT2, TALB), data):
+                    if bytes_:
+                        tag.add(frame(encoding=Encoding.LATIN1, text=bytes_.decode('latin-1')))
+                tag.save(song)
+            else:
+                with open(song, 'ab') as audio:
+                    audio.write(b'TAG' + field(data[1], 30) + field(data[0], 30) + field(data[2], 30) +
+                                b'2001' + field(b'', 30) + bytes([255]))
+    written[library] = {'sets': {name: codec for name, (tracks, codec) in folders.items()}, 'tags': legacy}
+with open(os.path.join(root, 'legacy.json'), 'w') as out:
+    json.dump(written, out)
 )";
 
 std::string captured(const std::string& command) {
@@ -280,6 +342,62 @@ TEST_F(MusicLibrary, TheReportSaysWhereEachMissingCharacterIsUsed) {
     EXPECT_NE(covered.out.find("music and texts: 19 different characters, 0 missing\n"),
               std::string::npos)
         << covered.out;
+}
+
+// Tags whose bytes are CP1251, Shift JIS or GBK, read as Latin-1: without a set, stderr names the
+// set each library's tags look like, folder by folder (the French folder is Latin-1 and not
+// counted); with auto, what they need is what mutagen's strings need, decoded in the sets they
+// were written in.
+TEST(Cli, TagsInALegacySetAreNamedAndReadSoWithAuto) {
+    if (!run("/usr/bin/python3 -c 'import mutagen'") || !run("command -v sox lame"))
+        GTEST_FAIL() << "python3-mutagen, sox or lame missing: run scripts/setup.sh";
+    TempDir dir;
+    spit(dir.file("make.py"), MakeLegacyLibraries);
+    spit(dir.file("oracle.py"), MissingByMutagen);
+    ASSERT_TRUE(run("/usr/bin/python3 " + dir.file("make.py") + " " + dir.path().string()));
+    writeBytes(dir.file("A.FOT"), fontWithLetterA());
+    const struct {
+        std::string library, named, iconv;
+    } cases[] = {
+        {"cp1251", "WINDOWS-1251", "CP1251"},
+        {"shift_jis", "SHIFT_JIS", "CP932"},
+        {"gbk", "GB18030", "GB18030"},
+    };
+    for (const auto& c : cases) {
+        const std::string library = dir.file(c.library);
+        // legacy.json's entry: {"sets": {...}, "tags": N}, read by Python as the oracle reads it.
+        const std::string entry =
+            "json.load(open('" + dir.file("legacy.json") + "'))['" + c.library + "']";
+        const std::string tags =
+            captured("/usr/bin/python3 -c \"import json; print(" + entry + "['tags'], end='')\"");
+        const std::string sets = captured("/usr/bin/python3 -c \"import json; print(json.dumps(" +
+                                          entry + "['sets']), end='')\"");
+        ASSERT_NE(tags, "");
+
+        const Outcome asLatin1 =
+            velmoFont({"coverage", dir.file("A.FOT"), "--music", library, "--missing"});
+        EXPECT_EQ(asLatin1.err, "velmo-font: " + tags + " tags read as Latin-1 look like " +
+                                    c.named + ": --tag-charset " + c.iconv + " reads them so\n")
+            << c.library;
+
+        const Outcome automatic = velmoFont({"coverage", dir.file("A.FOT"), "--music", library,
+                                             "--tag-charset", "auto", "--missing"});
+        EXPECT_EQ(automatic.err, "velmo-font: " + tags + " tags look like " + c.named +
+                                     ": read as " + c.iconv + " (--tag-charset auto)\n")
+            << c.library;
+        const std::string expected =
+            captured("/usr/bin/python3 " + dir.file("oracle.py") + " " + library + " " +
+                     dir.file("A.FOT") + " '" + sets + "'");
+        ASSERT_NE(expected, "");
+        EXPECT_EQ(automatic.out, expected) << c.library;
+        EXPECT_NE(automatic.out, asLatin1.out) << c.library;
+        // The set named reads a library of one set alike (cp1251 holds Latin-1 too).
+        const Outcome named = velmoFont({"coverage", dir.file("A.FOT"), "--music", library,
+                                         "--tag-charset", c.iconv, "--missing"});
+        if (c.library != "cp1251") {
+            EXPECT_EQ(named.out, expected) << c.library;
+        }
+    }
 }
 
 // fontconfig's fc-validate, reading the same font through FreeType, is the oracle of --lang.
