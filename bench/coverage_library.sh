@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checking a font against a music library of 1,600 audio files (MP3 with ID3v2, FLAC and Ogg
-# Vorbis, in 40 artists' folders, tags in several scripts), as whole processes: velmo-font
-# coverage --music against TagLib alone opening the same files and reading the same five tags
-# (bench/TagLibFloor.cpp), taken in turn; medians of RUNS.
+# Checking a font against a music library of 1,600 audio files (MP3 with ID3v2 and an ID3v1
+# block in CP1251, FLAC and Ogg Vorbis, in 40 artists' folders, tags in several scripts), as
+# whole processes: velmo-font coverage --music, which judges the set of the ID3v1 tags, against
+# TagLib alone opening the same files and reading the same five tags (bench/TagLibFloor.cpp),
+# taken in turn; medians of RUNS.
 #   bench/coverage_library.sh [RUNS] [BUILD_DIR]
 set -euo pipefail
 runs=${1:-11}
@@ -38,6 +39,12 @@ for i in range(1600):
         for frame, text in ((TIT2, title), (TPE1, artist), (TALB, 'Album'), (TPE2, artist), (TCON, 'Rock')):
             tag.add(frame(encoding=Encoding.UTF8, text=text))
         tag.save(path)
+        # and an old ID3v1 block in CP1251, whose set velmo-font judges
+        def field(text):
+            return text.encode('cp1251', 'replace')[:30].ljust(30, b'\0')
+        with open(path, 'ab') as audio:
+            audio.write(b'TAG' + field(title) + field(artist) + field('Album') + b'2001' +
+                        field('') + bytes([17]))
     else:
         tags = FLAC(path) if kind == 'flac' else OggVorbis(path)
         tags['title'], tags['artist'], tags['album'] = title, artist, 'Album'

@@ -54,6 +54,10 @@ using Say = std::function<void(const std::string&)>;
 class Adding {
   public:
     Adding(NeededCharacters& needed, bool keeping) : needed_(needed), keeping_(keeping) {}
+    // About how many texts will be kept.
+    void expect(std::size_t texts) {
+        if (keeping_) kept_.reserve(texts);
+    }
     void add(std::u32string_view points, const std::string& where, const std::string& what) {
         if (!keeping_) {
             needed_.add(points, where, what);
@@ -276,6 +280,7 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
     // look like; with "auto", to decode them so.
     TagSetGuess guess;
     Adding adding(needed, automatic);
+    adding.expect(entries.size() * 4);  // a name and about three tags a file
     for (const Entry& entry : entries) {
         const std::string where = entry.path.lexically_relative(root).generic_string();
         const std::string path = entry.path.string();
