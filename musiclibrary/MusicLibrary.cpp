@@ -46,11 +46,15 @@ bool isLibraryText(const std::string& path) {
 // Where a note on what was read goes.
 using Say = std::function<void(const std::string&)>;
 
-void addName(const std::string& name, const std::string& where, NeededCharacters& needed,
-             const Say& say) {
-    const charsets::DecodedText text = charsets::DecodeUtf8(name);
+std::u32string nameOf(const fs::path& path, const std::string& where, const Say& say) {
+    charsets::DecodedText text = charsets::DecodeUtf8(path.filename().string());
     if (text.malformed) say(where + ": the name is not UTF-8; its other characters are counted");
-    needed.add(text.points, where, "name");
+    return std::move(text.points);
+}
+
+// The tags whose words, with the file's and its folder's names, tell a track's language.
+bool namesTrack(std::string_view what) {
+    return what == "title" || what == "artist" || what == "album";
 }
 
 // An open file, closed at the end unless it is standard input.
@@ -107,13 +111,13 @@ std::string readText(const std::string& path, bool onlyRegular) {
     return bytes;
 }
 
-void addText(const std::string& bytes, const std::string& where,
-             const std::optional<std::string>& charset, NeededCharacters& needed, const Say& say) {
-    const charsets::DecodedText text = charsets::DecodeTextFile(bytes, charset);
+void addText(const charsets::DecodedText& text, const std::string& where,
+             const std::optional<std::string>& charset, NeededCharacters& needed, const Say& say,
+             NameLanguage language) {
     if (text.malformed)
         say(where + ": not UTF-8" + (charset ? " nor " + *charset : std::string()) +
             "; its other characters are counted");
-    needed.add(text.points, where, "text");
+    needed.add(text.points, where, "text", language);
 }
 
 // A file or folder under the root, as the walk found it.
@@ -166,8 +170,10 @@ std::optional<std::string> whyUnopened(const std::string& path) {
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
                   ReadingObserver& observer) {
-    addText(readText(path, false), where, charset, needed,
-            [&](const std::string& text) { observer.note(text); });
+    const charsets::DecodedText text = charsets::DecodeTextFile(readText(path, false), charset);
+    addText(
+        text, where, charset, needed, [&](const std::string& note) { observer.note(note); },
+        LanguageOfName(text.points));
 }
 
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
@@ -192,20 +198,37 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
     for (const Entry& entry : entries) {
         const std::string where = entry.path.lexically_relative(root).generic_string();
         const std::string path = entry.path.string();
-        addName(entry.path.filename().string(), where, needed, say);
-        if (entry.type != fs::file_type::regular) continue;
+        const std::u32string name = nameOf(entry.path, where, say);
+        // The name's language counts its folder's name too (none for the root's own).
+        std::u32string named = name;
+        if (entry.path.parent_path() != root)
+            named += charsets::DecodeUtf8(entry.path.parent_path().filename().string()).points;
+        const bool regular = entry.type == fs::file_type::regular;
+        if (!regular || (!isLibraryText(path) && !tags.extensions().count(extensionOf(entry.path))))
+            needed.add(name, where, "name", LanguageOfName(named));
+        if (!regular) continue;
         observer.progress(++scanned, files);
         if (isLibraryText(path)) {
+            std::optional<charsets::DecodedText> text;
             try {
-                addText(readText(path, true), where, tagCharset, needed, say);
+                text = charsets::DecodeTextFile(readText(path, true), tagCharset);
             } catch (const LibraryError& failure) {
                 unread.emplace_back(entry.path, failure.what());
             }
+            const NameLanguage language = LanguageOfName(text ? named + text->points : named);
+            needed.add(name, where, "name", language);
+            if (text) addText(*text, where, tagCharset, needed, say, language);
         } else if (tags.extensions().count(extensionOf(entry.path))) {
+            // The tags are gathered first: the track's name holds its title, artist and album.
+            std::vector<std::pair<const char*, std::u32string>> values;
             const AudioTags::Outcome outcome =
                 tags.read(path, [&](const char* what, std::string_view utf8) {
-                    needed.add(charsets::DecodeUtf8(utf8).points, where, what);
+                    values.emplace_back(what, charsets::DecodeUtf8(utf8).points);
+                    if (namesTrack(what)) named += values.back().second;
                 });
+            const NameLanguage language = LanguageOfName(named);
+            needed.add(name, where, "name", language);
+            for (const auto& [what, text] : values) needed.add(text, where, what, language);
             if (outcome == AudioTags::Outcome::OutOfMemory)
                 unread.emplace_back(entry.path, path + ": its tags do not fit in memory");
             else if (outcome == AudioTags::Outcome::Failed)
