@@ -15,6 +15,7 @@
 
 #include "charsets/Charsets.h"
 #include "font/AtlasGeometry.h"
+#include "systemfonts/FontLanguages.h"
 
 namespace velmo::systemfonts {
 
@@ -150,6 +151,10 @@ bool drawnForCells(const FcPattern* pattern, const std::string& file, int face) 
     return spacing >= FC_DUAL && OnCellGrid(file, face);
 }
 
+}  // namespace
+
+namespace {
+
 // "JP" of "Unifont-JP", "KR" of "Noto Sans CJK KR": the language a family's last word marks.
 std::optional<std::string> markedLanguage(std::string_view family) {
     const std::size_t last = family.find_last_of(" -");
@@ -164,7 +169,9 @@ std::optional<std::string> markedLanguage(std::string_view family) {
     return std::nullopt;
 }
 
-std::vector<std::string> languagesOf(const FcPattern* pattern, const std::string& family) {
+}  // namespace
+
+std::vector<std::string> LanguagesOf(const FcPattern* pattern, const std::string& family) {
     std::vector<std::string> languages;
     FcLangSet* set = nullptr;
     if (FcPatternGetLangSet(pattern, FC_LANG, 0, &set) == FcResultMatch) {
@@ -180,8 +187,6 @@ std::vector<std::string> languagesOf(const FcPattern* pattern, const std::string
         return {*marked};
     return languages;
 }
-
-}  // namespace
 
 bool OnCellGrid(const std::string& path, int face) {
     const FileBytes file(path);
@@ -290,7 +295,7 @@ std::vector<CellFont> CellFontsFor(const std::vector<char32_t>& characters) {
             FcBool scalable = FcFalse;
             FcPatternGetBool(pattern, FC_SCALABLE, 0, &scalable);
             font.bitmap = !scalable;
-            font.languages = languagesOf(pattern, font.font.family);
+            font.languages = LanguagesOf(pattern, font.font.family);
             font.has = std::move(has);
             fonts.push_back(std::move(font));
         }
