@@ -7,6 +7,7 @@
 
 #include "FontArguments.h"
 #include "Messages.h"
+#include "ReportPrinter.h"
 #include "charsets/UnicodeClasses.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Compose.h"
@@ -247,6 +248,9 @@ class Filling {
             if (!best) break;
             if (!best->summarised) {
                 best->summarised = true;
+                // --verbose names every code of what happened in its reading, too.
+                if (asked_.list == glyphs::CodeList::Every)
+                    PrintReport(err_, best->file, best->table.report, asked_.list);
                 const std::string losses = glyphs::ScriptLossesText(
                     glyphs::LossesOf(best->table, {{&best->table.report}}));
                 const std::size_t inked = glyphs::CodesWithInk(best->table);

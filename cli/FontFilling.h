@@ -26,8 +26,8 @@ struct FillingAsked {
 
 // Fills the missing characters of base (in code order) that fonts have, leaving in missing
 // those none has. Says on err, for each script, which font gave how many of it, and each font
-// used by its reading's summary line; the installed fonts that could not be read are named at
-// the end. Throws what reading a font given throws.
+// used by its reading's summary line (with --verbose, after its report); the installed fonts
+// that could not be read are named at the end. Throws what reading a font given throws.
 void FillFromFonts(glyphs::GlyphTable& base, std::vector<char32_t>& missing,
                    const CoverageNeeds& needs, const FillingAsked& asked, std::ostream& err);
 
