@@ -49,58 +49,74 @@ bool isLibraryText(const std::string& path) {
 // Where a note on what was read goes.
 using Say = std::function<void(const std::string&)>;
 
-// Where the characters read go: straight to the needed, or, while the set of some tags is still to
+// One file's or folder's characters: its name and what it holds, added together, as the
+// language its name writes ideographs in takes its folder's name and its words too.
+struct Place {
+    struct Value {
+        const char* what;
+        std::u32string points;
+        // A tag read as Latin-1, kept as its bytes until its folder's set is judged.
+        std::string bytes;
+        std::string folder;
+        bool undecoded = false;
+    };
+    std::string where;
+    std::u32string name;
+    std::u32string named;  // the words that tell the language: the name, its folder's name
+    std::vector<Value> values;
+};
+
+// The tags whose words, with the file's and its folder's names, tell a track's language; a
+// text's words tell its own.
+bool tellsLanguage(std::string_view what) {
+    return what == "title" || what == "artist" || what == "album" || what == "text";
+}
+
+// Where the places read go: straight to the needed, or, while the set of some tags is still to
 // be judged, kept in the order read and added once it is, so that the places stay in path order.
 class Adding {
   public:
     Adding(NeededCharacters& needed, bool keeping) : needed_(needed), keeping_(keeping) {}
-    // About how many texts will be kept.
-    void expect(std::size_t texts) {
-        if (keeping_) kept_.reserve(texts);
+    // About how many places will be kept.
+    void expect(std::size_t places) {
+        if (keeping_) kept_.reserve(places);
     }
-    void add(std::u32string_view points, const std::string& where, const std::string& what) {
-        if (!keeping_) {
-            needed_.add(points, where, what);
-            return;
-        }
-        std::string utf8;
-        for (const char32_t point : points) charsets::AppendUtf8(utf8, point);
-        kept_.push_back({std::move(utf8), false, {}, where, what});
-    }
-    // The bytes of a tag read as Latin-1 in the folder, to be decoded in the set it looks like.
-    void addBytes(std::string bytes, const std::string& folder, const std::string& where,
-                  const std::string& what) {
-        kept_.push_back({std::move(bytes), true, folder, where, what});
+    void add(Place place) {
+        if (keeping_)
+            kept_.push_back(std::move(place));
+        else
+            addNow(place, nullptr);
     }
     // Adds what was kept, each tag's bytes in the set its folder's tags look like (where iconv
     // reads them all so; Latin-1 else, as a set given is read).
     void finish(const TagSetGuess& guess) {
-        for (const Kept& kept : kept_) {
-            if (!kept.bytes) {
-                needed_.add(charsets::DecodeUtf8(kept.text).points, kept.where, kept.what);
-                continue;
-            }
-            const TagSetGuess::Set* set = guess.setOf(kept.folder);
-            std::optional<std::u32string> points;
-            if (set && !set->iconv.empty()) points = charsets::DecodeFromSet(kept.text, set->iconv);
-            if (!points) {
-                points.emplace();
-                for (const char byte : kept.text) *points += static_cast<unsigned char>(byte);
-            }
-            needed_.add(*points, kept.where, kept.what);
-        }
+        for (Place& place : kept_) addNow(place, &guess);
         kept_.clear();
     }
 
   private:
-    struct Kept {
-        std::string text;  // UTF-8, or a tag's bytes
-        bool bytes;
-        std::string folder, where, what;
-    };
+    void addNow(Place& place, const TagSetGuess* guess) {
+        for (Place::Value& value : place.values) {
+            if (value.undecoded) value.points = decoded(value, guess);
+            if (tellsLanguage(value.what)) place.named += value.points;
+        }
+        const NameLanguage language = LanguageOfName(place.named);
+        needed_.add(place.name, place.where, "name", language);
+        for (const Place::Value& value : place.values)
+            needed_.add(value.points, place.where, value.what, language);
+    }
+    static std::u32string decoded(const Place::Value& value, const TagSetGuess* guess) {
+        const TagSetGuess::Set* set = guess ? guess->setOf(value.folder) : nullptr;
+        if (set && !set->iconv.empty())
+            if (auto points = charsets::DecodeFromSet(value.bytes, set->iconv)) return *points;
+        std::u32string points;
+        for (const char byte : value.bytes) points += static_cast<unsigned char>(byte);
+        return points;
+    }
+
     NeededCharacters& needed_;
     bool keeping_;
-    std::vector<Kept> kept_;
+    std::vector<Place> kept_;
 };
 
 // The bytes of text read as Latin-1, each character the byte of its code; false where one is
@@ -126,10 +142,10 @@ std::string lookAlike(const TagSetGuess::Set& set, bool automatic) {
     return text + ": --tag-charset " + set.iconv + " reads " + (one ? "it" : "them") + " so";
 }
 
-void addName(const std::string& name, const std::string& where, Adding& needed, const Say& say) {
-    const charsets::DecodedText text = charsets::DecodeUtf8(name);
+std::u32string nameOf(const fs::path& path, const std::string& where, const Say& say) {
+    charsets::DecodedText text = charsets::DecodeUtf8(path.filename().string());
     if (text.malformed) say(where + ": the name is not UTF-8; its other characters are counted");
-    needed.add(text.points, where, "name");
+    return std::move(text.points);
 }
 
 // An open file, closed at the end unless it is standard input.
@@ -186,13 +202,13 @@ std::string readText(const std::string& path, bool onlyRegular) {
     return bytes;
 }
 
-void addText(const std::string& bytes, const std::string& where,
-             const std::optional<std::string>& charset, Adding& needed, const Say& say) {
-    const charsets::DecodedText text = charsets::DecodeTextFile(bytes, charset);
+std::u32string textOf(const std::string& bytes, const std::string& where,
+                      const std::optional<std::string>& charset, const Say& say) {
+    charsets::DecodedText text = charsets::DecodeTextFile(bytes, charset);
     if (text.malformed)
         say(where + ": not UTF-8" + (charset ? " nor " + *charset : std::string()) +
             "; its other characters are counted");
-    needed.add(text.points, where, "text");
+    return std::move(text.points);
 }
 
 // A file or folder under the root, as the walk found it.
@@ -245,9 +261,10 @@ std::optional<std::string> whyUnopened(const std::string& path) {
 void ReadTextFile(const std::string& path, const std::string& where,
                   const std::optional<std::string>& charset, NeededCharacters& needed,
                   ReadingObserver& observer) {
-    Adding adding(needed, false);
-    addText(readText(path, false), where, charset == AutoTagCharset ? std::nullopt : charset,
-            adding, [&](const std::string& text) { observer.note(text); });
+    const std::u32string text =
+        textOf(readText(path, false), where, charset == AutoTagCharset ? std::nullopt : charset,
+               [&](const std::string& note) { observer.note(note); });
+    needed.add(text, where, "text", LanguageOfName(text));
 }
 
 void ReadMusicLibrary(const std::string& root, const std::optional<std::string>& tagCharset,
@@ -280,16 +297,25 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
     // look like; with "auto", to decode them so.
     TagSetGuess guess;
     Adding adding(needed, automatic);
-    adding.expect(entries.size() * 4);  // a name and about three tags a file
+    adding.expect(entries.size());
     for (const Entry& entry : entries) {
-        const std::string where = entry.path.lexically_relative(root).generic_string();
+        Place place{entry.path.lexically_relative(root).generic_string(), {}, {}, {}};
+        const std::string& where = place.where;
         const std::string path = entry.path.string();
-        addName(entry.path.filename().string(), where, adding, say);
-        if (entry.type != fs::file_type::regular) continue;
+        place.name = nameOf(entry.path, where, say);
+        place.named = place.name;
+        if (entry.path.parent_path() != root)  // the root's own name tells nothing
+            place.named +=
+                charsets::DecodeUtf8(entry.path.parent_path().filename().string()).points;
+        if (entry.type != fs::file_type::regular) {
+            adding.add(std::move(place));
+            continue;
+        }
         observer.progress(++scanned, files);
         if (isLibraryText(path)) {
             try {
-                addText(readText(path, true), where, textCharset, adding, say);
+                place.values.push_back(
+                    {"text", textOf(readText(path, true), where, textCharset, say), {}, {}});
             } catch (const LibraryError& failure) {
                 unread.emplace_back(entry.path, failure.what());
             }
@@ -297,13 +323,13 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
             const std::string folder = fs::path(where).parent_path().generic_string();
             const AudioTags::Outcome outcome =
                 tags.read(path, [&](const char* what, std::string_view utf8, bool latin1) {
-                    const charsets::DecodedText text = charsets::DecodeUtf8(utf8);
+                    charsets::DecodedText text = charsets::DecodeUtf8(utf8);
                     std::string bytes;
                     if (guessing && latin1 && latin1Bytes(text.points, bytes) &&
                         guess.add(folder, bytes) && automatic)
-                        adding.addBytes(std::move(bytes), folder, where, what);
+                        place.values.push_back({what, {}, std::move(bytes), folder, true});
                     else
-                        adding.add(text.points, where, what);
+                        place.values.push_back({what, std::move(text.points), {}, {}});
                 });
             if (outcome == AudioTags::Outcome::OutOfMemory)
                 unread.emplace_back(entry.path, path + ": its tags do not fit in memory");
@@ -316,6 +342,7 @@ void ReadMusicLibrary(const std::string& root, const std::optional<std::string>&
                     say(where + ": TagLib cannot read its tags; skipped");
             }
         }
+        adding.add(std::move(place));
     }
     guess.judge([&](std::string_view bytes) { return tags.charsetOf(bytes); });
     for (const TagSetGuess::Set& set : guess.found()) say(lookAlike(set, automatic));

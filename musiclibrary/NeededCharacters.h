@@ -3,6 +3,7 @@
 // The characters a player will show, gathered from the user's music, texts and languages, each
 // with the first few places it is used.
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace velmo::musiclibrary {
+
+// The language a name writes its ideographs in: Japanese where it holds kana, Korean where it
+// holds Hangul, else Chinese. A name of a track is its file name, title, artist and album with
+// its folder's name; of another file or a folder, its name (and a text's words) with its folder's.
+enum class NameLanguage : unsigned char { Chinese, Japanese, Korean };
+constexpr std::size_t NameLanguageCount = 3;
+NameLanguage LanguageOfName(std::u32string_view name);
 
 class NeededCharacters {
   public:
@@ -27,11 +35,22 @@ class NeededCharacters {
         // the places of a script shown not as written are counted once, however many of its
         // characters each holds.
         std::vector<std::size_t> texts;
+        // Of an ideograph (script Han), its places in names of each language, and the number
+        // of the first such place (from 1; 0 for none).
+        std::array<std::size_t, NameLanguageCount> inNames{};
+        std::array<std::size_t, NameLanguageCount> firstInNames{};
+        // The language of most of its places, a tie going to the one of its first place.
+        NameLanguage nameLanguage() const;
     };
     static constexpr std::size_t FirstPlaces = 3;
 
-    // Every character of the text but the controls (tabs, line ends), used at the place.
-    void add(std::u32string_view text, const std::string& where, const std::string& what);
+    // Every character of the text but the controls (tabs, line ends), used at the place, which
+    // is in a name of the language given (else the text's own).
+    void add(std::u32string_view text, const std::string& where, const std::string& what,
+             NameLanguage language);
+    void add(std::u32string_view text, const std::string& where, const std::string& what) {
+        add(text, where, what, LanguageOfName(text));
+    }
     const std::map<char32_t, Uses>& characters() const { return characters_; }
 
     // A folder, file or tag that could not be read, as "PATH: REASON": what characters it holds

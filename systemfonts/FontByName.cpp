@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "systemfonts/FontLanguages.h"
+
 namespace velmo::systemfonts {
 
 namespace {
@@ -151,8 +153,10 @@ std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
         for (const char32_t point : characters)
             if (FcCharSetHasChar(charmap, FcChar32(point))) has.push_back(point);
         if (has.empty()) continue;
-        if (std::optional<InstalledFont> font = installedFontOf(sorted->fonts[i]))
-            fonts.push_back({std::move(*font), std::move(has)});
+        if (std::optional<InstalledFont> font = installedFontOf(sorted->fonts[i])) {
+            std::vector<std::string> languages = LanguagesOf(sorted->fonts[i], font->family);
+            fonts.push_back({std::move(*font), std::move(has), std::move(languages)});
+        }
     }
     return fonts;
 }

@@ -26,6 +26,8 @@ InstalledFont FindInstalledFont(const std::string& pattern);
 struct InstalledFontFor {
     InstalledFont font;
     std::vector<char32_t> has;
+    // Of Japanese, Korean and Chinese, those its ideographs are for (as CellFont's).
+    std::vector<std::string> languages;
 };
 // The installed fonts that fontconfig sorts for pattern and the characters given, best first,
 // each only where its charmap has some of them: every such font, also those whose characters

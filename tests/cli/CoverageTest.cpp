@@ -540,7 +540,9 @@ TEST_F(MusicLibrary, CompleteFillsWhatCoverageFindsMissing) {
     EXPECT_EQ(completed.status, 0) << completed.err;
     EXPECT_NE(completed.err.find("TERMINUS.FOT: baseline on row 12"), std::string::npos)
         << completed.err;
-    EXPECT_NE(completed.err.find("unifont.hex: gave 14 characters: U+30A1"), std::string::npos)
+    EXPECT_NE(
+        completed.err.find("Katakana: 9 characters from /usr/share/unifont/unifont.hex: U+30A1"),
+        std::string::npos)
         << completed.err;
     std::vector<std::string> check = {"coverage", dir.file("OUT.FOT")};
     check.insert(check.end(), needs.begin(), needs.end());
@@ -668,7 +670,9 @@ TEST_F(MusicLibrary, WhatCannotBeReadIsNamedAndIsTrouble) {
     partial.push_back("--partial");
     const Outcome written = run(partial);
     EXPECT_EQ(written.status, 2) << written.err;
-    EXPECT_NE(written.err.find("unifont.hex: gave "), std::string::npos) << written.err;
+    EXPECT_NE(written.err.find(" characters from /usr/share/unifont/unifont.hex: "),
+              std::string::npos)
+        << written.err;
     EXPECT_TRUE(std::filesystem::exists(out));
 }
 

@@ -262,7 +262,8 @@ TEST(CliFontByName, CompleteFillsFromTheIntactTwinOfADamagedFont) {
         velmoFontWithFontconfig(config, {"complete", dir.file("A.FOT"), dir.file("OUT.FOT"),
                                          "--text", dir.file("text.txt"), "--base-baseline", "14"});
     EXPECT_EQ(completed.status, 0) << completed.err;
-    EXPECT_NE(completed.err.find("velmo-font: " + twin + ": gave 2 characters: U+0416 U+0436\n"),
+    EXPECT_NE(completed.err.find("velmo-font: Cyrillic: 2 characters from Velmo Twin Mono (" +
+                                 twin + "): U+0416 U+0436\n"),
               std::string::npos)
         << completed.err;
     EXPECT_NE(completed.err.find("velmo-font: " + damaged + ": "), std::string::npos)
