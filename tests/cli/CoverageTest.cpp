@@ -24,7 +24,7 @@ namespace {
 const std::string Terminus = "/usr/share/consolefonts/Uni2-Terminus16.psf.gz";
 const std::string TerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
 
-// Makes the library in the folder given: Russian, Polish, Greek and Japanese names and tags, an
+// Makes the library in the folder given: Russian, Polish, Greek, Japanese and Thai names and tags, an
 // ID3v2 frame marked Latin-1 and an ID3v1 tag whose bytes are CP1251 (as old Russian files have
 // them), lyrics, a cue sheet, an emoji in a file name, a name that is not UTF-8, an audio file
 // no reader can read and a link to a folder outside, which must not be followed.
@@ -79,6 +79,11 @@ tags['albumartist'] = 'Łódź'
 tags.save()
 with open(os.path.join(polish, 'album.cue'), 'w', encoding='utf-8') as cue:
     cue.write('PERFORMER "Zespół"\nTITLE "Świt"\nFILE "Żółć.flac" WAVE\n')
+
+thai = mp3(os.path.join(folder('ไทย'), 'Sawasdee.mp3'))
+tag = ID3()
+tag.add(TIT2(encoding=Encoding.UTF8, text='สวัสดีปีใหม่'))
+tag.save(thai)
 
 greek = os.path.join(folder('Ελλάδα'), 'Καλημέρα 😀.ogg')
 subprocess.run(['oggenc', '-Q', wav, '-o', greek], check=True)
