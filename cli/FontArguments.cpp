@@ -429,7 +429,11 @@ std::string PlacementHelp() {
             " keep their rows from the top of the cell, and those of " +
             titlesOfPlacement(Placement::AsDrawn) +
             " are whole cells already: both stay where they are. --shift moves every glyph of "
-            "any format.",
+            "any format. The transforms (--bold, --italic, --stretch, --mirror, --flip, "
+            "--invert, --outline) then apply to the glyphs in their cells, in the order given, "
+            "each keeping a glyph inside its own cell: 8 or 16 columns as wide as its source "
+            "gives it, and in a record file, which gives none, 8 unless its ink lies right of "
+            "column 7.",
         HelpWidth);
 }
 

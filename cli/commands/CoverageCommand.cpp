@@ -312,7 +312,8 @@ extern const Command CoverageCommand = {
     "but not as written; with --lang list, every language fontconfig knows. A folder, file or\n"
     "tag of the music that cannot be read is named on stderr, its characters unknown. Exit\n"
     "status 0 when nothing is missing, 1 when something is, 2 on trouble (something could not\n"
-    "be read).\n",
+    "be read). The transforms given (--bold, ...) are named first: what is covered is the\n"
+    "font as they made it.\n",
     coverageOptions(),
     runCoverage,
     ExitUsage,
