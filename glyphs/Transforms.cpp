@@ -1,6 +1,7 @@
 #include "glyphs/Transforms.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -72,8 +73,8 @@ std::optional<CellRows> shearedAt(const CellRows& glyph, int baseline, int pitch
         ink |= lanes[std::size_t(row)];
     }
     if (!ink) return glyph;
-    const int first = LaneColumn0 - (63 - __builtin_clzll(ink));
-    const int last = LaneColumn0 - __builtin_ctzll(ink);
+    const int first = LaneColumn0 - (63 - std::countl_zero(ink));
+    const int last = LaneColumn0 - std::countr_zero(ink);
     if (last - first + 1 > glyph.columns) return std::nullopt;
     // By the least that brings it inside: right where it starts left of column 0, left where
     // it ends past the cell's last column.
