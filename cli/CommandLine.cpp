@@ -101,11 +101,13 @@ ParsedWords ParseWords(const Command& command, const std::vector<std::string>& w
                 if (!problem) problem.emplace("unknown option " + word, true);
             } else if (!option->value) {
                 parsed.arguments.flags.insert(word);
+                parsed.arguments.order.push_back(word);
             } else if (i + 1 == words.size()) {
                 if (!problem) problem.emplace(word + " needs a value (" + option->value + ")");
             } else {
                 parsed.arguments.values[word] = words[++i];
                 parsed.arguments.everyValue[word].push_back(words[i]);
+                parsed.arguments.order.push_back(word);
             }
         } else {
             parsed.arguments.positional.push_back(word);

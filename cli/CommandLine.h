@@ -47,6 +47,8 @@ struct Arguments {
     std::map<std::string, std::string> values;  // the last value of each option given
     std::map<std::string, std::vector<std::string>> everyValue;  // for options given again
     std::set<std::string> flags;
+    // Every option given, flag or not, in the order given (as often as given).
+    std::vector<std::string> order;
     // The positional arguments that an option's value stands in for: their place and the
     // option. The value itself is in positional, at that place.
     std::map<std::size_t, std::string> standIns;

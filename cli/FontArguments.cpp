@@ -137,6 +137,86 @@ std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args) {
 
 namespace {
 
+using glyphs::TransformKind;
+
+// The transforms given as flags, by their option.
+struct TransformFlag {
+    const char* name;
+    TransformKind kind;
+};
+constexpr TransformFlag TransformFlags[] = {
+    {"--bold", TransformKind::Bold},     {"--italic", TransformKind::Italic},
+    {"--mirror", TransformKind::Mirror}, {"--flip", TransformKind::Flip},
+    {"--invert", TransformKind::Invert}, {"--outline", TransformKind::Outline},
+};
+constexpr const char* StretchOption = "--stretch";
+constexpr const char* PitchOption = "--italic-pitch";
+
+glyphs::Transform stretchOf(const std::string& given) {
+    const auto factor = [](const std::string& text) {
+        return text == "1" ? 1 : text == "2" ? glyphs::MostStretch : 0;
+    };
+    const std::size_t x = given.find('x');
+    const int width = x == std::string::npos ? 0 : factor(given.substr(0, x));
+    const int height = x == std::string::npos ? 0 : factor(given.substr(x + 1));
+    if (width == 0 || height == 0)
+        throw UsageError(std::string(StretchOption) +
+                         " takes WxH, each 1 or 2, such as 1x2 (rows doubled), not '" + given +
+                         "'");
+    return {TransformKind::Stretch, glyphs::DefaultItalicPitch, width, height};
+}
+
+}  // namespace
+
+std::vector<Option> TransformOptions() {
+    const std::string pitch = std::to_string(glyphs::DefaultItalicPitch);
+    return {
+        {"--bold", nullptr,
+         "each glyph ORed with itself moved a column right (left where its ink\n"
+         "reaches its cell's last column)"},
+        {"--italic", nullptr,
+         "shear each glyph: a row moves a column right for every --italic-pitch rows\n"
+         "it lies above the baseline (left below it); a glyph then too wide for its\n"
+         "cell is sheared less, or not at all"},
+        {PitchOption, "N",
+         "the rows of --italic's shear per column, " + std::to_string(glyphs::LeastItalicPitch) +
+             " to " + std::to_string(glyphs::MostItalicPitch) + " (default " + pitch + ")"},
+        {StretchOption, "WxH",
+         "make each pixel W x H pixels, each 1 or 2 (1x2: an 8 x 8 font 16 rows\n"
+         "tall); 2 wide makes a glyph full-width; one that leaves the cell is left out"},
+        {"--mirror", nullptr, "each glyph left to right within its cell (8 or 16 columns)"},
+        {"--flip", nullptr, "each glyph top to bottom"},
+        {"--invert", nullptr,
+         "exchange ink and paper over each glyph's cell (a blank glyph becomes a\n"
+         "block); a code the font lacks stays absent"},
+        {"--outline", nullptr, "each glyph hollow: its ink grown a pixel each way, less itself"},
+    };
+}
+
+std::vector<glyphs::Transform> TransformsFrom(const Arguments& args) {
+    const int pitch =
+        IntegerOption(args, PitchOption, glyphs::LeastItalicPitch, glyphs::MostItalicPitch)
+            .value_or(glyphs::DefaultItalicPitch);
+    const std::vector<std::string> stretches = args.valuesOf(StretchOption);
+    std::size_t nextStretch = 0;
+    std::vector<glyphs::Transform> transforms;
+    for (const std::string& option : args.order) {
+        if (option == StretchOption) {
+            transforms.push_back(stretchOf(stretches.at(nextStretch++)));
+            continue;
+        }
+        for (const TransformFlag& flag : TransformFlags)
+            if (option == flag.name) transforms.push_back({flag.kind, pitch, 1, 1});
+    }
+    if (args.value(PitchOption) &&
+        std::none_of(transforms.begin(), transforms.end(),
+                     [](const glyphs::Transform& t) { return t.kind == TransformKind::Italic; }))
+        throw UsageError(std::string(PitchOption) + " serves --italic; give both");
+    return transforms;
+}
+
+namespace {
+
 bool placedByBaseline(const formats::FormatRow& row) {
     return row.placement == formats::Placement::ByBaseline;
 }
@@ -198,6 +278,7 @@ formats::FormatOptionValues valuesOf(const Arguments& args,
 
 std::vector<Option> ReadingOptions() {
     std::vector<Option> options = commonReadingOptions();
+    for (Option& option : TransformOptions()) options.push_back(std::move(option));
     for (Option& option : optionsOf(formats::ReadOptionsOfFormats()))
         options.push_back(std::move(option));
     return options;
@@ -221,6 +302,7 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
         reading.charset = *set;
     }
     reading.exclude = ExcludedFrom(args);
+    reading.transforms = TransformsFrom(args);
     reading.own = valuesOf(args, formats::ReadOptionsOfFormats());
     return reading;
 }
@@ -347,7 +429,11 @@ std::string PlacementHelp() {
             " keep their rows from the top of the cell, and those of " +
             titlesOfPlacement(Placement::AsDrawn) +
             " are whole cells already: both stay where they are. --shift moves every glyph of "
-            "any format.",
+            "any format. The transforms (--bold, --italic, --stretch, --mirror, --flip, "
+            "--invert, --outline) then apply to the glyphs in their cells, in the order given, "
+            "each keeping a glyph inside its own cell: 8 or 16 columns as wide as its source "
+            "gives it, and in a record file, which gives none, 8 unless its ink lies right of "
+            "column 7.",
         HelpWidth);
 }
 

@@ -57,6 +57,10 @@ std::optional<int> BaseBaselineFrom(const Arguments& args);
 // for the commands that take them, and what they were given as.
 std::vector<Option> ReadingOptions();
 formats::ReadOptions ReadingFrom(const Arguments& args);
+// The transforms of the glyphs read (--bold, --italic, --stretch, ...), which every command
+// that reads a font takes, and those given, in their order.
+std::vector<Option> TransformOptions();
+std::vector<glyphs::Transform> TransformsFrom(const Arguments& args);
 // --exclude RANGE alone, for a command that takes no other of them, and its ranges.
 Option ExcludeOption();
 std::vector<glyphs::CodeRange> ExcludedFrom(const Arguments& args);

@@ -1,6 +1,7 @@
 #include "cli/ReportPrinter.h"
 
 #include "cli/Messages.h"
+#include "glyphs/Transforms.h"
 
 namespace velmo::cli {
 
@@ -26,9 +27,15 @@ void PrintSummary(std::ostream& err, const std::string& path, const glyphs::Glyp
                   const std::vector<glyphs::Reading>& readings) {
     const std::size_t inked = glyphs::CodesWithInk(written);
     const std::string losses = glyphs::ScriptLossesText(glyphs::LossesOf(written, readings));
+    // The readings that take the reading options take the same transforms: the first says them.
+    std::string transformed;
+    for (const glyphs::Reading& reading : readings)
+        if (transformed.empty()) transformed = glyphs::TransformsText(*reading.report);
     PrintMessage(err, (path == "-" ? std::string("standard output") : path) + ": " +
                           std::to_string(inked) + (inked == 1 ? " code" : " codes") +
-                          " written with ink" + (losses.empty() ? "" : "; left out: " + losses));
+                          " written with ink" +
+                          (transformed.empty() ? "" : "; transformed by " + transformed) +
+                          (losses.empty() ? "" : "; left out: " + losses));
 }
 
 }  // namespace velmo::cli

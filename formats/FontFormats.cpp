@@ -117,11 +117,13 @@ void placeAsTheyAre(glyphs::GlyphTable& table, Format row, const ReadOptions& op
 }
 
 // What every reading ends with: the glyphs put where the format's placement says, the codes
-// --exclude leaves out, the format said, and the reader's notes named by the file they are of.
+// --exclude leaves out, the transforms asked for on the glyphs kept, the format said, and the
+// reader's notes named by the file they are of.
 void finishReading(glyphs::GlyphTable& table, Format row, const ReadOptions& options,
                    const std::string& name) {
     placeAsTheyAre(table, row, options);
     glyphs::LeaveOut(table, options.exclude);
+    glyphs::TransformGlyphs(table, options.transforms);
     describe(table, row);
     for (std::string& note : table.report.notes) note = name + ": " + note;
 }

@@ -12,6 +12,7 @@
 
 #include "glyphs/Compose.h"
 #include "glyphs/GlyphTable.h"
+#include "glyphs/Transforms.h"
 
 namespace velmo::formats {
 
@@ -68,6 +69,8 @@ struct ReadOptions {
     bool fit = true;    // move a half-width glyph into the half cell (the formats placed by a
                         // baseline); false leaves each where the font draws it
     std::vector<glyphs::CodeRange> exclude;  // codes left out, whatever the font holds there
+    // Applied in this order to the glyphs kept, once they are in their cells (--bold, ...).
+    std::vector<glyphs::Transform> transforms;
     // The character set the font's codes are in, as iconv names it, over the one it names (or
     // its format's); for the formats whose rows take one.
     std::optional<std::string> charset;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "glyphs/Transforms.h"
+
 namespace velmo::glyphs {
 
 namespace {
@@ -90,6 +92,28 @@ std::string notMoved(const ReadReport&, const Tally& tally, const std::string& c
            ", as the move would put ink outside the cell:" + codes;
 }
 
+std::string shearedLess(const ReadReport&, const Tally& tally, const std::string& codes) {
+    return glyphs(tally.count) +
+           " sheared at a gentler pitch than --italic-pitch (down to a column in " +
+           std::to_string(GentlestItalicPitch) +
+           " rows), as at it their ink would be wider than their cell:" + codes;
+}
+
+std::string unsheared(const ReadReport&, const Tally& tally, const std::string& codes) {
+    return glyphs(tally.count) + " left upright by --italic, as at no pitch up to a column in " +
+           std::to_string(GentlestItalicPitch) + " rows their ink fits their cell:" + codes;
+}
+
+std::string stretchedOut(const ReadReport&, const Tally& tally, const std::string& codes) {
+    return glyphs(tally.count) +
+           " left out, as --stretch takes their ink outside the cell:" + codes;
+}
+
+std::string outlineOpen(const ReadReport&, const Tally& tally, const std::string& codes) {
+    return glyphs(tally.count) +
+           " outlined (--outline) open at the cell's edge, where their ink touches it:" + codes;
+}
+
 constexpr const char* OutsideTheCell = "left out for reaching outside the 16 x 16 cell";
 constexpr const char* WiderThanTheHalfCell = "left out for being wider than the half cell";
 
@@ -100,16 +124,24 @@ constexpr bool dependsOnClipping(LeftOut leftOut) {
 }
 
 constexpr std::array<ReportKind, ReadReport::KindCount> Rows = {{
-    {Kind::BeyondLastCode, LeftOut::Always, "beyond U+FFFF", beyondLastCode},
-    {Kind::Unmapped, LeftOut::Always, "without a Unicode code", unmapped},
-    {Kind::Narrowed, LeftOut::Never, nullptr, narrowed},
-    {Kind::DrawnSmaller, LeftOut::Never, nullptr, drawnSmaller},
-    {Kind::PastFittingBudget, LeftOut::Always, "past the fitting's budget", pastFittingBudget},
-    {Kind::Moved, LeftOut::Never, nullptr, moved},
-    {Kind::WiderThanHalfCell, LeftOut::UnlessClipped, WiderThanTheHalfCell, widerThanHalfCell},
-    {Kind::NotFitting, LeftOut::UnlessClipped, OutsideTheCell, notFitting},
-    {Kind::TooLargeToCut, LeftOut::WhenClipped, OutsideTheCell, nullptr},
-    {Kind::NotMoved, LeftOut::Never, nullptr, notMoved},
+    {Kind::BeyondLastCode, LeftOut::Always, "beyond U+FFFF", beyondLastCode, nullptr},
+    {Kind::Unmapped, LeftOut::Always, "without a Unicode code", unmapped, nullptr},
+    {Kind::Narrowed, LeftOut::Never, nullptr, narrowed, nullptr},
+    {Kind::DrawnSmaller, LeftOut::Never, nullptr, drawnSmaller, nullptr},
+    {Kind::PastFittingBudget, LeftOut::Always, "past the fitting's budget", pastFittingBudget,
+     nullptr},
+    {Kind::Moved, LeftOut::Never, nullptr, moved, nullptr},
+    {Kind::WiderThanHalfCell, LeftOut::UnlessClipped, WiderThanTheHalfCell, widerThanHalfCell,
+     nullptr},
+    {Kind::NotFitting, LeftOut::UnlessClipped, OutsideTheCell, notFitting, nullptr},
+    {Kind::TooLargeToCut, LeftOut::WhenClipped, OutsideTheCell, nullptr, nullptr},
+    {Kind::NotMoved, LeftOut::Never, nullptr, notMoved, nullptr},
+    // The transforms come after reading and placing: so do their sentences.
+    {Kind::ShearedLess, LeftOut::Never, nullptr, shearedLess, "sheared less"},
+    {Kind::Unsheared, LeftOut::Never, nullptr, unsheared, "upright"},
+    {Kind::StretchedOut, LeftOut::Always, "left out for leaving the cell when stretched",
+     stretchedOut, "left out"},
+    {Kind::OutlineOpen, LeftOut::Never, nullptr, outlineOpen, "open at the cell's edge"},
 }};
 
 // Every kind has its row, once; a kind left out says why.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "font/CodeText.h"
@@ -55,9 +56,15 @@ class ReadReport {
         // Of NotFitting's kind, said apart: a half-width glyph inside the rows whose ink is wider
         // than the half cell (with clip, only one that loses more than a column to the cut).
         WiderThanHalfCell,
+        // What the transforms of a reading could not keep whole:
+        ShearedLess,   // --italic: sheared at a gentler pitch, too wide for its cell at the one
+                       // asked
+        Unsheared,     // --italic: left upright, too wide for its cell at every pitch
+        StretchedOut,  // --stretch: left out, its stretched ink outside the cell
+        OutlineOpen,   // --outline: open where its ink touches the cell's edge
     };
     // Of the last kind: one added after it names itself here.
-    static constexpr std::size_t KindCount = std::size_t(Kind::WiderThanHalfCell) + 1;
+    static constexpr std::size_t KindCount = std::size_t(Kind::OutlineOpen) + 1;
     struct Tally {
         std::size_t count = 0;
         std::vector<unsigned> firstCodes;  // at most ReportedCodes, in the order counted
@@ -93,6 +100,15 @@ class ReadReport {
     // own), each a whole sentence.
     std::vector<std::string> notes;
 
+    // A transform applied to the glyphs read (--bold, --italic, ...), and how many glyphs of
+    // each kind it could not keep whole.
+    struct AppliedTransform {
+        std::string name;  // "--italic at pitch 4"
+        std::vector<std::pair<Kind, std::size_t>> notWhole;
+    };
+    // In the order applied.
+    std::vector<AppliedTransform> transforms;
+
   private:
     Tally& tally(Kind kind) { return tallies_[std::size_t(kind)]; }
     std::array<Tally, KindCount> tallies_;
@@ -119,6 +135,9 @@ struct ReportKind {
     // with those not fitting).
     std::string (*sentence)(const ReadReport& report, const ReadReport::Tally& tally,
                             const std::string& codes);
+    // Of a kind a transform counts, what became of the glyphs, after their count in the list
+    // of transforms applied ("sheared less"); nullptr for the others.
+    const char* notWhole;
 };
 
 // Every kind once, in the order their sentences are said.

@@ -11,6 +11,7 @@
 #include "cli/Messages.h"
 #include "font/SymbolRecord.h"
 #include "glyphs/Coverage.h"
+#include "glyphs/Transforms.h"
 #include "systemfonts/Orthographies.h"
 
 namespace velmo::cli {
@@ -196,9 +197,15 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
         return ExitOk;
     }
     const CoverageNeeds needs = GatherNeeds(args, err);
+    // What is covered is the font as the transforms made it: the report says they were applied.
+    const auto sayTransforms = [&] {
+        if (!font.report.transforms.empty())
+            out << "transforms: " << glyphs::TransformsText(font.report) << "\n";
+    };
     if (!needs.any()) {
         if (args.flag("--missing"))
             throw UsageError("--missing lists what --music, --text or --lang need; give one");
+        sayTransforms();
         reportLanguages(font, out);
         return ExitOk;
     }
@@ -208,6 +215,7 @@ int runCoverage(const Arguments& given, std::ostream& out, std::ostream& err) {
         for (const char32_t point : missing) out << FormatCode(unsigned(point)) << "\n";
         return status;
     }
+    sayTransforms();
     for (const auto& language : needs.languages) {
         const std::vector<char32_t> lacking = missingOf(font, language.characters);
         out << language.tag << ": " << language.characters.size() - lacking.size() << " of "
@@ -304,7 +312,8 @@ extern const Command CoverageCommand = {
     "but not as written; with --lang list, every language fontconfig knows. A folder, file or\n"
     "tag of the music that cannot be read is named on stderr, its characters unknown. Exit\n"
     "status 0 when nothing is missing, 1 when something is, 2 on trouble (something could not\n"
-    "be read).\n",
+    "be read). The transforms given (--bold, ...) are named first: what is covered is the\n"
+    "font as they made it.\n",
     coverageOptions(),
     runCoverage,
     ExitUsage,

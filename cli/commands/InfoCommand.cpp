@@ -12,6 +12,7 @@
 #include "formats/RecordFiles.h"
 #include "glyphs/Compose.h"
 #include "glyphs/Coverage.h"
+#include "glyphs/Transforms.h"
 
 namespace velmo::cli {
 
@@ -69,6 +70,12 @@ void printRecordFile(const std::string& path, const std::vector<glyphs::CodeRang
             << " records; the editor refuses this file\n";
 }
 
+// The transforms applied to the glyphs read, and what each could not keep whole.
+void printTransforms(const glyphs::GlyphTable& table, std::ostream& out) {
+    if (!table.report.transforms.empty())
+        out << "transforms: " << glyphs::TransformsText(table.report) << "\n";
+}
+
 void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     const auto& source = table.source;
     out << "format: " << source.format << (source.compressed ? ", gzip-compressed" : "") << "\n";
@@ -99,6 +106,7 @@ void printFont(const glyphs::GlyphTable& table, std::ostream& out) {
     out << "baseline: "
         << (source.baseline ? "row " + std::to_string(*source.baseline) : std::string("none"))
         << "\n";
+    printTransforms(table, out);
 }
 
 int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
@@ -109,6 +117,10 @@ int runInfo(const Arguments& given, std::ostream& out, std::ostream& err) {
     if (format == &formats::RecordsFormat && IsRegularFile(args[0])) {
         out << "file: " << TerminalSafe(args[0]) << "\n";
         printRecordFile(args[0], reading.exclude, out);
+        // What the file holds is said of the file; what the transforms make of it, of its
+        // glyphs read as the other commands read them.
+        if (!reading.transforms.empty())
+            printTransforms(ReadFontArgument(args, 0, format, err, reading), out);
         return ExitOk;
     }
     // Read as convert reads it, so that a name that promises a format wrongly is said so.
@@ -133,7 +145,8 @@ extern const Command InfoCommand = {
     "from, with how many codes it mapped and left out. For a record file (.FOT, .TCC, or any\n"
     "file that no other format recognises): the record count, how many of the records have\n"
     "ink, how many trailing bytes follow the last whole record (loading ignores them), and\n"
-    "the first and last code it covers.\n"
+    "the first and last code it covers. The transforms given (--bold, --italic, ...) are\n"
+    "listed, each with how many glyphs it could not keep whole.\n"
     "\n" +
         FormatsHelp(),
     [] {

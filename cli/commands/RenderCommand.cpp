@@ -33,8 +33,10 @@ int runRender(const Arguments& args, std::ostream&, std::ostream& err) {
     } catch (const glyphs::FormatError& error) {
         throw UsageError(std::string(error.what()) + "; give a shorter TEXT or a smaller --scale");
     }
+    formats::ReadOptions reading;
+    reading.transforms = TransformsFrom(args);
     const Arguments found = FindNamedFonts(args, err);
-    const glyphs::GlyphTable table = ReadFontArgument(found, 0, from, err);
+    const glyphs::GlyphTable table = ReadFontArgument(found, 0, from, err, reading);
     RequireGlyphs(found[0], table);
     const auto image = render::RenderTestString(table, units, advance, scale);
     const std::string png = formats::WriteGrayPng(image.pixels, image.width, image.height);
@@ -55,13 +57,19 @@ extern const Command RenderCommand = {
     "Draw TEXT in FONT as the editor's test-string preview does: one 16 x 16 cell per UTF-16\n"
     "code unit on black, codes beyond the font as grey squares, into a greyscale PNG. The\n"
     "picture is (--advance x (units - 1) + 16) x --scale pixels wide, at most " +
-        std::to_string(render::MaxPictureWidth) + ".\n",
-    {
-        {"--advance", "8|16", "pixels from one character to the next (default 8)"},
-        {"--scale", "N", "enlarge N times, 1 to 16 (default 1)"},
-        {"--from", "FORMAT", "the format of FONT, when its name does not tell"},
-        FontByNameOption(0, "FONT"),
-    },
+        std::to_string(render::MaxPictureWidth) +
+        ". The transforms\n"
+        "(--bold, --italic, ...) are drawn as any command that reads FONT makes them.\n",
+    [] {
+        std::vector<Option> options = {
+            {"--advance", "8|16", "pixels from one character to the next (default 8)"},
+            {"--scale", "N", "enlarge N times, 1 to 16 (default 1)"},
+            {"--from", "FORMAT", "the format of FONT, when its name does not tell"},
+            FontByNameOption(0, "FONT"),
+        };
+        for (Option& option : TransformOptions()) options.push_back(std::move(option));
+        return options;
+    }(),
     runRender,
 };
 

@@ -27,6 +27,7 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
     if (!code) throw UsageError(problem);
     formats::ReadOptions reading;
     reading.exclude = ExcludedFrom(given);
+    reading.transforms = TransformsFrom(given);
     const bool excluded = glyphs::InRanges(*code, reading.exclude);
     const Arguments args = FindNamedFonts(given, err);
     // A font of another format (such as one --font found) is read as convert reads it; a record
@@ -48,6 +49,18 @@ int runShow(const Arguments& given, std::ostream& out, std::ostream& err) {
         throw Failure(args[0] + ": " + FormatCode(*code) + " is beyond the font, which has " +
                       std::to_string(atlas->SymbolCount) + " records");
     if (excluded) throw leftOut(args[0], *code);
+    if (!reading.transforms.empty()) {
+        // The transforms work on the whole font (the shear on its baseline): its glyphs are
+        // read as the other commands read them.
+        const glyphs::GlyphTable table =
+            ReadFontArgument(args, 0, &formats::RecordsFormat, err, reading);
+        // Of the transforms, only a stretch leaves a glyph out.
+        if (!table.isDefined(*code))
+            throw Failure(args[0] + ": the font has no glyph for " + FormatCode(*code) +
+                          ": --stretch takes its ink outside the cell");
+        out << render::GlyphText(table.record(*code));
+        return ExitOk;
+    }
     // The cell as the editor holds it, read back as the record a save would write.
     font::SymbolRecord record;
     const font::CellPosition cell = font::cellOf(*code);
@@ -66,8 +79,13 @@ extern const Command ShowCommand = {
     "'.' for a clear one. CODE is U+0041, 0x41, 65 (digits are always read as a number) or a\n"
     "single character such as A. FILE is a record file, loaded as the editor loads it, or a\n"
     "font of any format read here, read as convert reads it. A code that --exclude leaves out\n"
-    "has no glyph, as in every command that reads the font.\n",
-    {FontByNameOption(0, "FILE"), ExcludeOption()},
+    "has no glyph, as in every command that reads the font. The transforms (--bold,\n"
+    "--italic, ...) are shown as any command that reads FILE makes them.\n",
+    [] {
+        std::vector<Option> options = {FontByNameOption(0, "FILE"), ExcludeOption()};
+        for (Option& option : TransformOptions()) options.push_back(std::move(option));
+        return options;
+    }(),
     runShow,
 };
 

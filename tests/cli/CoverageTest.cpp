@@ -24,8 +24,8 @@ namespace {
 const std::string Terminus = "/usr/share/consolefonts/Uni2-Terminus16.psf.gz";
 const std::string TerminusOtb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
 
-// Makes the library in the folder given: Russian, Polish, Greek, Japanese and Thai names and tags, an
-// ID3v2 frame marked Latin-1 and an ID3v1 tag whose bytes are CP1251 (as old Russian files have
+// Makes the library in the folder given: Russian, Polish, Greek, Japanese and Thai names and tags,
+// an ID3v2 frame marked Latin-1 and an ID3v1 tag whose bytes are CP1251 (as old Russian files have
 // them), lyrics, a cue sheet, an emoji in a file name, a name that is not UTF-8, an audio file
 // no reader can read and a link to a folder outside, which must not be followed.
 const char* const MakeLibrary = R"(import os, subprocess, sys

@@ -147,6 +147,19 @@ std::vector<Case> DeclaredOptions::allCases() const {
     const std::vector<std::string> someIdeographs = {"--exclude", "U+0080-U+4DFF", "--exclude",
                                                      "U+4E40-U+FFFF"};
     std::vector<Case> cases;
+    // The transforms of the glyphs read, for each command that reads a font: its arguments.
+    const auto transforming = [&](const std::string& command, std::vector<std::string> arguments) {
+        const auto also = [&](std::vector<std::string> more) {
+            std::vector<std::string> all = arguments;
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        };
+        for (const char* flag :
+             {"--bold", "--italic", "--mirror", "--flip", "--invert", "--outline"})
+            cases.push_back({command, flag, arguments, {flag}});
+        cases.push_back({command, "--stretch", arguments, {"--stretch", "2x1"}});
+        cases.push_back({command, "--italic-pitch", also({"--italic"}), {"--italic-pitch", "2"}});
+    };
     // The options of reading, for each command that reads as convert does: its arguments
     // before the font read so and after it.
     const auto reading = [&](const std::string& command, std::vector<std::string> before,
@@ -173,6 +186,7 @@ std::vector<Case> DeclaredOptions::allCases() const {
             {command, "--cell", withFont(dump_, {}), {"--cell", "8x8"}},
         };
         cases.insert(cases.end(), options.begin(), options.end());
+        transforming(command, withFont(Outline, {}));
     };
     // The options of writing, for each command that writes a font.
     const auto writing = [&](const std::string& command, std::vector<std::string> arguments,
@@ -289,6 +303,11 @@ std::vector<Case> DeclaredOptions::allCases() const {
 
     cases.push_back({"show", "--font", {Pcf, "A"}, {"--font", "DejaVu Sans"}, {"A"}});
     cases.push_back({"show", "--exclude", {records_, "A"}, {"--exclude", "U+0041-U+0041"}});
+    // A letter that no transform leaves as it was.
+    transforming("show", {Pcf, "i"});
+    transforming("render", {Pcf, "i", png});
+    // The transforms apply to B.
+    transforming("diff", {Pcf, Pcf, "--show"});
 
     cases.push_back({"render", "--advance", {records_, "AA", png}, {"--advance", "16"}});
     cases.push_back({"render", "--scale", {records_, "AA", png}, {"--scale", "2"}});

@@ -83,6 +83,10 @@ completes velmo-font complete A.FOT B.FOT --fallback-f | grep -qx -- --fallback-
   || fail "completion of complete's options"
 completes velmo-font complete A.FOT B.FOT --par | grep -qx -- --partial \
   || fail "completion of complete's --partial"
+completes velmo-font render A.FOT Aa a.png --ita | grep -qx -- --italic-pitch \
+  || fail "completion of the transforms"
+[[ $(completes velmo-font convert a.hex b.hex --stretch 1 | tr '\n' ' ') == "1x1 1x2 " ]] \
+  || fail "completion of --stretch"
 [[ $(completes velmo-font complete A.FOT B.FOT --fallback-font 'DejaVu\ Sans\ M') == \
    'DejaVu\ Sans\ Mono' ]] || fail "completion of a fallback font's family"
 gzip -t "$prefix/share/man/man1/velmo-font.1.gz" || fail "the manual page is not gzipped"
