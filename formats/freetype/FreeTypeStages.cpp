@@ -208,6 +208,7 @@ void Describe(const OpenedFace& opened, const Rendering& rendering, const FreeTy
         "faces",
         std::to_string(faces) +
             (faces > 1 ? " (reading " + std::to_string(opened.index) + "; --face picks)" : ""));
+    if (face->family_name) table.source.family = face->family_name;
     details.emplace_back("family",
                          std::string(face->family_name ? face->family_name : "?") +
                              (face->style_name ? " " + std::string(face->style_name) : ""));
