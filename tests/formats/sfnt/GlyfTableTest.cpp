@@ -1,3 +1,4 @@
+#include <ft2build.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include FT_FREETYPE_H
 
 #include "formats/sfnt/GlyfTable.h"
 #include "formats/sfnt/PixelOutline.h"
@@ -155,6 +157,86 @@ TEST(GlyfTable, LongRunsOfEqualFlagsRepeat) {
     EXPECT_EQ(tables.glyf.size(), 10u + 2 + 2 + 5 + 2 * 299 + 1);
 }
 
+void put16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(std::uint8_t(value >> 8));
+    out.push_back(std::uint8_t(value));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    put16(out, value >> 16);
+    put16(out, value & 0xFFFF);
+}
+
+// The least TrueType font FreeType opens around glyf and loca: head, hhea, hmtx and maxp, each
+// glyph advancing by its width; no character map, glyphs are loaded by index.
+std::vector<std::uint8_t> minimalFont(const GlyfTables& tables, const std::vector<int>& advances) {
+    const unsigned glyphCount = unsigned(advances.size());
+    std::vector<std::uint8_t> head, hhea, hmtx, maxp;
+    put32(head, 0x00010000);
+    put32(head, 0x00010000);
+    put32(head, 0);           // checkSumAdjustment, not checked
+    put32(head, 0x5F0F3CF5);  // magic
+    put16(head, 0x000B);      // baseline at 0, left side bearing at 0, integer scaling
+    put16(head, 1024);
+    for (int i = 0; i < 4; ++i) put32(head, 0);  // created, modified
+    put16(head, std::uint16_t(tables.fontBox.xMin));
+    put16(head, std::uint16_t(tables.fontBox.yMin));
+    put16(head, std::uint16_t(tables.fontBox.xMax));
+    put16(head, std::uint16_t(tables.fontBox.yMax));
+    put16(head, 0);
+    put16(head, 8);
+    put16(head, 2);
+    put16(head, tables.longOffsets ? 1 : 0);
+    put16(head, 0);
+
+    put32(hhea, 0x00010000);
+    put16(hhea, Baseline * Units);
+    put16(hhea, std::uint16_t((Baseline - 16) * Units));
+    put16(hhea, 0);
+    put16(hhea, 1024);
+    for (int i = 0; i < 3; ++i) put16(hhea, 0);
+    put16(hhea, 1);
+    for (int i = 0; i < 7; ++i) put16(hhea, 0);
+    put16(hhea, glyphCount);
+
+    for (unsigned glyph = 0; glyph < glyphCount; ++glyph) {
+        put16(hmtx, unsigned(advances[glyph]));
+        put16(hmtx, std::uint16_t(tables.boxes[glyph].xMin));
+    }
+
+    put32(maxp, 0x00010000);
+    put16(maxp, glyphCount);
+    put16(maxp, tables.maxPoints);
+    put16(maxp, tables.maxContours);
+    put16(maxp, 0);
+    put16(maxp, 0);
+    put16(maxp, 2);
+    for (int i = 0; i < 8; ++i) put16(maxp, 0);
+
+    const std::pair<const char*, const std::vector<std::uint8_t>*> entries[] = {
+        {"glyf", &tables.glyf}, {"head", &head},        {"hhea", &hhea},
+        {"hmtx", &hmtx},        {"loca", &tables.loca}, {"maxp", &maxp}};
+    std::vector<std::uint8_t> font;
+    put32(font, 0x00010000);
+    put16(font, 6);
+    put16(font, 64);
+    put16(font, 2);
+    put16(font, 6 * 16 - 64);
+    std::uint32_t offset = 12 + 6 * 16;
+    for (const auto& [tag, data] : entries) {
+        for (int i = 0; i < 4; ++i) font.push_back(std::uint8_t(tag[i]));
+        put32(font, 0);
+        put32(font, offset);
+        put32(font, std::uint32_t(data->size()));
+        offset += std::uint32_t((data->size() + 3) / 4 * 4);
+    }
+    for (const auto& entry : entries) {
+        font.insert(font.end(), entry.second->begin(), entry.second->end());
+        font.resize((font.size() + 3) / 4 * 4);
+    }
+    return font;
+}
+
 // Every glyph of GNU Unifont, traced, filled at the pixels' centres, written and read back.
 TEST(GlyfTable, UnifontTracedWrittenAndReadBack) {
     const auto unifont = velmo::testing::readUnifontHex();
@@ -197,6 +279,46 @@ TEST(GlyfTable, UnifontTracedWrittenAndReadBack) {
     }
     // The whole of it stays a few megabytes: corners, not squares.
     EXPECT_LT(tables.glyf.size(), 12u * 1024 * 1024);
+    // FreeType draws the outlines alone exactly as the pixels at 16 px, and each as 2 x 2 at 32.
+    std::vector<int> advances;
+    for (const velmo::testing::UnifontGlyph* glyph : sources) {
+        bool rightHalf = false;
+        for (const std::uint16_t row : *glyph) rightHalf |= (row & 0x00FF) != 0;
+        advances.push_back(rightHalf ? 1024 : 512);
+    }
+    const std::vector<std::uint8_t> font = minimalFont(tables, advances);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Memory_Face(library, font.data(), FT_Long(font.size()), 0, &face), 0);
+    ASSERT_EQ(face->num_glyphs, FT_Long(glyphs.size()));
+    for (const int scale : {1, 2}) {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(16 * scale)), 0);
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i),
+                                    FT_LOAD_NO_BITMAP | FT_LOAD_RENDER | FT_LOAD_TARGET_MONO),
+                      0)
+                << i;
+            const FT_GlyphSlot slot = face->glyph;
+            ASSERT_EQ(slot->advance.x, advances[i] / 64 * scale * 64) << i;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            for (int y = 0; y < 16 * scale; ++y)
+                for (int x = 0; x < 16 * scale; ++x) {
+                    // Cell pixel (x, y) at this scale, in the bitmap's rows and columns.
+                    const int bx = x - slot->bitmap_left;
+                    const int by = slot->bitmap_top - (Baseline * scale - y);
+                    const bool drawn =
+                        bx >= 0 && by >= 0 && bx < int(bitmap.width) && by < int(bitmap.rows) &&
+                        ((bitmap.buffer[by * bitmap.pitch + bx / 8] >> (7 - bx % 8)) & 1);
+                    ASSERT_EQ(drawn,
+                              velmo::testing::unifontPixel(*sources[i], x / scale, y / scale))
+                        << "glyph " << i << " at " << 16 * scale << " px, x " << x << ", y " << y;
+                }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
     std::printf("unifont.hex: %zu glyphs, %zu points, glyf %zu bytes, loca %zu bytes\n",
                 glyphs.size(), points, tables.glyf.size(), tables.loca.size());
 }

@@ -241,4 +241,24 @@ TEST(PixelOutline, DiagonalPixelsShareOnlyTheirCorner) {
     EXPECT_EQ(contours[1][0].y, contours[0][2].y);
 }
 
+// The same promises held by every glyph of GNU Unifont, 8 columns wide where its right half is
+// blank.
+TEST(PixelOutline, EveryUnifontGlyphTraced) {
+    const auto unifont = velmo::testing::readUnifontHex();
+    ASSERT_GT(unifont.size(), 50000u);
+    for (const auto& [code, glyph] : unifont) {
+        font::RowMask rows[font::CellSize];
+        bool rightHalf = false;
+        for (int row = 0; row < font::CellSize; ++row) {
+            rows[row] = glyph[std::size_t(row)];
+            rightHalf |= (rows[row] & 0x00FF) != 0;
+        }
+        const int columns = rightHalf ? 16 : 8;
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", code);
+        expectTraces(rows, columns, TraceInk(rows, columns, Baseline, Units), name);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
