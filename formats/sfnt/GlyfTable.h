@@ -28,7 +28,7 @@ struct GlyfTables {
 // Encodes each glyph's contours as a simple glyph (on-curve points, no instructions), the index
 // being the glyph id. A glyph without contours takes no bytes (two equal loca offsets). Each
 // glyph is padded to an even length, and loca is short while glyf stays below 128 KiB.
-// Coordinates must fit in 16 bits.
+// Coordinates must fit in 16 bits, and no contour may be empty (TraceInk makes none).
 GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs);
 
 }  // namespace velmo::formats::sfnt
