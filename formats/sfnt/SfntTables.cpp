@@ -145,10 +145,12 @@ std::vector<std::uint8_t> maxp(const Facts& facts, const std::optional<OutlineFa
     if (!outlines) return t.take();
     t.u16(outlines->maxPoints);
     t.u16(outlines->maxContours);
-    t.u16(0);  // maxCompositePoints
-    t.u16(0);  // maxCompositeContours
-    t.u16(2);  // maxZones: no twilight points, but the usual count
-    t.zeros(2 * 9);
+    t.u16(0);        // maxCompositePoints
+    t.u16(0);        // maxCompositeContours
+    t.u16(2);        // maxZones: no twilight points, but the usual count
+    t.zeros(2 * 4);  // no twilight points, storage, functions or instruction definitions
+    t.u16(1);        // maxStackElements: the one value the control program pushes
+    t.zeros(2 * 3);  // no glyph instructions or components
     return t.take();
 }
 
@@ -433,6 +435,10 @@ std::vector<SfntTable> SfntTables(const SfntGlyphs& glyphs, const std::string& f
     tables.push_back({"post", post(facts)});
     tables.push_back({"cmap", cmap(glyphs)});
     strike(glyphs, tables);
+    // FreeType hints a TrueType font without any instructions with its auto-hinter, which moves
+    // the corners off the pixels they lie on; a control program of one no-op (push 0, pop) keeps
+    // it to the TrueType hinter, which leaves them on the grid.
+    if (outlines) tables.push_back({"prep", {0xB0, 0x00, 0x21}});
     return tables;
 }
 

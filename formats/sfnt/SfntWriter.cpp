@@ -1,6 +1,8 @@
 #include "formats/sfnt/SfntWriter.h"
 
+#include <fcntl.h>
 #include <hb.h>
+#include <unistd.h>
 #include <woff2/encode.h>
 
 #include <memory>
