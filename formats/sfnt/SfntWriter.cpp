@@ -69,9 +69,16 @@ std::string CompressWoff2(const std::string& truetype) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(truetype.data());
     std::size_t length = woff2::MaxWOFF2CompressedSize(data, truetype.size());
     std::string out(length, '\0');
-    if (!woff2::ConvertTTFToWOFF2(data, truetype.size(),
-                                  reinterpret_cast<std::uint8_t*>(out.data()), &length))
-        throw glyphs::FormatError("the WOFF2 library could not compress the font");
+    // Debian's library tells standard error how much it compressed; that is no message of ours.
+    const int savedError = ::dup(STDERR_FILENO);
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedError >= 0 && nothing >= 0) ::dup2(nothing, STDERR_FILENO);
+    const bool done = woff2::ConvertTTFToWOFF2(
+        data, truetype.size(), reinterpret_cast<std::uint8_t*>(out.data()), &length);
+    if (savedError >= 0 && nothing >= 0) ::dup2(savedError, STDERR_FILENO);
+    if (nothing >= 0) ::close(nothing);
+    if (savedError >= 0) ::close(savedError);
+    if (!done) throw glyphs::FormatError("the WOFF2 library could not compress the font");
     out.resize(length);
     return out;
 }
