@@ -264,6 +264,13 @@ formats::FormatOptionValues valuesOf(const Arguments& args,
         const std::string name(option.name);
         if (option.value.empty()) {
             if (args.flag(name)) values.setFlag(name);
+        } else if (option.isText) {
+            if (const auto text = args.value(name)) {
+                if (text->empty() || text->size() > std::size_t(option.most))
+                    throw UsageError(name + " takes a " + std::string(option.value) + " of 1 to " +
+                                     std::to_string(option.most) + " bytes");
+                values.setText(name, *text);
+            }
         } else if (option.isSize) {
             if (const auto size = SizeOption(args, name, option.least, option.most))
                 values.setSize(name, size->first, size->second);
@@ -308,8 +315,10 @@ formats::ReadOptions ReadingFrom(const Arguments& args) {
 }
 
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
-                       const FontWriting& writing) {
-    OnFile(path, [&] { formats::WriteFont(path, table, writing.format, writing.options); });
+                       const FontWriting& writing, std::ostream& err) {
+    formats::WriteOptions options = writing.options;
+    options.note = [&](const std::string& text) { PrintMessage(err, path + ": " + text); };
+    OnFile(path, [&] { formats::WriteFont(path, table, writing.format, options); });
 }
 
 void PadToRecords(const std::string& path, glyphs::GlyphTable& table, std::optional<int> records) {
@@ -352,7 +361,7 @@ formats::Format outputFormat(const Arguments& args, const std::string& option,
 
 FontWriting WritingFrom(const Arguments& args, const std::string& option, const std::string& path) {
     const formats::Format format = outputFormat(args, option, path);
-    return {format, {valuesOf(args, formats::WriteOptionsOfFormats())}};
+    return {format, {valuesOf(args, formats::WriteOptionsOfFormats()), {}}};
 }
 
 std::string FormatsHelp() {

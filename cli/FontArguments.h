@@ -78,9 +78,10 @@ struct FontWriting {
 // and the writing options given.
 FontWriting WritingFrom(const Arguments& args, const std::string& option, const std::string& path);
 
-// Writes a font through a temporary file that replaces path only when complete; throws Failure.
+// Writes a font through a temporary file that replaces path only when complete, what the writer
+// left out said on err; throws Failure.
 void WriteFontArgument(const std::string& path, const glyphs::GlyphTable& table,
-                       const FontWriting& writing);
+                       const FontWriting& writing, std::ostream& err);
 
 // Pads the font for path with blank records to --records N where given; Failure for one that
 // holds more already (never cut).

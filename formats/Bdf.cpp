@@ -281,13 +281,8 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options,
 
 namespace {
 
-using Width = glyphs::GlyphTable::Width;
-
-// The advance a glyph of that ink is written with: its source's width, or, where the source
-// gives none, the half cell for ink that fits it.
 int advanceOf(const glyphs::GlyphTable& table, unsigned code, const glyphs::Ink& ink) {
-    const bool leftHalf = ink.lastColumn < font::HalfCell;  // a blank glyph's too
-    return leftHalf && table.widthOf(code) != Width::Full ? font::HalfCell : font::CellSize;
+    return WrittenWidthOf(table, code, ink);
 }
 
 // The ascent a font is written with: the one given, else its own baseline row, else 14.
@@ -298,6 +293,12 @@ int ascentOf(const glyphs::GlyphTable& table, std::optional<int> given) {
 }
 
 }  // namespace
+
+int WrittenWidthOf(const glyphs::GlyphTable& table, unsigned code, const glyphs::Ink& ink) {
+    const bool leftHalf = ink.lastColumn < font::HalfCell;  // a blank glyph's too
+    return leftHalf && table.widthOf(code) != glyphs::GlyphTable::Width::Full ? font::HalfCell
+                                                                              : font::CellSize;
+}
 
 std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascentGiven) {
     const int ascent = ascentOf(table, ascentGiven);

@@ -27,6 +27,10 @@ glyphs::GlyphTable ReadBdf(std::string_view text, const BdfReadOptions& options 
 // or says nothing and its ink fits the half cell, 16 otherwise.
 std::string WriteBdf(const glyphs::GlyphTable& table, std::optional<int> ascent = std::nullopt);
 
+// The columns a glyph of that ink is written with, by BDF and the OpenType writers: its source's
+// width, or, where the source gives none, the half cell for ink that fits it.
+int WrittenWidthOf(const glyphs::GlyphTable& table, unsigned code, const glyphs::Ink& ink);
+
 bool LooksLikeBdf(std::string_view text);
 
 // The format's row of the table.

@@ -19,6 +19,7 @@
 #include "formats/freetype/FreeTypeFont.h"
 #include "formats/io/FontInput.h"
 #include "formats/io/FontOutput.h"
+#include "formats/sfnt/SfntWriter.h"
 #include "glyphs/GlyphPlacement.h"
 
 namespace velmo::formats {
@@ -47,10 +48,12 @@ std::string ExtensionOf(const std::string& path) {
 
 namespace {
 
+// The rows of the sfnt formats written come before the one only read, so that a TrueType or WOFF2
+// font known by its content alone is read as theirs.
 constinit const Format Rows[] = {
-    &RecordsFormat, &HexFormat,       &Psf1Format, &Psf2Format,   &BdfFormat,
-    &PngFormat,     &SfntFormat,      &PcfFormat,  &WinFntFormat, &RawFormat,
-    &Fontx2Format,  &CodePagesFormat, &HbfFormat,
+    &RecordsFormat, &HexFormat,    &Psf1Format,      &Psf2Format, &BdfFormat, &PngFormat,
+    &TtfFormat,     &OtbFormat,    &Woff2Format,     &SfntFormat, &PcfFormat, &WinFntFormat,
+    &RawFormat,     &Fontx2Format, &CodePagesFormat, &HbfFormat,
 };
 
 bool listed(std::span<const std::string_view> words, std::string_view word) {
@@ -152,6 +155,11 @@ void writeThrough(const std::string& path, const glyphs::GlyphTable& table, Form
 std::optional<int> FormatOptionValues::integer(std::string_view name) const {
     const auto found = values_.find(name);
     return found == values_.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+std::optional<std::string> FormatOptionValues::text(std::string_view name) const {
+    const auto found = texts_.find(name);
+    return found == texts_.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
 std::span<const Format> FormatTable() {

@@ -25,6 +25,8 @@ struct FormatOption {
     int least = 0, most = 0;
     // A size given as WIDTHxHEIGHT ("8x16"), each from least to most, rather than a number.
     bool isSize = false;
+    // Text as given (a name), rather than a number; at most `most` bytes, none empty.
+    bool isText = false;
 };
 
 // A format option as a command declares it: once, however many rows declare it, with the help
@@ -53,9 +55,14 @@ class FormatOptionValues {
         return std::pair{*width, *height};
     }
     bool flag(std::string_view name) const { return integer(name).has_value(); }
+    void setText(std::string_view name, std::string value) {
+        texts_[std::string(name)] = std::move(value);
+    }
+    std::optional<std::string> text(std::string_view name) const;
 
   private:
     std::map<std::string, int, std::less<>> values_;
+    std::map<std::string, std::string, std::less<>> texts_;
 };
 
 // What every reader takes, and the values of the formats' own options.
@@ -84,6 +91,8 @@ struct ReadOptions {
 
 struct WriteOptions {
     FormatOptionValues own;
+    // Where set, told what a writer left out of the font (a sentence without the file's name).
+    std::function<void(const std::string&)> note;
 };
 
 class FontInput;

@@ -47,6 +47,8 @@ class GlyphTable {
         int glyphWidth = 16;
         int glyphHeight = 16;
         std::optional<int> baseline;
+        // The family the source names itself, where it does.
+        std::string family;
         // A record file defines every code below its count, blank or not; other formats only
         // the codes they hold glyphs for.
         bool everyCodeBelowCount = false;

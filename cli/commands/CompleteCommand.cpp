@@ -59,7 +59,7 @@ int runComplete(const Arguments& given, std::ostream&, std::ostream& err) {
                                   glyphs::FirstCodesText(missing, missing.size()));
     }
     PadToRecords(args[1], base, records);
-    WriteFontArgument(args[1], base, to);
+    WriteFontArgument(args[1], base, to, err);
     // What BASE's reading left out and no fallback filled.
     PrintSummary(err, args[1], base, {{&base.report}});
     if (needs.troubled()) return ExitTrouble;

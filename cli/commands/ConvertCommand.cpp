@@ -17,7 +17,7 @@ int runConvert(const Arguments& given, std::ostream&, std::ostream& err) {
         ReadFontArgument(args, 0, from, err, reading, CodeListFrom(given));
     RequireGlyphs(args[0], table);
     ShowStep(err, "writing " + std::to_string(table.size()) + " glyphs to " + args[1]);
-    WriteFontArgument(args[1], table, to);
+    WriteFontArgument(args[1], table, to, err);
     PrintSummary(err, args[1], table, {{&table.report}});
     return ExitOk;
 }

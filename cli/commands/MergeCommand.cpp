@@ -60,7 +60,7 @@ int runMerge(const Arguments& args, std::ostream&, std::ostream& err) {
     if (args.flag("--align")) composing.move = alignment(found, base, other, err);
     PrintReport(err, found[1], glyphs::Compose(base, other, composing), list);
     PadToRecords(args[2], base, records);
-    WriteFontArgument(args[2], base, to);
+    WriteFontArgument(args[2], base, to, err);
     // What OTHER left out counts only where merge was to take it.
     PrintSummary(err, args[2], base, {{&base.report}, {&other.report, composing.ranges}});
     return ExitOk;

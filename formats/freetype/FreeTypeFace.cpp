@@ -5,6 +5,11 @@
 #include "font/AtlasGeometry.h"
 #include "formats/freetype/FreeTypeErrors.h"
 
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <vector>
+
 namespace velmo::formats::freetype {
 
 namespace {
@@ -119,6 +124,35 @@ int ChooseStrike(FT_Face face, const FreeTypeOptions& options) {
         if (chosen < 0 || face->available_sizes[i].height < face->available_sizes[chosen].height)
             chosen = i;
     return chosen;
+}
+
+std::optional<int> WholeCellStrike(FT_Face face) {
+    FT_ULong length = 0;
+    if (face->num_fixed_sizes <= 0 || FT_Load_Sfnt_Table(face, TTAG_EBLC, 0, nullptr, &length))
+        return std::nullopt;
+    std::vector<unsigned char> t(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_EBLC, 0, t.data(), &length)) return std::nullopt;
+    const auto u16 = [&](std::size_t at) { return unsigned(t[at] << 8 | t[at + 1]); };
+    const auto u32 = [&](std::size_t at) { return std::size_t(u16(at)) << 16 | u16(at + 2); };
+    constexpr std::size_t SizeRecord = 48;
+    if (length < 8) return std::nullopt;
+    const std::size_t sizes = u32(4);
+    for (std::size_t i = 0; i < sizes && 8 + (i + 1) * SizeRecord <= length; ++i) {
+        const std::size_t at = 8 + i * SizeRecord;
+        const std::size_t array = u32(at), subtables = u32(at + 8);
+        if (t[at + 45] != font::CellSize || t[at + 46] != 1 || u16(at + 40) != 0 ||
+            long(u16(at + 42)) + 1 != face->num_glyphs || array > length ||
+            subtables > (length - array) / 8)
+            continue;
+        // The subtables' glyphs, one run each, counted; a strike of every glyph counts them all.
+        long held = 0;
+        for (std::size_t k = 0; k < subtables; ++k)
+            held += long(u16(array + 8 * k + 2)) - long(u16(array + 8 * k)) + 1;
+        if (held != face->num_glyphs) continue;
+        for (int index = 0; index < face->num_fixed_sizes; ++index)
+            if (face->available_sizes[index].y_ppem == font::CellSize * 64) return index;
+    }
+    return std::nullopt;
 }
 
 int AscentOf(FT_Face face) {

@@ -46,6 +46,9 @@ std::string SizesOf(FT_Face face);
 // The strike of a bitmap face: the one of options.size pixels, else the tallest that fits 16
 // rows, else the smallest.
 int ChooseStrike(FT_Face face, const FreeTypeOptions& options);
+// The strike of an outline face that is 16 pixels and holds every glyph (a TrueType font written
+// here, whose outlines trace it), by its index; none where it has no such strike.
+std::optional<int> WholeCellStrike(FT_Face face);
 // The outline's size: options.size, else the largest whose ascender-to-descender height fits
 // (said in the report's notes).
 int ChooseOutlineSize(FT_Face face, const FreeTypeOptions& options, glyphs::ReadReport& report);

@@ -1,5 +1,6 @@
 #include "formats/freetype/FreeTypeFont.h"
 
+#include <array>
 #include <string>
 
 #include "formats/freetype/FreeTypeStages.h"
@@ -42,13 +43,11 @@ glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& optio
     return table;
 }
 
-namespace {
-
-glyphs::GlyphTable readFreeType(FontInput& input, const ReadOptions& options) {
+glyphs::GlyphTable ReadFreeTypeInput(FontInput& input, const ReadOptions& options) {
     return ReadFreeType(input.whole(), options);
 }
 
-constexpr FormatOption ReadOwn[] = {
+constexpr std::array<FormatOption, 5> FreeTypeReadOptions = {{
     {"--face", "N", "the face of a collection (.ttc, .otc, a .fon of several), from 0", 0, 65535},
     {"--size", "PX",
      "outline fonts: pixels per em (default: the largest at which the common\n"
@@ -64,12 +63,19 @@ constexpr FormatOption ReadOwn[] = {
      "255 or more (1 to 255; default: FreeType's monochrome rendering)",
      1, 255},
     {"--no-hinting", "", "outline fonts: render without hinting"},
-};
+}};
 
-constexpr std::string_view SfntNames[] = {"ttf", "otf"};
-constexpr std::string_view SfntAliases[] = {"ttc",   "otc",      "otb",     "woff",
-                                            "woff2", "truetype", "opentype"};
-constexpr std::string_view SfntExtensions[] = {"ttf", "otf", "ttc", "otc", "otb", "woff", "woff2"};
+bool LooksLikeTrueType(std::string_view start) {
+    const std::string_view tag = start.substr(0, 4);
+    return tag == std::string_view("\0\1\0\0", 4) || tag == "true";
+}
+
+namespace {
+
+// TrueType (.ttf), bitmap-only sfnt (.otb) and WOFF2 are rows of their own, which write.
+constexpr std::string_view SfntNames[] = {"otf"};
+constexpr std::string_view SfntAliases[] = {"ttc", "otc", "woff", "opentype"};
+constexpr std::string_view SfntExtensions[] = {"otf", "ttc", "otc", "woff"};
 constexpr std::string_view PcfNames[] = {"pcf"};
 constexpr std::string_view WinFntNames[] = {"fon", "fnt"};
 
@@ -80,11 +86,11 @@ extern constinit const FormatRow SfntFormat = {
     .names = SfntNames,
     .aliases = SfntAliases,
     .extensions = SfntExtensions,
-    .description = "TrueType/OpenType, outline or bitmap (.otb), collections (--face), WOFF/WOFF2",
-    .title = "TrueType/OpenType",
+    .description = "OpenType, outline or bitmap, collections (--face), WOFF",
+    .title = "OpenType",
     .looksLike = LooksLikeSfnt,
-    .read = readFreeType,
-    .readOptions = ReadOwn,
+    .read = ReadFreeTypeInput,
+    .readOptions = FreeTypeReadOptions,
     .placement = Placement::ByBaseline,
     .codes = CodesFrom::TheFile,
 };
@@ -94,8 +100,8 @@ extern constinit const FormatRow PcfFormat = {
     .description = "X11 PCF bitmap fonts",
     .title = "PCF",
     .looksLike = LooksLikePcf,
-    .read = readFreeType,
-    .readOptions = ReadOwn,
+    .read = ReadFreeTypeInput,
+    .readOptions = FreeTypeReadOptions,
     .placement = Placement::ByBaseline,
     .codes = CodesFrom::TheFile,
 };
@@ -105,8 +111,8 @@ extern constinit const FormatRow WinFntFormat = {
     .description = "Windows FON and FNT bitmap fonts",
     .title = "FON",
     .looksLike = LooksLikeWinFnt,
-    .read = readFreeType,
-    .readOptions = ReadOwn,
+    .read = ReadFreeTypeInput,
+    .readOptions = FreeTypeReadOptions,
     .placement = Placement::ByBaseline,
     .codes = CodesFrom::TheFile,
 };

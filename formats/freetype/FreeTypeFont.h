@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,19 @@ namespace velmo::formats {
 // Glyphs are placed by PlaceGlyphs.
 glyphs::GlyphTable ReadFreeType(std::string_view bytes, const ReadOptions& options = {});
 
+// ReadFreeType of the whole input: the reader of every row read through FreeType.
+class FontInput;
+glyphs::GlyphTable ReadFreeTypeInput(FontInput& input, const ReadOptions& options);
+// The options of those rows: --face, --size, --wide-size, --threshold, --no-hinting.
+extern const std::array<FormatOption, 5> FreeTypeReadOptions;
+
 // Signatures: an sfnt or a collection of them, plain or WOFF/WOFF2; PCF; a Windows FON (an
 // executable; a bare .fnt is known by its name).
 bool LooksLikeSfnt(std::string_view start);
 bool LooksLikePcf(std::string_view start);
 bool LooksLikeWinFnt(std::string_view start);
+// A TrueType sfnt alone, not a collection, a CFF font or a WOFF.
+bool LooksLikeTrueType(std::string_view start);
 
 // The rows of the formats read through FreeType, which share its own options.
 extern const FormatRow SfntFormat;

@@ -64,8 +64,13 @@ Rendering ChooseRendering(FT_Face face, const FreeTypeOptions& own) {
     Rendering rendering;
     rendering.face = own.face;
     rendering.threshold = own.threshold.value_or(128);
-    if (!FT_IS_SCALABLE(face)) {
-        rendering.strike = ChooseStrike(face, own);
+    // An outline font whose 16-pixel strike holds every glyph is read as programs show it at
+    // 16 pixels, from the strike, unless an option asks for its outlines.
+    const bool outlinesAsked = own.size || own.wideSize || own.threshold || !own.hinting;
+    const std::optional<int> whole =
+        FT_IS_SCALABLE(face) && !outlinesAsked ? WholeCellStrike(face) : std::nullopt;
+    if (!FT_IS_SCALABLE(face) || whole) {
+        rendering.strike = whole ? *whole : ChooseStrike(face, own);
         if (const FT_Error error = FT_Select_Size(face, rendering.strike))
             throw glyphs::FormatError("its strike cannot be read: " + Reason(error));
         rendering.loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
@@ -208,9 +213,15 @@ void Describe(const OpenedFace& opened, const Rendering& rendering, const FreeTy
         "faces",
         std::to_string(faces) +
             (faces > 1 ? " (reading " + std::to_string(opened.index) + "; --face picks)" : ""));
+    if (face->family_name) table.source.family = face->family_name;
     details.emplace_back("family",
                          std::string(face->family_name ? face->family_name : "?") +
                              (face->style_name ? " " + std::string(face->style_name) : ""));
+    // Whether the face draws outlines, and the strikes of one that has both (a TrueType font of
+    // ours), which FreeType takes at their sizes.
+    details.emplace_back("outlines", FT_IS_SCALABLE(face) ? "yes" : "none");
+    if (!IsBitmap(rendering) && face->num_fixed_sizes > 0)
+        details.emplace_back("strikes", SizesOf(face));
     if (IsBitmap(rendering)) {
         details.emplace_back(
             "strikes", SizesOf(face) + " (taking " +

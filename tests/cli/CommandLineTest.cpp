@@ -83,7 +83,7 @@ TEST(Cli, EveryUsageErrorNamesItsCommandOnce) {
     // The lists come from the table of formats, as the messages do.
     const std::string formats = " (" + velmo::formats::FormatNameList() + ")";
     const std::string written = " (" + velmo::formats::FormatNameList(true) + ")";
-    ASSERT_EQ(written, " (fot, tcc, hex, psf2, bdf, png)");
+    ASSERT_EQ(written, " (fot, tcc, hex, psf2, bdf, png, ttf, otb, woff2)");
     const struct {
         std::vector<std::string> arguments;
         std::string firstLine;

@@ -139,6 +139,7 @@ class DeclaredOptions : public ::testing::Test {
 
 std::vector<Case> DeclaredOptions::allCases() const {
     const std::string fot = out_ + "/out.fot", hex = out_ + "/out.hex", bdf = out_ + "/out.bdf";
+    const std::string otb = out_ + "/out.otb";
     const std::string png = out_ + "/out.png", unnamedOut = out_ + "/out";
     // Beside some options, the ones that make them matter. Latin up to the IPA, where the faces of
     // WenQuanYi Zen Hei differ in what they fit: every face has every ASCII letter in its half
@@ -198,6 +199,7 @@ std::vector<Case> DeclaredOptions::allCases() const {
         };
         cases.push_back({command, "--narrow", to(hex), {"--narrow"}});
         cases.push_back({command, "--ascent", to(bdf), {"--ascent", "10"}});
+        cases.push_back({command, "--family", to(otb), {"--family", "Player"}});
         cases.push_back({command, "--to", to(unnamedOut), {"--to", "hex"}});
     };
 

@@ -147,5 +147,5 @@ TEST(Formats, EveryWrittenFormatReadsBackWhatItWrote) {
             EXPECT_EQ(back.record(code), velmo::font::SymbolRecord{}) << name << " " << code;
         }
     }
-    EXPECT_EQ(written, 5u);
+    EXPECT_EQ(written, 8u);
 }

@@ -255,7 +255,7 @@ TEST(Oracles, TerminusOtbTakesItsSixteenPixelStrikeCellForCellThePcf) {
     requireFiles({TerminusPcf, TerminusOtb});
     const GlyphTable otb = ReadFont(TerminusOtb, nullptr);
     const GlyphTable pcf = ReadFont(TerminusPcf, nullptr);
-    EXPECT_EQ(otb.source.format, "ttf");
+    EXPECT_EQ(otb.source.format, "otb");
     EXPECT_EQ(otb.source.baseline, pcf.source.baseline);
     EXPECT_EQ(differences(otb, pcf), std::vector<unsigned>{});
 }

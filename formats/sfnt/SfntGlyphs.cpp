@@ -1,0 +1,70 @@
+#include "formats/sfnt/SfntGlyphs.h"
+
+#include <algorithm>
+
+#include "charsets/UnicodeClasses.h"
+#include "formats/Bdf.h"
+#include "formats/UnifontHex.h"
+#include "glyphs/GlyphPlacement.h"
+#include "glyphs/ReadReport.h"
+
+namespace velmo::formats::sfnt {
+
+namespace {
+
+constexpr unsigned FirstSurrogate = 0xD800, LastSurrogate = 0xDFFF, NotACharacter = 0xFFFF;
+
+bool unmappable(unsigned code) {
+    return (code >= FirstSurrogate && code <= LastSurrogate) || code == NotACharacter;
+}
+
+// A blank glyph is mapped only where Unicode expects one that shows nothing; a control
+// character is no glyph a program draws, so even the player's blank cell of one is left out.
+bool mappedBlank(unsigned code) {
+    return charsets::IsExpectedBlank(char32_t(code)) && !charsets::IsControl(char32_t(code));
+}
+
+}  // namespace
+
+bool SfntGlyphs::oneWidth() const {
+    return std::all_of(glyphs.begin(), glyphs.end(), [&](const SfntGlyph& glyph) {
+        return glyph.columns == glyphs.back().columns;
+    });
+}
+
+SfntGlyphs ChooseGlyphs(const glyphs::GlyphTable& table) {
+    SfntGlyphs chosen;
+    const std::optional<int>& baseline = table.source.baseline;
+    chosen.baseline =
+        baseline && *baseline >= 0 && *baseline <= font::CellSize ? *baseline : UnifontBaseline;
+    chosen.glyphs.emplace_back();  // .notdef
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (!table.isDefined(code)) continue;
+        SfntGlyph glyph;
+        glyph.code = code;
+        font::RowsOfRecord(table.record(code), glyph.rows);
+        const bool ink = std::any_of(std::begin(glyph.rows), std::end(glyph.rows),
+                                     [](font::RowMask row) { return row != 0; });
+        if (!ink && !mappedBlank(code)) continue;
+        if (unmappable(code)) {
+            if (ink) chosen.leftOut.push_back(code);
+            continue;
+        }
+        glyph.columns = WrittenWidthOf(table, code, glyphs::InkOf(table.record(code)));
+        chosen.glyphs.push_back(glyph);
+    }
+    // .notdef as wide as most glyphs, so that a font of one width keeps it.
+    const auto full = std::count_if(chosen.glyphs.begin() + 1, chosen.glyphs.end(),
+                                    [](const SfntGlyph& g) { return g.columns == font::CellSize; });
+    if (2 * std::size_t(full) > chosen.glyphs.size() - 1) chosen.glyphs[0].columns = font::CellSize;
+    return chosen;
+}
+
+std::string LeftOutText(const std::vector<unsigned>& codes) {
+    if (codes.empty()) return {};
+    return std::to_string(codes.size()) + (codes.size() == 1 ? " glyph" : " glyphs") +
+           " left out, as OpenType maps no surrogate code and not U+FFFF:" +
+           glyphs::FirstCodesText(codes, codes.size());
+}
+
+}  // namespace velmo::formats::sfnt

@@ -1,0 +1,455 @@
+#include "formats/sfnt/SfntTables.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "charsets/TextCodes.h"
+#include "formats/sfnt/BigEndian.h"
+#include "glyphs/FormatError.h"
+
+namespace velmo::formats::sfnt {
+
+namespace {
+
+using font::CellSize;
+
+// A glyph's ink in font units, y up from the baseline; all zero for a blank glyph.
+struct Box {
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    bool empty = true;
+};
+
+Box boxOf(const SfntGlyph& glyph, int baseline) {
+    Box box;
+    int first = INT_MAX, last = INT_MIN, left = INT_MAX, right = INT_MIN;
+    for (int row = 0; row < CellSize; ++row) {
+        const unsigned bits = glyph.rows[row];
+        if (!bits) continue;
+        first = std::min(first, row);
+        last = std::max(last, row);
+        for (int column = 0; column < CellSize; ++column)
+            if (bits & font::ColumnBit(column)) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+            }
+    }
+    if (first == INT_MAX) return box;
+    box = {left * UnitsPerPixel, (baseline - last - 1) * UnitsPerPixel, (right + 1) * UnitsPerPixel,
+           (baseline - first) * UnitsPerPixel, false};
+    return box;
+}
+
+struct Facts {
+    const SfntGlyphs& chosen;
+    std::vector<Box> boxes;
+    Box fontBox;
+    int ascender = 0, descender = 0;  // font units, the descender negative
+    int widest = 0;
+    bool oneWidth = true;
+    unsigned firstCode = 0xFFFF, lastCode = 0;
+
+    explicit Facts(const SfntGlyphs& glyphs) : chosen(glyphs) {
+        ascender = glyphs.baseline * UnitsPerPixel;
+        descender = (glyphs.baseline - CellSize) * UnitsPerPixel;
+        oneWidth = glyphs.oneWidth();
+        bool any = false;
+        for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
+            const SfntGlyph& glyph = glyphs.glyphs[i];
+            boxes.push_back(boxOf(glyph, glyphs.baseline));
+            widest = std::max(widest, advance(i));
+            if (i > 0) {
+                firstCode = std::min(firstCode, glyph.code);
+                lastCode = std::max(lastCode, glyph.code);
+            }
+            const Box& box = boxes.back();
+            if (box.empty) continue;
+            fontBox =
+                any ? Box{std::min(fontBox.xMin, box.xMin), std::min(fontBox.yMin, box.yMin),
+                          std::max(fontBox.xMax, box.xMax), std::max(fontBox.yMax, box.yMax), false}
+                    : box;
+            any = true;
+        }
+        if (firstCode > lastCode) firstCode = lastCode = 0;
+    }
+    int advance(std::size_t glyph) const { return chosen.glyphs[glyph].columns * UnitsPerPixel; }
+    std::size_t count() const { return chosen.glyphs.size(); }
+};
+
+std::vector<std::uint8_t> head(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
+    BigEndian t;
+    t.u32(0x00010000);  // version
+    t.u32(0x00010000);  // fontRevision 1.0
+    t.u32(0);           // checkSumAdjustment, set as the font is assembled
+    t.u32(0x5F0F3CF5);  // magicNumber
+    // The baseline at y 0, the left side bearing at x 0, sizes in whole pixels.
+    t.u16(0x000B);
+    t.u16(UnitsPerEm);
+    // No dates, so that the same font writes the same bytes.
+    t.zeros(16);
+    t.i16(facts.fontBox.xMin);
+    t.i16(facts.fontBox.yMin);
+    t.i16(facts.fontBox.xMax);
+    t.i16(facts.fontBox.yMax);
+    t.u16(0);         // macStyle
+    t.u16(CellSize);  // lowestRecPPEM
+    t.i16(2);         // fontDirectionHint
+    t.i16(outlines && outlines->longOffsets ? 1 : 0);
+    t.i16(0);  // glyphDataFormat
+    return t.take();
+}
+
+std::vector<std::uint8_t> hhea(const Facts& facts) {
+    int minLeft = 0, minRight = 0, maxExtent = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < facts.count(); ++i) {
+        const Box& box = facts.boxes[i];
+        if (box.empty) continue;
+        const int right = facts.advance(i) - box.xMax;
+        minLeft = any ? std::min(minLeft, box.xMin) : box.xMin;
+        minRight = any ? std::min(minRight, right) : right;
+        maxExtent = std::max(maxExtent, box.xMax);
+        any = true;
+    }
+    BigEndian t;
+    t.u32(0x00010000);
+    t.i16(facts.ascender);
+    t.i16(facts.descender);
+    t.i16(0);  // lineGap
+    t.u16(facts.widest);
+    t.i16(minLeft);
+    t.i16(minRight);
+    t.i16(maxExtent);
+    t.i16(1);  // caretSlopeRise: upright
+    t.i16(0);
+    t.i16(0);
+    t.zeros(8);
+    t.i16(0);  // metricDataFormat
+    t.u16(unsigned(facts.count()));
+    return t.take();
+}
+
+std::vector<std::uint8_t> hmtx(const Facts& facts) {
+    BigEndian t;
+    for (std::size_t i = 0; i < facts.count(); ++i) {
+        t.u16(facts.advance(i));
+        t.i16(facts.boxes[i].xMin);
+    }
+    return t.take();
+}
+
+std::vector<std::uint8_t> maxp(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
+    BigEndian t;
+    t.u32(outlines ? 0x00010000 : 0x00005000);
+    t.u16(unsigned(facts.count()));
+    if (!outlines) return t.take();
+    t.u16(outlines->maxPoints);
+    t.u16(outlines->maxContours);
+    t.u16(0);        // maxCompositePoints
+    t.u16(0);        // maxCompositeContours
+    t.u16(2);        // maxZones: no twilight points, but the usual count
+    t.zeros(2 * 4);  // no twilight points, storage, functions or instruction definitions
+    t.u16(1);        // maxStackElements: the one value the control program pushes
+    t.zeros(2 * 3);  // no glyph instructions or components
+    return t.take();
+}
+
+std::vector<std::uint8_t> os2(const Facts& facts) {
+    long sum = 0;
+    for (std::size_t i = 0; i < facts.count(); ++i) sum += facts.advance(i);
+    const int average = int((sum + long(facts.count()) / 2) / long(facts.count()));
+    BigEndian t;
+    t.u16(4);  // version
+    t.i16(average);
+    t.u16(400);  // usWeightClass
+    t.u16(5);    // usWidthClass: medium
+    t.u16(0);    // fsType: installable
+    // Sub- and superscripts of half the em, strikeout a pixel a third up the ascent.
+    const int half = UnitsPerEm / 2;
+    for (const int value : {half, half, 0, UnitsPerPixel * 2, half, half, 0, facts.ascender / 2})
+        t.i16(value);
+    t.i16(UnitsPerPixel);
+    t.i16(facts.ascender / 3);
+    t.i16(0);  // sFamilyClass
+    // PANOSE: Latin text, proportion 9, monospaced; the rest any.
+    const std::uint8_t panose[10] = {2, 0, 0, 9, 0, 0, 0, 0, 0, 0};
+    for (const std::uint8_t value : panose) t.u8(value);
+    t.zeros(16);  // ulUnicodeRange1 to 4
+    t.tag("    ");
+    t.u16(0x0040 | 0x0080);  // fsSelection: REGULAR, USE_TYPO_METRICS
+    t.u16(facts.firstCode);
+    t.u16(facts.lastCode);
+    t.i16(facts.ascender);
+    t.i16(facts.descender);
+    t.i16(0);  // sTypoLineGap
+    t.u16(std::max(facts.ascender, facts.fontBox.yMax));
+    t.u16(std::max(-facts.descender, -facts.fontBox.yMin));
+    t.zeros(8);  // ulCodePageRange1 and 2
+    t.i16(0);    // sxHeight
+    t.i16(0);    // sCapHeight
+    t.u16(0);    // usDefaultChar
+    t.u16(' ');  // usBreakChar
+    t.u16(1);    // usMaxContext
+    return t.take();
+}
+
+std::u16string utf16Of(const std::string& text) {
+    std::u16string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto point = charsets::NextCodePoint(text, at);
+        if (!point) throw glyphs::FormatError("the family name is not UTF-8: " + text);
+        if (*point < 0x10000) {
+            out += char16_t(*point);
+        } else {
+            const char32_t above = *point - 0x10000;
+            out += char16_t(0xD800 + (above >> 10));
+            out += char16_t(0xDC00 + (above & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// A PostScript name: printable ASCII but the delimiters, 63 characters at most.
+std::string postScriptNameOf(const std::string& family) {
+    std::string name;
+    for (const char c : family)
+        if (c > 32 && c < 127 && !std::strchr("[](){}<>/%", c) && name.size() < 63) name += c;
+    return name.empty() ? "Font" : name;
+}
+
+std::vector<std::uint8_t> name(const std::string& family) {
+    const std::string names[] = {
+        family,                    // 1: family
+        "Regular",                 // 2: subfamily
+        "velmo-font: " + family,   // 3: unique identifier
+        family,                    // 4: full name
+        "Version 1.0",             // 5
+        postScriptNameOf(family),  // 6: PostScript name
+    };
+    const std::size_t count = std::size(names);
+    BigEndian records, strings;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string text = utf16Of(names[i]);
+        records.u16(3);       // Windows
+        records.u16(1);       // Unicode BMP
+        records.u16(0x0409);  // English
+        records.u16(unsigned(i + 1));
+        records.u16(unsigned(2 * text.size()));
+        records.u16(unsigned(strings.size()));
+        for (const char16_t c : text) strings.u16(c);
+    }
+    BigEndian t;
+    t.u16(0);
+    t.u16(unsigned(count));
+    t.u16(unsigned(6 + records.size()));
+    t.append(records.bytes());
+    t.append(strings.bytes());
+    return t.take();
+}
+
+std::vector<std::uint8_t> post(const Facts& facts) {
+    BigEndian t;
+    t.u32(0x00030000);  // format 3: no glyph names
+    t.u32(0);           // italicAngle
+    t.i16(-UnitsPerPixel / 2);
+    t.i16(UnitsPerPixel);
+    t.u32(facts.oneWidth ? 1 : 0);
+    t.zeros(16);
+    return t.take();
+}
+
+// The runs of consecutive codes, each of consecutive glyphs as the glyphs follow code order.
+struct Run {
+    unsigned first, last, glyph;
+};
+
+std::vector<Run> runsOf(const SfntGlyphs& chosen) {
+    std::vector<Run> runs;
+    for (std::size_t i = 1; i < chosen.glyphs.size(); ++i) {
+        const unsigned code = chosen.glyphs[i].code;
+        if (!runs.empty() && runs.back().last + 1 == code)
+            runs.back().last = code;
+        else
+            runs.push_back({code, code, unsigned(i)});
+    }
+    return runs;
+}
+
+// Format 4 keeps its length in 16 bits: this many segments at most, the last of them 0xFFFF's.
+constexpr std::size_t MaxFormat4Segments = (0xFFFF - 16) / 8;
+
+std::vector<std::uint8_t> format4(const std::vector<Run>& runs) {
+    const unsigned segments = unsigned(runs.size() + 1);
+    unsigned power = 1, log = 0;
+    while (power * 2 <= segments) power *= 2, ++log;
+    BigEndian t;
+    t.u16(4);
+    t.u16(16 + 8 * segments);
+    t.u16(0);  // language
+    t.u16(2 * segments);
+    t.u16(2 * power);
+    t.u16(log);
+    t.u16(2 * (segments - power));
+    for (const Run& run : runs) t.u16(run.last);
+    t.u16(0xFFFF);
+    t.u16(0);  // reservedPad
+    for (const Run& run : runs) t.u16(run.first);
+    t.u16(0xFFFF);
+    for (const Run& run : runs) t.u16((run.glyph - run.first) & 0xFFFFu);
+    t.u16(1);
+    t.zeros(2 * segments);  // idRangeOffset: none, each segment maps by its delta
+    return t.take();
+}
+
+std::vector<std::uint8_t> format12(const std::vector<Run>& runs) {
+    BigEndian t;
+    t.u16(12);
+    t.u16(0);
+    t.u32(std::uint32_t(16 + 12 * runs.size()));
+    t.u32(0);  // language
+    t.u32(std::uint32_t(runs.size()));
+    for (const Run& run : runs) {
+        t.u32(run.first);
+        t.u32(run.last);
+        t.u32(run.glyph);
+    }
+    return t.take();
+}
+
+// A (3,1) format 4 subtable; a font whose codes break into more runs than format 4 can hold
+// (every other code, say) gets a (3,10) format 12 one instead, which FreeType and HarfBuzz read
+// the same.
+std::vector<std::uint8_t> cmap(const SfntGlyphs& chosen) {
+    const std::vector<Run> runs = runsOf(chosen);
+    const bool fits = runs.size() + 1 <= MaxFormat4Segments;
+    BigEndian t;
+    t.u16(0);
+    t.u16(1);
+    t.u16(3);
+    t.u16(fits ? 1 : 10);
+    t.u32(12);
+    t.append(fits ? format4(runs) : format12(runs));
+    return t.take();
+}
+
+// The runs of consecutive glyphs of one width, each an index subtable of the strike.
+struct WidthRun {
+    unsigned first, last;
+    int columns;
+};
+
+std::vector<WidthRun> widthRunsOf(const SfntGlyphs& chosen) {
+    std::vector<WidthRun> runs;
+    for (std::size_t i = 0; i < chosen.glyphs.size(); ++i) {
+        const int columns = chosen.glyphs[i].columns;
+        if (!runs.empty() && runs.back().columns == columns)
+            runs.back().last = unsigned(i);
+        else
+            runs.push_back({unsigned(i), unsigned(i), columns});
+    }
+    return runs;
+}
+
+void lineMetrics(BigEndian& t, int ascent, int descent, int widest) {
+    t.i8(ascent);
+    t.i8(-descent);
+    t.u8(unsigned(widest));
+    t.i8(1);  // caretSlopeNumerator: upright
+    t.i8(0);
+    t.i8(0);  // caretOffset
+    t.i8(0);  // minOriginSB
+    t.i8(0);  // minAdvanceSB
+    t.i8(ascent);
+    t.i8(-descent);
+    t.zeros(2);
+}
+
+// The strike: index format 2 (one size and metrics for a run of glyphs) over image format 5
+// (the bits alone), each glyph its whole cell, 8 or 16 columns by 16 rows.
+void strike(const SfntGlyphs& chosen, std::vector<SfntTable>& tables) {
+    const int ascent = chosen.baseline, descent = CellSize - chosen.baseline;
+    const std::vector<WidthRun> runs = widthRunsOf(chosen);
+    BigEndian data;
+    data.u32(0x00020000);
+    BigEndian array, subtables;
+    const std::uint32_t arraySize = std::uint32_t(8 * runs.size());
+    int widest = 0;
+    for (const WidthRun& run : runs) {
+        widest = std::max(widest, run.columns);
+        array.u16(run.first);
+        array.u16(run.last);
+        array.u32(std::uint32_t(arraySize + subtables.size()));
+        const unsigned imageSize = unsigned(run.columns / 8 * CellSize);
+        subtables.u16(2);  // indexFormat
+        subtables.u16(5);  // imageFormat
+        subtables.u32(std::uint32_t(data.size()));
+        subtables.u32(imageSize);
+        subtables.u8(CellSize);  // height
+        subtables.u8(unsigned(run.columns));
+        subtables.i8(0);  // horiBearingX
+        subtables.i8(ascent);
+        subtables.u8(unsigned(run.columns));  // horiAdvance
+        subtables.i8(-run.columns / 2);       // vertBearingX
+        subtables.i8(0);
+        subtables.u8(CellSize);  // vertAdvance
+        for (unsigned glyph = run.first; glyph <= run.last; ++glyph)
+            for (const font::RowMask row : chosen.glyphs[glyph].rows) {
+                data.u8(row >> 8);
+                if (run.columns == CellSize) data.u8(row & 0xFFu);
+            }
+    }
+    constexpr std::uint32_t HeaderSize = 8, SizeRecord = 48;
+    BigEndian index;
+    index.u32(0x00020000);
+    index.u32(1);  // numSizes
+    index.u32(HeaderSize + SizeRecord);
+    index.u32(std::uint32_t(array.size() + subtables.size()));
+    index.u32(std::uint32_t(runs.size()));
+    index.u32(0);  // colorRef
+    lineMetrics(index, ascent, descent, widest);
+    lineMetrics(index, widest / 2, widest / 2, CellSize);
+    index.u16(0);
+    index.u16(unsigned(chosen.glyphs.size() - 1));
+    index.u8(CellSize);  // ppemX
+    index.u8(CellSize);  // ppemY
+    index.u8(1);         // bitDepth
+    index.i8(1);         // flags: horizontal
+    index.append(array.bytes());
+    index.append(subtables.bytes());
+    tables.push_back({"EBLC", index.take()});
+    tables.push_back({"EBDT", data.take()});
+}
+
+}  // namespace
+
+std::vector<SfntTable> SfntTables(const SfntGlyphs& glyphs, const std::string& family,
+                                  const std::optional<OutlineFacts>& outlines) {
+    const Facts facts(glyphs);
+    std::vector<SfntTable> tables;
+    tables.push_back({"head", head(facts, outlines)});
+    tables.push_back({"hhea", hhea(facts)});
+    tables.push_back({"hmtx", hmtx(facts)});
+    tables.push_back({"maxp", maxp(facts, outlines)});
+    tables.push_back({"OS/2", os2(facts)});
+    tables.push_back({"name", name(family)});
+    tables.push_back({"post", post(facts)});
+    tables.push_back({"cmap", cmap(glyphs)});
+    strike(glyphs, tables);
+    // FreeType hints a TrueType font without any instructions with its auto-hinter, which moves
+    // the corners off the pixels they lie on; a control program of one no-op (push 0, pop) keeps
+    // it to the TrueType hinter, which leaves them on the grid.
+    if (outlines) tables.push_back({"prep", {0xB0, 0x00, 0x21}});
+    return tables;
+}
+
+std::string FamilyOf(const std::optional<std::string>& given, const std::string& source,
+                     const std::string& path) {
+    if (given) return *given;
+    if (!source.empty()) return source;
+    std::string stem = path.substr(path.find_last_of('/') + 1);
+    const auto dot = stem.find('.');
+    if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    return stem.empty() ? "Font" : stem;
+}
+
+}  // namespace velmo::formats::sfnt

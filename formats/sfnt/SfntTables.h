@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/sfnt/SfntGlyphs.h"
+
+namespace velmo::formats::sfnt {
+
+// Font units a pixel: a 16-pixel em of 1024 units, so that every outline point and advance
+// lies on the pixel grid at 16 px and its multiples.
+constexpr int UnitsPerPixel = 64;
+constexpr int UnitsPerEm = UnitsPerPixel * font::CellSize;
+
+struct SfntTable {
+    char tag[5];
+    std::vector<std::uint8_t> bytes;
+};
+
+// What the tables of a font with outlines say of its glyf table.
+struct OutlineFacts {
+    bool longOffsets = false;
+    unsigned maxPoints = 0, maxContours = 0;
+};
+
+// The tables of the font but glyf and loca: head, hhea, hmtx, maxp, OS/2, name, post, cmap and
+// the one 16-pixel strike in EBLC and EBDT. With outlines, head and maxp describe them.
+// Throws FormatError for a family that is not UTF-8.
+std::vector<SfntTable> SfntTables(const SfntGlyphs& glyphs, const std::string& family,
+                                  const std::optional<OutlineFacts>& outlines);
+
+// The name a font is written with: the one given, else its source's, else the file's stem.
+std::string FamilyOf(const std::optional<std::string>& given, const std::string& source,
+                     const std::string& path);
+
+}  // namespace velmo::formats::sfnt

@@ -1,0 +1,169 @@
+#include "formats/sfnt/SfntWriter.h"
+
+#include <fcntl.h>
+#include <hb.h>
+#include <unistd.h>
+#include <woff2/encode.h>
+
+#include <memory>
+
+#include "formats/freetype/FreeTypeFont.h"
+#include "formats/io/FontOutput.h"
+#include "formats/sfnt/GlyfTable.h"
+#include "formats/sfnt/PixelOutline.h"
+#include "formats/sfnt/SfntTables.h"
+
+namespace velmo::formats {
+
+namespace sfnt {
+
+namespace {
+
+struct FaceDeleter {
+    void operator()(hb_face_t* face) const { hb_face_destroy(face); }
+};
+struct BlobDeleter {
+    void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
+};
+
+void add(hb_face_t* face, const char* tag, const std::vector<std::uint8_t>& bytes) {
+    // The builder keeps a reference to the blob, and the bytes outlive the face.
+    const std::unique_ptr<hb_blob_t, BlobDeleter> blob(
+        hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
+                       HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    if (!hb_face_builder_add_table(face, hb_tag_from_string(tag, 4), blob.get()))
+        throw glyphs::FormatError(std::string("could not add the ") + tag + " table");
+}
+
+}  // namespace
+
+std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
+                      const std::function<void(const std::string&)>& note) {
+    const SfntGlyphs chosen = ChooseGlyphs(table);
+    if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
+    std::optional<OutlineFacts> outlines;
+    GlyfTables glyf;
+    if (flavour == Flavour::Outlines) {
+        std::vector<std::vector<Contour>> contours;
+        contours.reserve(chosen.glyphs.size());
+        for (const SfntGlyph& glyph : chosen.glyphs)
+            contours.push_back(TraceInk(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel));
+        glyf = BuildGlyf(contours);
+        outlines = OutlineFacts{glyf.longOffsets, glyf.maxPoints, glyf.maxContours};
+    }
+    std::vector<SfntTable> tables = SfntTables(chosen, family, outlines);
+    if (outlines) {
+        tables.push_back({"glyf", std::move(glyf.glyf)});
+        tables.push_back({"loca", std::move(glyf.loca)});
+    }
+    const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
+    for (const SfntTable& each : tables) add(face.get(), each.tag, each.bytes);
+    const std::unique_ptr<hb_blob_t, BlobDeleter> blob(hb_face_reference_blob(face.get()));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob.get(), &length);
+    if (!data || length == 0) throw glyphs::FormatError("HarfBuzz could not assemble the font");
+    return std::string(data, length);
+}
+
+std::string CompressWoff2(const std::string& truetype) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(truetype.data());
+    std::size_t length = woff2::MaxWOFF2CompressedSize(data, truetype.size());
+    std::string out(length, '\0');
+    // Debian's library tells standard error how much it compressed; that is no message of ours.
+    const int savedError = ::dup(STDERR_FILENO);
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedError >= 0 && nothing >= 0) ::dup2(nothing, STDERR_FILENO);
+    const bool done = woff2::ConvertTTFToWOFF2(
+        data, truetype.size(), reinterpret_cast<std::uint8_t*>(out.data()), &length);
+    if (savedError >= 0 && nothing >= 0) ::dup2(savedError, STDERR_FILENO);
+    if (nothing >= 0) ::close(nothing);
+    if (savedError >= 0) ::close(savedError);
+    if (!done) throw glyphs::FormatError("the WOFF2 library could not compress the font");
+    out.resize(length);
+    return out;
+}
+
+}  // namespace sfnt
+
+namespace {
+
+std::string familyOf(const FontOutput& output, const glyphs::GlyphTable& table,
+                     const WriteOptions& options) {
+    return sfnt::FamilyOf(options.own.text("--family"), table.source.family, output.name());
+}
+
+void writeOtb(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
+    output.write(sfnt::WriteSfnt(table, familyOf(output, table, options), sfnt::Flavour::Bitmap,
+                                 options.note));
+}
+
+void writeTtf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
+    output.write(sfnt::WriteSfnt(table, familyOf(output, table, options), sfnt::Flavour::Outlines,
+                                 options.note));
+}
+
+void writeWoff2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
+    output.write(sfnt::CompressWoff2(sfnt::WriteSfnt(table, familyOf(output, table, options),
+                                                     sfnt::Flavour::Outlines, options.note)));
+}
+
+bool looksLikeWoff2(std::string_view start) {
+    return start.substr(0, 4) == "wOF2";
+}
+
+constexpr FormatOption WriteOwn[] = {
+    {"--family", "NAME",
+     "OTB, TrueType and WOFF2 out: the family the font is named (default: the\n"
+     "source's family, else the output's file name)",
+     0, 255, false, true},
+};
+
+constexpr std::string_view OtbNames[] = {"otb"};
+constexpr std::string_view TtfNames[] = {"ttf"};
+constexpr std::string_view TtfAliases[] = {"truetype"};
+constexpr std::string_view Woff2Names[] = {"woff2"};
+
+}  // namespace
+
+extern constinit const FormatRow TtfFormat = {
+    .names = TtfNames,
+    .aliases = TtfAliases,
+    .extensions = TtfNames,
+    .description = "TrueType; written as outlines of the pixels with the 16-pixel strike",
+    .title = "TrueType",
+    .looksLike = LooksLikeTrueType,
+    .read = ReadFreeTypeInput,
+    .write = writeTtf,
+    .readOptions = FreeTypeReadOptions,
+    .writeOptions = WriteOwn,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
+};
+extern constinit const FormatRow OtbFormat = {
+    .names = OtbNames,
+    .extensions = OtbNames,
+    .description = "OpenType bitmap-only (EBDT); written as one 16-pixel strike",
+    .title = "OTB",
+    // Its signature is TrueType's; a font of either reads alike.
+    .read = ReadFreeTypeInput,
+    .write = writeOtb,
+    .readOptions = FreeTypeReadOptions,
+    .writeOptions = WriteOwn,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
+};
+extern constinit const FormatRow Woff2Format = {
+    .names = Woff2Names,
+    .extensions = Woff2Names,
+    .description = "WOFF2, for the web; written as the TrueType compressed",
+    .title = "WOFF2",
+    .looksLike = looksLikeWoff2,
+    .read = ReadFreeTypeInput,
+    .write = writeWoff2,
+    .readOptions = FreeTypeReadOptions,
+    .writeOptions = WriteOwn,
+    .placement = Placement::ByBaseline,
+    .codes = CodesFrom::TheFile,
+};
+
+}  // namespace velmo::formats
