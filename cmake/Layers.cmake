@@ -6,9 +6,9 @@
 set(VELMO_LAYERS_TABLE ${CMAKE_CURRENT_LIST_DIR}/layers.txt)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                                                            ${VELMO_LAYERS_TABLE})
-file(STRINGS ${VELMO_LAYERS_TABLE} velmo_rows REGEX "^[a-z/]+:")
+file(STRINGS ${VELMO_LAYERS_TABLE} velmo_rows REGEX "^[a-z0-9/]+:")
 foreach(row IN LISTS velmo_rows)
-  string(REGEX MATCH "^([a-z/]+):([^#]*)" row "${row}")
+  string(REGEX MATCH "^([a-z0-9/]+):([^#]*)" row "${row}")
   set(folder ${CMAKE_MATCH_1})
   string(REGEX MATCHALL "[^ \t]+" layers "${CMAKE_MATCH_2}")
   set_property(GLOBAL PROPERTY VELMO_ROW_${folder} "${layers}")

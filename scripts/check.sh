@@ -23,7 +23,7 @@ libraries=()
 [[ -f $table ]] || { echo "check: no $table in $root" >&2; exit 1; }
 while IFS= read -r row; do
   row=${row%%#*}
-  if [[ $row =~ ^([a-z/]+):(.*)$ ]]; then
+  if [[ $row =~ ^([a-z0-9/]+):(.*)$ ]]; then
     read -ra layers <<<"${BASH_REMATCH[2]}"
     may[${BASH_REMATCH[1]}]="${layers[*]}"
   elif [[ $row =~ ^library\ +([^ ]+)\ +(.*):(.*)$ ]]; then

@@ -1,10 +1,9 @@
 #include "formats/sfnt/SfntWriter.h"
 
-#include <fcntl.h>
+#include <dlfcn.h>
 #include <hb.h>
-#include <unistd.h>
-#include <woff2/encode.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "formats/freetype/FreeTypeFont.h"
@@ -12,6 +11,7 @@
 #include "formats/sfnt/GlyfTable.h"
 #include "formats/sfnt/PixelOutline.h"
 #include "formats/sfnt/SfntTables.h"
+#include "formats/sfnt/woff2/Woff2Module.h"
 
 namespace velmo::formats {
 
@@ -65,21 +65,51 @@ std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family
     return std::string(data, length);
 }
 
+namespace {
+
+constexpr const char* Woff2ModuleName = "velmo-font-woff2.so";
+// Brotli's quality: 9 compresses all of Unifont in about 2 s, to within a seventh of what 11,
+// the library's own default, gives in ten times as long.
+constexpr int Woff2Quality = 9;
+
+// Where the module is: beside the program as it is built, or installed under the library folder
+// (VELMO_MODULES_FROM_BINDIR, relative to the folder of the installed program).
+std::vector<std::filesystem::path> woff2ModulePlaces() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path folder = program.parent_path();
+    return {folder / Woff2ModuleName, folder / VELMO_MODULES_FROM_BINDIR / Woff2ModuleName};
+}
+
+struct ModuleCloser {
+    void operator()(void* handle) const { ::dlclose(handle); }
+};
+
+}  // namespace
+
 std::string CompressWoff2(const std::string& truetype) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(truetype.data());
-    std::size_t length = woff2::MaxWOFF2CompressedSize(data, truetype.size());
-    std::string out(length, '\0');
-    // Debian's library tells standard error how much it compressed; that is no message of ours.
-    const int savedError = ::dup(STDERR_FILENO);
-    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (savedError >= 0 && nothing >= 0) ::dup2(nothing, STDERR_FILENO);
-    const bool done = woff2::ConvertTTFToWOFF2(
-        data, truetype.size(), reinterpret_cast<std::uint8_t*>(out.data()), &length);
-    if (savedError >= 0 && nothing >= 0) ::dup2(savedError, STDERR_FILENO);
-    if (nothing >= 0) ::close(nothing);
-    if (savedError >= 0) ::close(savedError);
+    std::unique_ptr<void, ModuleCloser> module;
+    std::string tried;
+    for (const std::filesystem::path& place : woff2ModulePlaces()) {
+        module.reset(::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL));
+        if (module) break;
+        tried += (tried.empty() ? "" : "; ") + std::string(::dlerror());
+    }
+    if (!module) throw glyphs::FormatError("WOFF2 cannot be written: " + tried);
+    const auto compress =
+        reinterpret_cast<VelmoCompressWoff2>(::dlsym(module.get(), "velmo_compress_woff2"));
+    if (!compress)
+        throw glyphs::FormatError(std::string("WOFF2 cannot be written: ") + Woff2ModuleName +
+                                  " is not the module of this velmo-font");
+    std::string out;
+    const bool done = compress(
+        reinterpret_cast<const unsigned char*>(truetype.data()), truetype.size(), Woff2Quality,
+        [](void* to, const unsigned char* bytes, size_t size) {
+            static_cast<std::string*>(to)->assign(reinterpret_cast<const char*>(bytes), size);
+        },
+        &out);
     if (!done) throw glyphs::FormatError("the WOFF2 library could not compress the font");
-    out.resize(length);
     return out;
 }
 

@@ -58,6 +58,12 @@ printf '\x00%.0s' $(seq 32) > "$stage/music/ONE.FOT"
 tags=$("$prefix/bin/velmo-font" coverage "$stage/music/ONE.FOT" --music "$stage/music" 2>&1 >/dev/null || true)
 [[ $tags == *"broken.flac: TagLib cannot read its tags; skipped"* ]] \
   || fail "the installed velmo-font reads no tags: $tags"
+# And its WOFF2 module: a font written as WOFF2 is one.
+printf '\x00%.0s' $(seq 64) > "$stage/A.FOT"
+printf '\xff%.0s' $(seq 32) >> "$stage/A.FOT"
+"$prefix/bin/velmo-font" convert "$stage/A.FOT" "$stage/a.woff2" 2>/dev/null \
+  || fail "the installed velmo-font writes no WOFF2"
+[[ $(head -c 4 "$stage/a.woff2") == wOF2 ]] || fail "the installed velmo-font's WOFF2 is none"
 "$prefix/bin/velmo-font" --version | grep -q '^velmo-font (VELMO Font Editor) [0-9]' \
   || fail "velmo-font --version"
 
