@@ -1,7 +1,7 @@
 #include "GlyfTable.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstring>
 
 namespace velmo::formats::sfnt {
 
@@ -14,134 +14,190 @@ constexpr std::uint8_t YShortVector = 0x04;
 constexpr std::uint8_t RepeatFlag = 0x08;
 constexpr std::uint8_t XSameOrPositive = 0x10;
 constexpr std::uint8_t YSameOrPositive = 0x20;
-constexpr int MaxRepeat = 255;
+constexpr std::size_t MaxRepeat = 255;
 
 // Short offsets count 2-byte words in 16 bits.
 constexpr std::size_t ShortLocaLimit = 2 * 0x10000;
 
-void putU16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(std::uint8_t(value >> 8));
-    out.push_back(std::uint8_t(value));
+std::uint8_t* putU16(std::uint8_t* out, unsigned value) {
+    out[0] = std::uint8_t(value >> 8);
+    out[1] = std::uint8_t(value);
+    return out + 2;
 }
 
-void putU32(std::vector<std::uint8_t>& out, std::size_t value) {
-    putU16(out, unsigned(value >> 16) & 0xFFFF);
-    putU16(out, unsigned(value) & 0xFFFF);
-}
-
-// One coordinate's delta: its flag bits and bytes. A zero delta takes no bytes, one of up to
-// 255 either way a byte and its sign in the flag, any other two bytes.
-std::uint8_t encodeDelta(int delta, std::uint8_t shortBit, std::uint8_t sameOrPositiveBit,
-                         std::vector<std::uint8_t>& out) {
+// One coordinate's delta: a zero delta takes no bytes and sets the "same" bit, one of up to
+// 255 either way a byte and its sign in that bit, any other two bytes.
+std::uint8_t deltaFlag(int delta, std::uint8_t shortBit, std::uint8_t sameOrPositiveBit) {
     if (delta == 0) return sameOrPositiveBit;
-    if (delta >= -255 && delta <= 255) {
-        out.push_back(std::uint8_t(delta < 0 ? -delta : delta));
+    if (delta >= -255 && delta <= 255)
         return std::uint8_t(shortBit | (delta > 0 ? sameOrPositiveBit : 0));
-    }
-    putU16(out, unsigned(std::uint16_t(std::int16_t(delta))));
     return 0;
 }
+std::size_t deltaBytes(int delta) {
+    return delta == 0 ? 0 : delta >= -255 && delta <= 255 ? 1 : 2;
+}
+std::uint8_t* putDelta(std::uint8_t* out, int delta) {
+    if (delta == 0) return out;
+    if (delta >= -255 && delta <= 255) {
+        *out = std::uint8_t(delta < 0 ? -delta : delta);
+        return out + 1;
+    }
+    return putU16(out, unsigned(std::uint16_t(std::int16_t(delta))));
+}
 
-// Appends one simple glyph of at least one contour; returns its box.
-GlyfTables::Box encodeGlyph(const std::vector<Contour>& contours, std::vector<std::uint8_t>& out) {
-    GlyfTables::Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
-    std::size_t points = 0;
-    for (const Contour& contour : contours) {
-        points += contour.size();
-        for (const OutlinePoint& p : contour) {
-            box.xMin = std::int16_t(std::min<int>(box.xMin, p.x));
-            box.yMin = std::int16_t(std::min<int>(box.yMin, p.y));
-            box.xMax = std::int16_t(std::max<int>(box.xMax, p.x));
-            box.yMax = std::int16_t(std::max<int>(box.yMax, p.y));
-        }
-    }
-    putU16(out, unsigned(contours.size()));
-    putU16(out, unsigned(std::uint16_t(box.xMin)));
-    putU16(out, unsigned(std::uint16_t(box.yMin)));
-    putU16(out, unsigned(std::uint16_t(box.xMax)));
-    putU16(out, unsigned(std::uint16_t(box.yMax)));
-    std::size_t end = 0;
-    for (const Contour& contour : contours) {
-        end += contour.size();
-        putU16(out, unsigned(end - 1));
-    }
-    putU16(out, 0);  // no instructions
+void unite(GlyfTables::Box& into, const GlyfTables::Box& box) {
+    into.xMin = std::min(into.xMin, box.xMin);
+    into.yMin = std::min(into.yMin, box.yMin);
+    into.xMax = std::max(into.xMax, box.xMax);
+    into.yMax = std::max(into.yMax, box.yMax);
+}
 
-    std::vector<std::uint8_t> flags, xs, ys;
-    flags.reserve(points);
-    int lastX = 0, lastY = 0;
-    for (const Contour& contour : contours) {
-        for (const OutlinePoint& p : contour) {
-            std::uint8_t flag = OnCurvePoint;
-            flag |= encodeDelta(p.x - lastX, XShortVector, XSameOrPositive, xs);
-            flag |= encodeDelta(p.y - lastY, YShortVector, YSameOrPositive, ys);
-            flags.push_back(flag);
-            lastX = p.x;
-            lastY = p.y;
-        }
+void putLoca(std::vector<std::uint8_t>& loca, bool longOffsets, std::size_t offset) {
+    std::uint8_t bytes[4];
+    if (longOffsets) {
+        putU16(putU16(bytes, unsigned(offset >> 16) & 0xFFFF), unsigned(offset) & 0xFFFF);
+        loca.insert(loca.end(), bytes, bytes + 4);
+    } else {
+        putU16(bytes, unsigned(offset / 2));
+        loca.insert(loca.end(), bytes, bytes + 2);
     }
-    // A run of three or more equal flags is one flag with the repeat bit and a count.
-    for (std::size_t i = 0; i < flags.size();) {
-        std::size_t run = 1;
-        while (i + run < flags.size() && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
-        if (run >= 3) {
-            out.push_back(std::uint8_t(flags[i] | RepeatFlag));
-            out.push_back(std::uint8_t(run - 1));
-        } else {
-            out.insert(out.end(), run, flags[i]);
-        }
-        i += run;
-    }
-    out.insert(out.end(), xs.begin(), xs.end());
-    out.insert(out.end(), ys.begin(), ys.end());
-    if (out.size() % 2) out.push_back(0);
-    return box;
 }
 
 }  // namespace
 
-GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs) {
-    GlyfTables tables;
-    tables.boxes.reserve(glyphs.size());
-    std::vector<std::size_t> offsets;
-    offsets.reserve(glyphs.size() + 1);
-    bool anyBox = false;
-    for (const std::vector<Contour>& contours : glyphs) {
-        offsets.push_back(tables.glyf.size());
-        std::size_t points = 0;
-        for (const Contour& contour : contours) points += contour.size();
-        if (points == 0) {
-            tables.boxes.push_back({});
-            continue;
-        }
-        const GlyfTables::Box box = encodeGlyph(contours, tables.glyf);
-        tables.boxes.push_back(box);
-        tables.maxPoints = std::uint16_t(std::max<std::size_t>(tables.maxPoints, points));
-        tables.maxContours =
-            std::uint16_t(std::max<std::size_t>(tables.maxContours, contours.size()));
-        if (!anyBox) {
-            tables.fontBox = box;
-            anyBox = true;
+void GlyfRun::reserve(std::size_t glyphs, std::size_t bytes) {
+    bytes_.reserve(bytes);
+    ends_.reserve(glyphs);
+    boxes_.reserve(glyphs);
+}
+
+void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uint16_t> ends) {
+    if (points.empty()) {
+        boxes_.push_back({});
+        ends_.push_back(bytes_.size());
+        return;
+    }
+    GlyfTables::Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
+    // The flags, a run of three or more equal ones as one with the repeat bit and a count, and
+    // how many bytes the coordinates take.
+    flags_.clear();
+    std::size_t xBytes = 0, yBytes = 0;
+    std::uint8_t runFlag = 0;
+    std::size_t run = 0;
+    const auto endRun = [&] {
+        if (run >= 3) {
+            flags_.push_back(std::uint8_t(runFlag | RepeatFlag));
+            flags_.push_back(std::uint8_t(run - 1));
         } else {
-            GlyfTables::Box& font = tables.fontBox;
-            font.xMin = std::min(font.xMin, box.xMin);
-            font.yMin = std::min(font.yMin, box.yMin);
-            font.xMax = std::max(font.xMax, box.xMax);
-            font.yMax = std::max(font.yMax, box.yMax);
+            for (std::size_t i = 0; i < run; ++i) flags_.push_back(runFlag);
+        }
+    };
+    int lastX = 0, lastY = 0;
+    for (const OutlinePoint& p : points) {
+        box.xMin = std::int16_t(std::min<int>(box.xMin, p.x));
+        box.yMin = std::int16_t(std::min<int>(box.yMin, p.y));
+        box.xMax = std::int16_t(std::max<int>(box.xMax, p.x));
+        box.yMax = std::int16_t(std::max<int>(box.yMax, p.y));
+        const int dx = p.x - lastX, dy = p.y - lastY;
+        const auto flag = std::uint8_t(OnCurvePoint | deltaFlag(dx, XShortVector, XSameOrPositive) |
+                                       deltaFlag(dy, YShortVector, YSameOrPositive));
+        xBytes += deltaBytes(dx);
+        yBytes += deltaBytes(dy);
+        lastX = p.x;
+        lastY = p.y;
+        if (run > 0 && flag == runFlag && run <= MaxRepeat) {
+            ++run;
+        } else {
+            endRun();
+            runFlag = flag;
+            run = 1;
         }
     }
-    offsets.push_back(tables.glyf.size());
+    endRun();
 
+    const std::size_t start = bytes_.size();
+    const std::size_t length = 10 + 2 * ends.size() + 2 + flags_.size() + xBytes + yBytes;
+    bytes_.resize(start + length + length % 2);
+    std::uint8_t* out = bytes_.data() + start;
+    out = putU16(out, unsigned(ends.size()));
+    out = putU16(out, unsigned(std::uint16_t(box.xMin)));
+    out = putU16(out, unsigned(std::uint16_t(box.yMin)));
+    out = putU16(out, unsigned(std::uint16_t(box.xMax)));
+    out = putU16(out, unsigned(std::uint16_t(box.yMax)));
+    for (const std::uint16_t end : ends) out = putU16(out, unsigned(end - 1));
+    out = putU16(out, 0);  // no instructions
+    std::memcpy(out, flags_.data(), flags_.size());
+    out += flags_.size();
+    lastX = 0;
+    for (const OutlinePoint& p : points) {
+        out = putDelta(out, p.x - lastX);
+        lastX = p.x;
+    }
+    lastY = 0;
+    for (const OutlinePoint& p : points) {
+        out = putDelta(out, p.y - lastY);
+        lastY = p.y;
+    }
+    ends_.push_back(bytes_.size());
+    boxes_.push_back(box);
+    maxPoints_ = std::uint16_t(std::max<std::size_t>(maxPoints_, points.size()));
+    maxContours_ = std::uint16_t(std::max<std::size_t>(maxContours_, ends.size()));
+    if (anyBox_)
+        unite(box_, box);
+    else
+        box_ = box;
+    anyBox_ = true;
+}
+
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
+    GlyfTables tables;
+    std::size_t bytes = 0, glyphs = 0;
+    for (const GlyfRun& run : runs) {
+        bytes += run.bytes_.size();
+        glyphs += run.ends_.size();
+    }
     // Every glyph has an even length, so only the total decides.
-    tables.longOffsets = tables.glyf.size() >= ShortLocaLimit;
-    tables.loca.reserve(offsets.size() * (tables.longOffsets ? 4 : 2));
-    for (const std::size_t offset : offsets) {
-        if (tables.longOffsets)
-            putU32(tables.loca, offset);
-        else
-            putU16(tables.loca, unsigned(offset / 2));
+    tables.longOffsets = bytes >= ShortLocaLimit;
+    tables.glyf.reserve(bytes);
+    tables.boxes.reserve(glyphs);
+    tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
+    putLoca(tables.loca, tables.longOffsets, 0);
+    bool anyBox = false;
+    for (GlyfRun& run : runs) {
+        const std::size_t base = tables.glyf.size();
+        tables.glyf.insert(tables.glyf.end(), run.bytes_.begin(), run.bytes_.end());
+        for (const std::size_t end : run.ends_)
+            putLoca(tables.loca, tables.longOffsets, base + end);
+        tables.boxes.insert(tables.boxes.end(), run.boxes_.begin(), run.boxes_.end());
+        tables.maxPoints = std::max(tables.maxPoints, run.maxPoints_);
+        tables.maxContours = std::max(tables.maxContours, run.maxContours_);
+        if (run.anyBox_) {
+            if (anyBox)
+                unite(tables.fontBox, run.box_);
+            else
+                tables.fontBox = run.box_;
+            anyBox = true;
+        }
+        run = GlyfRun();
     }
     return tables;
+}
+
+GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs) {
+    std::vector<GlyfRun> runs(1);
+    runs[0].reserve(glyphs.size(), 0);
+    std::vector<OutlinePoint> points;
+    std::vector<std::uint16_t> ends;
+    for (const std::vector<Contour>& contours : glyphs) {
+        points.clear();
+        ends.clear();
+        for (const Contour& contour : contours) {
+            points.insert(points.end(), contour.begin(), contour.end());
+            ends.push_back(std::uint16_t(points.size()));
+        }
+        runs[0].add(points, ends);
+    }
+    return JoinGlyf(runs);
 }
 
 }  // namespace velmo::formats::sfnt

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "formats/sfnt/PixelOutline.h"
@@ -24,6 +26,33 @@ struct GlyfTables {
     std::vector<Box> boxes;  // one per glyph, by glyph id
     Box fontBox{};           // the union of the boxes of the glyphs with contours (head's box)
 };
+
+// The glyf bytes of a run of consecutive glyphs, encoded one at a time, and what the tables need
+// to know of them: runs encoded apart, each on a thread of its own, join in order into the
+// font's tables as BuildGlyf would have written them.
+class GlyfRun {
+  public:
+    void reserve(std::size_t glyphs, std::size_t bytes);
+    // Encodes the next glyph, whose contours end (one past each one's last point) at `ends`.
+    void add(std::span<const OutlinePoint> points, std::span<const std::uint16_t> ends);
+    void add(const TracedInk& traced) {
+        add({traced.points.data(), std::size_t(traced.pointCount)},
+            {traced.ends.data(), std::size_t(traced.contourCount)});
+    }
+
+  private:
+    friend GlyfTables JoinGlyf(std::vector<GlyfRun>& runs);
+    std::vector<std::uint8_t> bytes_;
+    std::vector<std::size_t> ends_;  // where each glyph's bytes end
+    std::vector<GlyfTables::Box> boxes_;
+    GlyfTables::Box box_{};  // the union of the boxes of the glyphs with contours
+    bool anyBox_ = false;
+    std::uint16_t maxPoints_ = 0, maxContours_ = 0;
+    std::vector<std::uint8_t> flags_;  // the glyph being encoded, its flags packed
+};
+
+// The tables of the runs' glyphs, one run after another; the runs are emptied.
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs);
 
 // Encodes each glyph's contours as a simple glyph (on-curve points, no instructions), the index
 // being the glyph id. A glyph without contours takes no bytes (two equal loca offsets). Each

@@ -6,8 +6,10 @@
 #include <woff2/encode.h>
 
 #include <memory>
+#include <thread>
 
 #include "formats/freetype/FreeTypeFont.h"
+#include "formats/freetype/FreeTypeThreads.h"
 #include "formats/io/FontOutput.h"
 #include "formats/sfnt/GlyfTable.h"
 #include "formats/sfnt/PixelOutline.h"
@@ -35,20 +37,47 @@ void add(hb_face_t* face, const char* tag, const std::vector<std::uint8_t>& byte
         throw glyphs::FormatError(std::string("could not add the ") + tag + " table");
 }
 
-}  // namespace
+// Glyphs traced and encoded a chunk at a time, on a thread or two more for a font of thousands.
+constexpr std::size_t TracedChunk = 1024;
+constexpr std::size_t TracedWorthAThread = 4 * TracedChunk;
+constexpr unsigned MostTracingThreads = 4;
+// About what a glyph of Unifont takes in glyf, so that a run seldom grows.
+constexpr std::size_t GlyfBytesAGlyph = 256;
 
-std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
-                      const std::function<void(const std::string&)>& note) {
+GlyfTables traceAndEncode(const SfntGlyphs& chosen) {
+    const std::vector<SfntGlyph>& glyphs = chosen.glyphs;
+    freetype::Chunks chunks(glyphs.size(), TracedChunk);
+    std::vector<GlyfRun> runs(chunks.count());
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = cores < 2 || glyphs.size() < TracedWorthAThread
+                                    ? 0
+                                    : std::min(cores, MostTracingThreads) - 1;
+    freetype::RunInChunks(chunks, helpers, [&](std::size_t, freetype::Chunks& mine) {
+        TracedInk traced;
+        for (freetype::Chunks::Chunk chunk; mine.next(chunk);) {
+            GlyfRun& run = runs[chunk.index];
+            run.reserve(chunk.to - chunk.from, (chunk.to - chunk.from) * GlyfBytesAGlyph);
+            for (std::size_t i = chunk.from; i < chunk.to; ++i) {
+                const SfntGlyph& glyph = glyphs[i];
+                TraceInk(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel, traced);
+                run.add(traced);
+            }
+        }
+    });
+    return JoinGlyf(runs);
+}
+
+// The assembled font, held as HarfBuzz made it.
+using SfntBlob = std::unique_ptr<hb_blob_t, BlobDeleter>;
+
+SfntBlob assemble(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
+                  const std::function<void(const std::string&)>& note) {
     const SfntGlyphs chosen = ChooseGlyphs(table);
     if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
     std::optional<OutlineFacts> outlines;
     GlyfTables glyf;
     if (flavour == Flavour::Outlines) {
-        std::vector<std::vector<Contour>> contours;
-        contours.reserve(chosen.glyphs.size());
-        for (const SfntGlyph& glyph : chosen.glyphs)
-            contours.push_back(TraceInk(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel));
-        glyf = BuildGlyf(contours);
+        glyf = traceAndEncode(chosen);
         outlines = OutlineFacts{glyf.longOffsets, glyf.maxPoints, glyf.maxContours};
     }
     std::vector<SfntTable> tables = SfntTables(chosen, family, outlines);
@@ -58,11 +87,29 @@ std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family
     }
     const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
     for (const SfntTable& each : tables) add(face.get(), each.tag, each.bytes);
-    const std::unique_ptr<hb_blob_t, BlobDeleter> blob(hb_face_reference_blob(face.get()));
+    SfntBlob blob(hb_face_reference_blob(face.get()));
+    if (hb_blob_get_length(blob.get()) == 0)
+        throw glyphs::FormatError("HarfBuzz could not assemble the font");
+    return blob;
+}
+
+std::string_view bytesOf(const SfntBlob& blob) {
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob.get(), &length);
-    if (!data || length == 0) throw glyphs::FormatError("HarfBuzz could not assemble the font");
-    return std::string(data, length);
+    return {data, length};
+}
+
+}  // namespace
+
+std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
+                      const std::function<void(const std::string&)>& note) {
+    return std::string(bytesOf(assemble(table, family, flavour, note)));
+}
+
+// The font written from HarfBuzz's bytes, not a copy of them.
+void WriteSfnt(FontOutput& output, const glyphs::GlyphTable& table, const std::string& family,
+               Flavour flavour, const std::function<void(const std::string&)>& note) {
+    output.write(bytesOf(assemble(table, family, flavour, note)));
 }
 
 std::string CompressWoff2(const std::string& truetype) {
@@ -93,13 +140,13 @@ std::string familyOf(const FontOutput& output, const glyphs::GlyphTable& table,
 }
 
 void writeOtb(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    output.write(sfnt::WriteSfnt(table, familyOf(output, table, options), sfnt::Flavour::Bitmap,
-                                 options.note));
+    sfnt::WriteSfnt(output, table, familyOf(output, table, options), sfnt::Flavour::Bitmap,
+                    options.note);
 }
 
 void writeTtf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    output.write(sfnt::WriteSfnt(table, familyOf(output, table, options), sfnt::Flavour::Outlines,
-                                 options.note));
+    sfnt::WriteSfnt(output, table, familyOf(output, table, options), sfnt::Flavour::Outlines,
+                    options.note);
 }
 
 void writeWoff2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
