@@ -39,6 +39,12 @@ class BigEndian {
         put16(at, value >> 16);
         put16(at + 2, value & 0xFFFFu);
     }
+    void reserve(std::size_t count) { bytes_.reserve(count); }
+    // Room for `count` bytes more, zero until written through the pointer.
+    std::uint8_t* extend(std::size_t count) {
+        bytes_.resize(bytes_.size() + count);
+        return bytes_.data() + bytes_.size() - count;
+    }
     std::size_t size() const { return bytes_.size(); }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }

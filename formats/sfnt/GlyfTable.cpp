@@ -77,47 +77,33 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
         ends_.push_back(bytes_.size());
         return;
     }
-    GlyfTables::Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
-    // The flags, a run of three or more equal ones as one with the repeat bit and a count, and
-    // how many bytes the coordinates take.
-    flags_.clear();
+    // Each point's flag and how many bytes its coordinates take, and the box.
+    const std::size_t count = points.size();
+    if (flags_.size() < count) flags_.resize(count);
+    std::uint8_t* const flags = flags_.data();
     std::size_t xBytes = 0, yBytes = 0;
-    std::uint8_t runFlag = 0;
-    std::size_t run = 0;
-    const auto endRun = [&] {
-        if (run >= 3) {
-            flags_.push_back(std::uint8_t(runFlag | RepeatFlag));
-            flags_.push_back(std::uint8_t(run - 1));
-        } else {
-            for (std::size_t i = 0; i < run; ++i) flags_.push_back(runFlag);
-        }
-    };
+    int xMin = INT16_MAX, yMin = INT16_MAX, xMax = INT16_MIN, yMax = INT16_MIN;
     int lastX = 0, lastY = 0;
-    for (const OutlinePoint& p : points) {
-        box.xMin = std::int16_t(std::min<int>(box.xMin, p.x));
-        box.yMin = std::int16_t(std::min<int>(box.yMin, p.y));
-        box.xMax = std::int16_t(std::max<int>(box.xMax, p.x));
-        box.yMax = std::int16_t(std::max<int>(box.yMax, p.y));
+    for (std::size_t i = 0; i < count; ++i) {
+        const OutlinePoint p = points[i];
+        xMin = std::min(xMin, p.x);
+        yMin = std::min(yMin, p.y);
+        xMax = std::max(xMax, p.x);
+        yMax = std::max(yMax, p.y);
         const int dx = p.x - lastX, dy = p.y - lastY;
-        const auto flag = std::uint8_t(OnCurvePoint | deltaFlag(dx, XShortVector, XSameOrPositive) |
-                                       deltaFlag(dy, YShortVector, YSameOrPositive));
+        flags[i] = std::uint8_t(OnCurvePoint | deltaFlag(dx, XShortVector, XSameOrPositive) |
+                                deltaFlag(dy, YShortVector, YSameOrPositive));
         xBytes += deltaBytes(dx);
         yBytes += deltaBytes(dy);
         lastX = p.x;
         lastY = p.y;
-        if (run > 0 && flag == runFlag && run <= MaxRepeat) {
-            ++run;
-        } else {
-            endRun();
-            runFlag = flag;
-            run = 1;
-        }
     }
-    endRun();
+    const GlyfTables::Box box{std::int16_t(xMin), std::int16_t(yMin), std::int16_t(xMax),
+                              std::int16_t(yMax)};
 
+    // Room for the flags unpacked; what packing saves is given back at the end.
     const std::size_t start = bytes_.size();
-    const std::size_t length = 10 + 2 * ends.size() + 2 + flags_.size() + xBytes + yBytes;
-    bytes_.resize(start + length + length % 2);
+    bytes_.resize(start + 10 + 2 * ends.size() + 2 + count + xBytes + yBytes + 1);
     std::uint8_t* out = bytes_.data() + start;
     out = putU16(out, unsigned(ends.size()));
     out = putU16(out, unsigned(std::uint16_t(box.xMin)));
@@ -126,8 +112,18 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
     out = putU16(out, unsigned(std::uint16_t(box.yMax)));
     for (const std::uint16_t end : ends) out = putU16(out, unsigned(end - 1));
     out = putU16(out, 0);  // no instructions
-    std::memcpy(out, flags_.data(), flags_.size());
-    out += flags_.size();
+    // A run of three or more equal flags is one flag with the repeat bit and a count.
+    for (std::size_t i = 0; i < count;) {
+        std::size_t run = 1;
+        while (i + run < count && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
+        if (run >= 3) {
+            *out++ = std::uint8_t(flags[i] | RepeatFlag);
+            *out++ = std::uint8_t(run - 1);
+        } else {
+            for (std::size_t k = 0; k < run; ++k) *out++ = flags[i];
+        }
+        i += run;
+    }
     lastX = 0;
     for (const OutlinePoint& p : points) {
         out = putDelta(out, p.x - lastX);
@@ -138,6 +134,9 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
         out = putDelta(out, p.y - lastY);
         lastY = p.y;
     }
+    const std::size_t length = std::size_t(out - (bytes_.data() + start));
+    // Padded to an even length.
+    bytes_.resize(start + length + length % 2);
     ends_.push_back(bytes_.size());
     boxes_.push_back(box);
     maxPoints_ = std::uint16_t(std::max<std::size_t>(maxPoints_, points.size()));

@@ -48,7 +48,7 @@ class GlyfRun {
     GlyfTables::Box box_{};  // the union of the boxes of the glyphs with contours
     bool anyBox_ = false;
     std::uint16_t maxPoints_ = 0, maxContours_ = 0;
-    std::vector<std::uint8_t> flags_;  // the glyph being encoded, its flags packed
+    std::vector<std::uint8_t> flags_;  // the flags of the glyph being encoded
 };
 
 // The tables of the runs' glyphs, one run after another; the runs are emptied.

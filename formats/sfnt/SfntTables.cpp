@@ -1,7 +1,7 @@
 #include "formats/sfnt/SfntTables.h"
 
 #include <algorithm>
-#include <climits>
+#include <bit>
 #include <cstring>
 
 #include "charsets/TextCodes.h"
@@ -22,19 +22,19 @@ struct Box {
 
 Box boxOf(const SfntGlyph& glyph, int baseline) {
     Box box;
-    int first = INT_MAX, last = INT_MIN, left = INT_MAX, right = INT_MIN;
+    int first = -1, last = -1;
+    unsigned columns = 0;
     for (int row = 0; row < CellSize; ++row) {
         const unsigned bits = glyph.rows[row];
         if (!bits) continue;
-        first = std::min(first, row);
-        last = std::max(last, row);
-        for (int column = 0; column < CellSize; ++column)
-            if (bits & font::ColumnBit(column)) {
-                left = std::min(left, column);
-                right = std::max(right, column);
-            }
+        if (first < 0) first = row;
+        last = row;
+        columns |= bits;
     }
-    if (first == INT_MAX) return box;
+    if (first < 0) return box;
+    // Column 0 is the top bit of the 16.
+    const int left = std::countl_zero(std::uint16_t(columns));
+    const int right = CellSize - 1 - std::countr_zero(std::uint16_t(columns));
     box = {left * UnitsPerPixel, (baseline - last - 1) * UnitsPerPixel, (right + 1) * UnitsPerPixel,
            (baseline - first) * UnitsPerPixel, false};
     return box;
@@ -54,6 +54,7 @@ struct Facts {
         descender = (glyphs.baseline - CellSize) * UnitsPerPixel;
         oneWidth = glyphs.oneWidth();
         bool any = false;
+        boxes.reserve(glyphs.glyphs.size());
         for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
             const SfntGlyph& glyph = glyphs.glyphs[i];
             boxes.push_back(boxOf(glyph, glyphs.baseline));
@@ -131,6 +132,7 @@ std::vector<std::uint8_t> hhea(const Facts& facts) {
 
 std::vector<std::uint8_t> hmtx(const Facts& facts) {
     BigEndian t;
+    t.reserve(4 * facts.count());
     for (std::size_t i = 0; i < facts.count(); ++i) {
         t.u16(facts.advance(i));
         t.i16(facts.boxes[i].xMin);
@@ -392,10 +394,11 @@ void strike(const SfntGlyphs& chosen, std::vector<SfntTable>& tables) {
         subtables.i8(-run.columns / 2);       // vertBearingX
         subtables.i8(0);
         subtables.u8(CellSize);  // vertAdvance
+        std::uint8_t* out = data.extend(std::size_t(run.last - run.first + 1) * imageSize);
         for (unsigned glyph = run.first; glyph <= run.last; ++glyph)
             for (const font::RowMask row : chosen.glyphs[glyph].rows) {
-                data.u8(row >> 8);
-                if (run.columns == CellSize) data.u8(row & 0xFFu);
+                *out++ = std::uint8_t(row >> 8);
+                if (run.columns == CellSize) *out++ = std::uint8_t(row & 0xFFu);
             }
     }
     constexpr std::uint32_t HeaderSize = 8, SizeRecord = 48;
