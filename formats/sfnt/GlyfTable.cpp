@@ -148,7 +148,8 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
     anyBox_ = true;
 }
 
-GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
+template <class Bytes>
+GlyfTables JoinGlyfInto(std::vector<GlyfRun>& runs, Bytes& glyf) {
     GlyfTables tables;
     std::size_t bytes = 0, glyphs = 0;
     for (const GlyfRun& run : runs) {
@@ -157,14 +158,14 @@ GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
     }
     // Every glyph has an even length, so only the total decides.
     tables.longOffsets = bytes >= ShortLocaLimit;
-    tables.glyf.reserve(bytes);
+    glyf.reserve(bytes);
     tables.boxes.reserve(glyphs);
     tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
     putLoca(tables.loca, tables.longOffsets, 0);
     bool anyBox = false;
     for (GlyfRun& run : runs) {
-        const std::size_t base = tables.glyf.size();
-        tables.glyf.insert(tables.glyf.end(), run.bytes_.begin(), run.bytes_.end());
+        const std::size_t base = glyf.size();
+        glyf.insert(glyf.end(), run.bytes_.begin(), run.bytes_.end());
         for (const std::size_t end : run.ends_)
             putLoca(tables.loca, tables.longOffsets, base + end);
         tables.boxes.insert(tables.boxes.end(), run.boxes_.begin(), run.boxes_.end());
@@ -180,6 +181,17 @@ GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
         run = GlyfRun();
     }
     return tables;
+}
+
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
+    std::vector<std::uint8_t> glyf;
+    GlyfTables tables = JoinGlyfInto(runs, glyf);
+    tables.glyf = std::move(glyf);
+    return tables;
+}
+
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs, GlyfBytes& glyf) {
+    return JoinGlyfInto(runs, glyf);
 }
 
 GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs) {

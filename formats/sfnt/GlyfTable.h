@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/sfnt/BigEndian.h"
 #include "formats/sfnt/PixelOutline.h"
 
 namespace velmo::formats::sfnt {
@@ -30,6 +31,9 @@ struct GlyfTables {
 // The glyf bytes of a run of consecutive glyphs, encoded one at a time, and what the tables need
 // to know of them: runs encoded apart, each on a thread of its own, join in order into the
 // font's tables as BuildGlyf would have written them.
+// The bytes of a whole font's glyf, or of a large part of it, in fresh pages.
+using GlyfBytes = TableBytes;
+
 class GlyfRun {
   public:
     void reserve(std::size_t glyphs, std::size_t bytes);
@@ -41,8 +45,9 @@ class GlyfRun {
     }
 
   private:
-    friend GlyfTables JoinGlyf(std::vector<GlyfRun>& runs);
-    std::vector<std::uint8_t> bytes_;
+    template <class Bytes>
+    friend GlyfTables JoinGlyfInto(std::vector<GlyfRun>& runs, Bytes& glyf);
+    GlyfBytes bytes_;
     std::vector<std::size_t> ends_;  // where each glyph's bytes end
     std::vector<GlyfTables::Box> boxes_;
     GlyfTables::Box box_{};  // the union of the boxes of the glyphs with contours
@@ -53,6 +58,9 @@ class GlyfRun {
 
 // The tables of the runs' glyphs, one run after another; the runs are emptied.
 GlyfTables JoinGlyf(std::vector<GlyfRun>& runs);
+// The same with glyf's bytes in `glyf` (the tables' own left empty), so that a font of
+// thousands of glyphs fills fresh pages.
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs, GlyfBytes& glyf);
 
 // Encodes each glyph's contours as a simple glyph (on-curve points, no instructions), the index
 // being the glyph id. A glyph without contours takes no bytes (two equal loca offsets). Each

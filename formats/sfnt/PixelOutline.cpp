@@ -40,13 +40,14 @@ void transpose(const std::uint32_t (&rows)[CellSize], std::uint32_t (&columns)[C
         }
 }
 
-// How many of the bits from `from` upwards are set in a row.
+// How many bits are set in a row from bit `from` up, and from it down, of 17 bits at most. The
+// bit that stops the count is made sure of, so that no test of zero (a branch that cannot be
+// foreseen, where the processor has no instruction counting zeros of zero) is left.
 int onesUpFrom(std::uint32_t bits, int from) {
-    return std::countr_one(bits >> from);
+    return std::countr_zero(~(bits >> from) | 0x80000000u);
 }
-// How many of the bits from `from` downwards are set in a row.
 int onesDownFrom(std::uint32_t bits, int from) {
-    return std::countl_one(bits << (31 - from));
+    return std::countl_zero(~(bits << (31 - from)) | 1u);
 }
 
 }  // namespace
@@ -59,81 +60,81 @@ void TraceInk(const font::RowMask (&rows)[CellSize], int columns, int baselineRo
     for (int row = 0; row < CellSize; ++row) ink[row] = columnsFromBitZero(rows[row] & columnsMask);
     transpose(ink, inkByColumn);
 
-    // The edges of the ink's boundary, each running with the ink on its right, as bits: east[L]
-    // and west[L] those leaving corner (x, L) along line L, bit x; south[X] and north[X] those
-    // along the vertical line X, bit r for the edge beside row r.
-    std::uint32_t east[GridLines], west[GridLines], south[GridLines], north[GridLines];
+    // The edges of the ink's boundary, each running with the ink on its right, as bits of the
+    // corners they leave: along line L, bit x of eastOn[L] and westOn[L] for corner (x, L); along
+    // the vertical line X, bit L of southOn[X] and northOn[X] for corner (X, L). Each also the
+    // other way round (eastAt[X] bit L is eastOn[L] bit x), so that where a run ends, whether
+    // the way turns right is one bit of a word already loaded: a walk's steps wait on no load.
+    std::uint32_t eastOn[GridLines], westOn[GridLines], southAt[GridLines], northAt[GridLines];
+    std::uint32_t southOn[GridLines], northOn[GridLines], eastAt[GridLines], westAt[GridLines];
+    for (int i = 0; i < GridLines; ++i) {
+        const std::uint32_t above = i > 0 ? ink[i - 1] : 0;
+        const std::uint32_t below = i < CellSize ? ink[i] : 0;
+        eastOn[i] = below & ~above;
+        westOn[i] = (above & ~below) << 1;
+        southAt[i] = (below << 1) & ~below;
+        northAt[i] = above & ~(above << 1);
+        const std::uint32_t left = i > 0 ? inkByColumn[i - 1] : 0;
+        const std::uint32_t right = i < CellSize ? inkByColumn[i] : 0;
+        southOn[i] = left & ~right;
+        northOn[i] = (right & ~left) << 1;
+        eastAt[i] = right & ~(right << 1);
+        westAt[i] = (left << 1) & ~left;
+    }
+    // Each contour is met first, scanning the corners from the top, at its top-left corner,
+    // where a run of edges east (an outer edge) or south (a hole) begins: the corners where
+    // such a run begins, and those a walk has turned into one at.
+    std::uint32_t starts[GridLines], walked[GridLines] = {};
     for (int line = 0; line < GridLines; ++line) {
-        const std::uint32_t above = line > 0 ? ink[line - 1] : 0;
-        const std::uint32_t below = line < CellSize ? ink[line] : 0;
-        east[line] = below & ~above;
-        west[line] = (above & ~below) << 1;
-        const std::uint32_t left = line > 0 ? inkByColumn[line - 1] : 0;
-        const std::uint32_t right = line < CellSize ? inkByColumn[line] : 0;
-        south[line] = left & ~right;
-        north[line] = right & ~left;
+        const std::uint32_t southAbove = line > 0 ? southAt[line - 1] : 0;
+        starts[line] = (eastOn[line] & ~(eastOn[line] << 1)) | (southAt[line] & ~southAbove);
     }
 
     traced.pointCount = 0;
     traced.contourCount = 0;
+    OutlinePoint* point = traced.points.data();
     auto add = [&](int x, int line) {
-        traced.points[std::size_t(traced.pointCount++)] = {x * unitsPerPixel,
-                                                           (baselineRow - line) * unitsPerPixel};
+        *point++ = {x * unitsPerPixel, (baselineRow - line) * unitsPerPixel};
     };
-    // Scanning the corners from the top, each contour is met first at its top-left corner, a
-    // turn, where the one edge leaving it runs east (an outer edge) or south (a hole). The edges
-    // that start contours are taken as they are walked; west and north edges never start one.
     for (int startLine = 0; startLine < GridLines; ++startLine) {
-        const std::uint32_t southHere =
-            startLine < CellSize ? (ink[startLine] << 1) & ~ink[startLine] : 0;
-        for (int from = 0;;) {
-            const std::uint32_t open = (east[startLine] | southHere) >> from << from;
+        for (;;) {
+            const std::uint32_t open = starts[startLine] & ~walked[startLine];
             if (!open) break;
             const int startX = std::countr_zero(open);
-            from = startX + 1;
-            Direction direction;
-            if ((east[startLine] >> startX) & 1)
-                direction = East;
-            else if ((south[startX] >> startLine) & 1)
-                direction = South;
-            else
-                continue;
             int x = startX, line = startLine;
             add(x, line);
-            // Walked a straight run at a time. Where a run ends the way turns right, or where it
-            // cannot, left: right first keeps pixels that meet at a corner apart, and a boundary
-            // never turns back.
+            // Walked a straight run at a time, along a line and along a column in turn. Where a
+            // run ends the way turns right, or where it cannot, left: right first keeps pixels
+            // that meet at a corner apart, and a boundary never turns back. Both ways of a run
+            // are counted and one kept, as which it is cannot be foreseen.
+            bool alongLine = (eastOn[line] >> x) & 1;
+            bool eastward = true, southward = true;
+            walked[line] |= 1u << x;
             for (;;) {
-                switch (direction) {
-                    case East: {
-                        const int run = onesUpFrom(east[line], x);
-                        east[line] &= ~(((1u << run) - 1) << x);
-                        x += run;
-                        direction = (south[x] >> line) & 1 ? South : North;
-                        break;
-                    }
-                    case South: {
-                        const int run = onesUpFrom(south[x], line);
-                        south[x] &= ~(((1u << run) - 1) << line);
-                        line += run;
-                        direction = (west[line] >> x) & 1 ? West : East;
-                        break;
-                    }
-                    case West:
-                        x -= onesDownFrom(west[line], x);
-                        direction = (north[x] >> (line - 1)) & 1 ? North : South;
-                        break;
-                    case North:
-                        line -= onesDownFrom(north[x], line - 1);
-                        direction = (east[line] >> x) & 1 ? East : West;
-                        break;
+                if (alongLine) {
+                    const int eastRun = onesUpFrom(eastOn[line], x);
+                    const int westRun = onesDownFrom(westOn[line], x);
+                    x = eastward ? x + eastRun : x - westRun;
+                    // South after east, north after west.
+                    southward = eastward ? (southAt[line] >> x) & 1 : !((northAt[line] >> x) & 1);
+                    walked[line] |= std::uint32_t(southward) << x;
+                } else {
+                    const int southRun = onesUpFrom(southOn[x], line);
+                    const int northRun = onesDownFrom(northOn[x], line);
+                    line = southward ? line + southRun : line - northRun;
+                    // West after south, east after north.
+                    eastward = southward ? !((westAt[x] >> line) & 1) : (eastAt[x] >> line) & 1;
+                    walked[line] |= std::uint32_t(eastward) << x;
                 }
+                alongLine = !alongLine;
                 if (x == startX && line == startLine) break;
                 add(x, line);
             }
-            traced.ends[std::size_t(traced.contourCount++)] = std::uint16_t(traced.pointCount);
+            traced.ends[std::size_t(traced.contourCount++)] =
+                std::uint16_t(point - traced.points.data());
         }
     }
+    traced.pointCount = int(point - traced.points.data());
 }
 
 std::vector<Contour> TraceInk(const font::RowMask (&rows)[CellSize], int columns, int baselineRow,

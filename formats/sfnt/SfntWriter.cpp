@@ -28,24 +28,25 @@ struct BlobDeleter {
     void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
 };
 
-void add(hb_face_t* face, const char* tag, const std::vector<std::uint8_t>& bytes) {
+void add(hb_face_t* face, const char* tag, const std::uint8_t* bytes, std::size_t size) {
     // The builder keeps a reference to the blob, and the bytes outlive the face.
     const std::unique_ptr<hb_blob_t, BlobDeleter> blob(
-        hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
+        hb_blob_create(reinterpret_cast<const char*>(bytes), unsigned(size),
                        HB_MEMORY_MODE_READONLY, nullptr, nullptr));
     if (!hb_face_builder_add_table(face, hb_tag_from_string(tag, 4), blob.get()))
         throw glyphs::FormatError(std::string("could not add the ") + tag + " table");
 }
 
-// Glyphs traced and encoded a chunk at a time, on a thread or two more for a font of thousands.
-constexpr std::size_t TracedChunk = 1024;
-constexpr std::size_t TracedWorthAThread = 4 * TracedChunk;
+// Glyphs traced and encoded a chunk at a time, on a thread or more besides for a font of
+// thousands; a chunk's bytes about a large page.
+constexpr std::size_t TracedChunk = 8192;
+constexpr std::size_t TracedWorthAThread = TracedChunk;
 constexpr unsigned MostTracingThreads = 4;
 // About what a glyph of Unifont takes in glyf, so that a run seldom grows.
 constexpr std::size_t GlyfBytesAGlyph = 256;
 
-GlyfTables traceAndEncode(const SfntGlyphs& chosen) {
-    const std::vector<SfntGlyph>& glyphs = chosen.glyphs;
+GlyfTables traceAndEncode(const SfntGlyphs& chosen, GlyfBytes& glyf) {
+    const auto& glyphs = chosen.glyphs;
     freetype::Chunks chunks(glyphs.size(), TracedChunk);
     std::vector<GlyfRun> runs(chunks.count());
     const unsigned cores = std::thread::hardware_concurrency();
@@ -64,7 +65,7 @@ GlyfTables traceAndEncode(const SfntGlyphs& chosen) {
             }
         }
     });
-    return JoinGlyf(runs);
+    return JoinGlyf(runs, glyf);
 }
 
 // The assembled font, held as HarfBuzz made it.
@@ -76,17 +77,19 @@ SfntBlob assemble(const glyphs::GlyphTable& table, const std::string& family, Fl
     if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
     std::optional<OutlineFacts> outlines;
     GlyfTables glyf;
+    GlyfBytes glyfBytes;
     if (flavour == Flavour::Outlines) {
-        glyf = traceAndEncode(chosen);
+        glyf = traceAndEncode(chosen, glyfBytes);
         outlines = OutlineFacts{glyf.longOffsets, glyf.maxPoints, glyf.maxContours};
     }
     std::vector<SfntTable> tables = SfntTables(chosen, family, outlines);
-    if (outlines) {
-        tables.push_back({"glyf", std::move(glyf.glyf)});
-        tables.push_back({"loca", std::move(glyf.loca)});
-    }
     const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
-    for (const SfntTable& each : tables) add(face.get(), each.tag, each.bytes);
+    for (const SfntTable& each : tables)
+        add(face.get(), each.tag, each.bytes.data(), each.bytes.size());
+    if (outlines) {
+        add(face.get(), "glyf", glyfBytes.data(), glyfBytes.size());
+        add(face.get(), "loca", glyf.loca.data(), glyf.loca.size());
+    }
     SfntBlob blob(hb_face_reference_blob(face.get()));
     if (hb_blob_get_length(blob.get()) == 0)
         throw glyphs::FormatError("HarfBuzz could not assemble the font");
