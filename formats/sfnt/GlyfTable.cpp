@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/sfnt/PixelWalk.h"
+
 namespace velmo::formats::sfnt {
 
 namespace {
@@ -26,23 +28,23 @@ std::uint8_t* putU16(std::uint8_t* out, unsigned value) {
 }
 
 // One coordinate's delta: a zero delta takes no bytes and sets the "same" bit, one of up to
-// 255 either way a byte and its sign in that bit, any other two bytes.
+// 255 either way a byte and its sign in that bit, any other two bytes. Without branches, as the
+// deltas of an outline follow no pattern.
 std::uint8_t deltaFlag(int delta, std::uint8_t shortBit, std::uint8_t sameOrPositiveBit) {
-    if (delta == 0) return sameOrPositiveBit;
-    if (delta >= -255 && delta <= 255)
-        return std::uint8_t(shortBit | (delta > 0 ? sameOrPositiveBit : 0));
-    return 0;
+    const unsigned zero = delta == 0;
+    const unsigned isShort = unsigned(delta != 0) & unsigned(unsigned(delta + 255) <= 510);
+    const unsigned same = zero | (isShort & unsigned(delta > 0));
+    return std::uint8_t(same * sameOrPositiveBit | isShort * shortBit);
 }
 std::size_t deltaBytes(int delta) {
-    return delta == 0 ? 0 : delta >= -255 && delta <= 255 ? 1 : 2;
+    return std::size_t(delta != 0) + std::size_t(unsigned(delta + 255) > 510);
 }
+// Writes two bytes whatever the delta takes: the byte after the last delta must be room.
 std::uint8_t* putDelta(std::uint8_t* out, int delta) {
-    if (delta == 0) return out;
-    if (delta >= -255 && delta <= 255) {
-        *out = std::uint8_t(delta < 0 ? -delta : delta);
-        return out + 1;
-    }
-    return putU16(out, unsigned(std::uint16_t(std::int16_t(delta))));
+    const unsigned magnitude = unsigned(delta < 0 ? -delta : delta);
+    out[0] = std::uint8_t(magnitude <= 255 ? magnitude : unsigned(delta) >> 8);
+    out[1] = std::uint8_t(delta);
+    return out + deltaBytes(delta);
 }
 
 void unite(GlyfTables::Box& into, const GlyfTables::Box& box) {
@@ -71,40 +73,133 @@ void GlyfRun::reserve(std::size_t glyphs, std::size_t bytes) {
     boxes_.reserve(glyphs);
 }
 
-void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uint16_t> ends) {
-    if (points.empty()) {
-        boxes_.push_back({});
-        ends_.push_back(bytes_.size());
-        return;
+std::uint8_t* GlyfRun::room(std::size_t bytes) {
+    // Zeroed a step ahead, so that the pages are touched about as they are written.
+    constexpr std::size_t Step = std::size_t(64) << 10;
+    if (used_ + bytes > bytes_.size())
+        bytes_.resize(std::max(used_ + bytes, std::min(bytes_.size() + Step, bytes_.capacity())));
+    return bytes_.data() + used_;
+}
+
+namespace {
+
+// A point's flag, its coordinates' bytes written (two each time, see putDelta).
+struct PointEncoder {
+    std::uint8_t* flags;
+    std::uint8_t* xs;
+    std::uint8_t* ys;
+    void put(int dx, int dy) {
+        *flags++ = std::uint8_t(OnCurvePoint | deltaFlag(dx, XShortVector, XSameOrPositive) |
+                                deltaFlag(dy, YShortVector, YSameOrPositive));
+        xs = putDelta(xs, dx);
+        ys = putDelta(ys, dy);
     }
-    // Each point's flag and how many bytes its coordinates take, and the box.
+};
+
+}  // namespace
+
+void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uint16_t> ends) {
     const std::size_t count = points.size();
     if (flags_.size() < count) flags_.resize(count);
-    std::uint8_t* const flags = flags_.data();
-    std::size_t xBytes = 0, yBytes = 0;
+    if (xs_.size() < 2 * count + 1) xs_.resize(2 * count + 1);
+    if (ys_.size() < 2 * count + 1) ys_.resize(2 * count + 1);
+    PointEncoder encoder{flags_.data(), xs_.data(), ys_.data()};
     int xMin = INT16_MAX, yMin = INT16_MAX, xMax = INT16_MIN, yMax = INT16_MIN;
     int lastX = 0, lastY = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const OutlinePoint p = points[i];
+    for (const OutlinePoint& p : points) {
         xMin = std::min(xMin, p.x);
         yMin = std::min(yMin, p.y);
         xMax = std::max(xMax, p.x);
         yMax = std::max(yMax, p.y);
-        const int dx = p.x - lastX, dy = p.y - lastY;
-        flags[i] = std::uint8_t(OnCurvePoint | deltaFlag(dx, XShortVector, XSameOrPositive) |
-                                deltaFlag(dy, YShortVector, YSameOrPositive));
-        xBytes += deltaBytes(dx);
-        yBytes += deltaBytes(dy);
+        encoder.put(p.x - lastX, p.y - lastY);
         lastX = p.x;
         lastY = p.y;
     }
-    const GlyfTables::Box box{std::int16_t(xMin), std::int16_t(yMin), std::int16_t(xMax),
-                              std::int16_t(yMax)};
+    finish(ends, count,
+           {std::int16_t(xMin), std::int16_t(yMin), std::int16_t(xMax), std::int16_t(yMax)},
+           std::size_t(encoder.xs - xs_.data()), std::size_t(encoder.ys - ys_.data()));
+}
 
-    // Room for the flags unpacked; what packing saves is given back at the end.
-    const std::size_t start = bytes_.size();
-    bytes_.resize(start + 10 + 2 * ends.size() + 2 + count + xBytes + yBytes + 1);
-    std::uint8_t* out = bytes_.data() + start;
+void GlyfRun::addTraced(const font::RowMask (&rows)[font::CellSize], int columns, int baselineRow,
+                        int unitsPerPixel) {
+    constexpr std::size_t MostPoints = TracedInk::MostPoints;
+    if (flags_.size() < MostPoints) flags_.resize(MostPoints);
+    if (xs_.size() < 2 * MostPoints + 1) xs_.resize(2 * MostPoints + 1);
+    if (ys_.size() < 2 * MostPoints + 1) ys_.resize(2 * MostPoints + 1);
+    if (contourEnds_.size() < std::size_t(TracedInk::MostContours))
+        contourEnds_.resize(TracedInk::MostContours);
+    // Each corner as the walk reaches it, in cell units; y 0, where the points start from, is
+    // the baseline's line.
+    struct Sink {
+        PointEncoder encoder;
+        std::uint16_t* ends;
+        int lastLine, units;
+        int lastX = 0;
+        int points = 0, contours = 0;
+        void start(int x, int line) {
+            encoder.put((x - lastX) * units, (lastLine - line) * units);
+            lastX = x;
+            lastLine = line;
+            ++points;
+        }
+        void alongLine(int x) {
+            const int dx = (x - lastX) * units;
+            *encoder.flags++ = std::uint8_t(OnCurvePoint | YSameOrPositive |
+                                            deltaFlag(dx, XShortVector, XSameOrPositive));
+            encoder.xs = putDelta(encoder.xs, dx);
+            lastX = x;
+            ++points;
+        }
+        void alongColumn(int line) {
+            const int dy = (lastLine - line) * units;
+            *encoder.flags++ = std::uint8_t(OnCurvePoint | XSameOrPositive |
+                                            deltaFlag(dy, YShortVector, YSameOrPositive));
+            encoder.ys = putDelta(encoder.ys, dy);
+            lastLine = line;
+            ++points;
+        }
+        void endContour() { ends[contours++] = std::uint16_t(points); }
+    };
+    const Sink sink = walk::WalkInk(rows, columns,
+                                    Sink{{flags_.data(), xs_.data(), ys_.data()},
+                                         contourEnds_.data(),
+                                         baselineRow,
+                                         unitsPerPixel});
+    // The corners' box is the ink's: every pixel's corners are on the boundary or inside it.
+    GlyfTables::Box box{};
+    if (sink.points > 0) {
+        const font::RowMask columnsMask = columns >= font::CellSize
+                                              ? font::RowMask(0xFFFF)
+                                              : font::RowMask(~glyphs::RightHalfColumns);
+        unsigned inkRows = 0, inkColumns = 0;
+        for (int row = 0; row < font::CellSize; ++row) {
+            const unsigned ink = rows[row] & columnsMask;
+            inkRows |= unsigned(ink != 0) << row;
+            inkColumns |= ink;
+        }
+        const int top = std::countr_zero(inkRows);
+        const int bottom = font::CellSize - std::countl_zero(std::uint16_t(inkRows));
+        const int left = std::countl_zero(std::uint16_t(inkColumns));
+        const int right = font::CellSize - std::countr_zero(inkColumns);
+        box = {std::int16_t(left * unitsPerPixel),
+               std::int16_t((baselineRow - bottom) * unitsPerPixel),
+               std::int16_t(right * unitsPerPixel),
+               std::int16_t((baselineRow - top) * unitsPerPixel)};
+    }
+    finish({contourEnds_.data(), std::size_t(sink.contours)}, std::size_t(sink.points), box,
+           std::size_t(sink.encoder.xs - xs_.data()), std::size_t(sink.encoder.ys - ys_.data()));
+}
+
+void GlyfRun::finish(std::span<const std::uint16_t> ends, std::size_t points,
+                     const GlyfTables::Box& box, std::size_t xBytes, std::size_t yBytes) {
+    if (points == 0) {
+        boxes_.push_back({});
+        ends_.push_back(used_);
+        return;
+    }
+    // Room for the flags unpacked and the padding.
+    std::uint8_t* const start = room(10 + 2 * ends.size() + 2 + points + xBytes + yBytes + 1);
+    std::uint8_t* out = start;
     out = putU16(out, unsigned(ends.size()));
     out = putU16(out, unsigned(std::uint16_t(box.xMin)));
     out = putU16(out, unsigned(std::uint16_t(box.yMin)));
@@ -113,9 +208,10 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
     for (const std::uint16_t end : ends) out = putU16(out, unsigned(end - 1));
     out = putU16(out, 0);  // no instructions
     // A run of three or more equal flags is one flag with the repeat bit and a count.
-    for (std::size_t i = 0; i < count;) {
+    const std::uint8_t* const flags = flags_.data();
+    for (std::size_t i = 0; i < points;) {
         std::size_t run = 1;
-        while (i + run < count && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
+        while (i + run < points && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
         if (run >= 3) {
             *out++ = std::uint8_t(flags[i] | RepeatFlag);
             *out++ = std::uint8_t(run - 1);
@@ -124,22 +220,16 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
         }
         i += run;
     }
-    lastX = 0;
-    for (const OutlinePoint& p : points) {
-        out = putDelta(out, p.x - lastX);
-        lastX = p.x;
-    }
-    lastY = 0;
-    for (const OutlinePoint& p : points) {
-        out = putDelta(out, p.y - lastY);
-        lastY = p.y;
-    }
-    const std::size_t length = std::size_t(out - (bytes_.data() + start));
+    std::memcpy(out, xs_.data(), xBytes);
+    out += xBytes;
+    std::memcpy(out, ys_.data(), yBytes);
+    out += yBytes;
     // Padded to an even length.
-    bytes_.resize(start + length + length % 2);
-    ends_.push_back(bytes_.size());
+    if ((out - start) % 2) *out++ = 0;
+    used_ += std::size_t(out - start);
+    ends_.push_back(used_);
     boxes_.push_back(box);
-    maxPoints_ = std::uint16_t(std::max<std::size_t>(maxPoints_, points.size()));
+    maxPoints_ = std::uint16_t(std::max<std::size_t>(maxPoints_, points));
     maxContours_ = std::uint16_t(std::max<std::size_t>(maxContours_, ends.size()));
     if (anyBox_)
         unite(box_, box);
@@ -148,50 +238,60 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
     anyBox_ = true;
 }
 
-template <class Bytes>
-GlyfTables JoinGlyfInto(std::vector<GlyfRun>& runs, Bytes& glyf) {
-    GlyfTables tables;
-    std::size_t bytes = 0, glyphs = 0;
-    for (const GlyfRun& run : runs) {
-        bytes += run.bytes_.size();
-        glyphs += run.ends_.size();
-    }
-    // Every glyph has an even length, so only the total decides.
-    tables.longOffsets = bytes >= ShortLocaLimit;
-    glyf.reserve(bytes);
-    tables.boxes.reserve(glyphs);
-    tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
-    putLoca(tables.loca, tables.longOffsets, 0);
-    bool anyBox = false;
-    for (GlyfRun& run : runs) {
-        const std::size_t base = glyf.size();
-        glyf.insert(glyf.end(), run.bytes_.begin(), run.bytes_.end());
-        for (const std::size_t end : run.ends_)
-            putLoca(tables.loca, tables.longOffsets, base + end);
-        tables.boxes.insert(tables.boxes.end(), run.boxes_.begin(), run.boxes_.end());
-        tables.maxPoints = std::max(tables.maxPoints, run.maxPoints_);
-        tables.maxContours = std::max(tables.maxContours, run.maxContours_);
-        if (run.anyBox_) {
-            if (anyBox)
-                unite(tables.fontBox, run.box_);
-            else
-                tables.fontBox = run.box_;
-            anyBox = true;
+struct GlyfJoin {
+    template <class Bytes>
+    static GlyfTables join(std::span<const GlyfPiece> pieces, Bytes& glyf) {
+        GlyfTables tables;
+        std::size_t bytes = 0, glyphs = 0;
+        for (const GlyfPiece& piece : pieces) {
+            if (piece.from == piece.to) continue;
+            bytes += piece.run->ends_[piece.to - 1] - piece.run->startOf(piece.from);
+            glyphs += piece.to - piece.from;
         }
-        run = GlyfRun();
+        // Every glyph has an even length, so only the total decides.
+        tables.longOffsets = bytes >= ShortLocaLimit;
+        glyf.reserve(bytes);
+        tables.boxes.reserve(glyphs);
+        tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
+        putLoca(tables.loca, tables.longOffsets, 0);
+        bool anyBox = false;
+        for (const GlyfPiece& piece : pieces) {
+            if (piece.from == piece.to) continue;
+            const GlyfRun& run = *piece.run;
+            const std::size_t start = run.startOf(piece.from), base = glyf.size();
+            const auto from = run.bytes_.begin() + std::ptrdiff_t(start);
+            glyf.insert(glyf.end(), from,
+                        run.bytes_.begin() + std::ptrdiff_t(run.ends_[piece.to - 1]));
+            for (std::size_t glyph = piece.from; glyph < piece.to; ++glyph)
+                putLoca(tables.loca, tables.longOffsets, base + run.ends_[glyph] - start);
+            tables.boxes.insert(tables.boxes.end(), run.boxes_.begin() + std::ptrdiff_t(piece.from),
+                                run.boxes_.begin() + std::ptrdiff_t(piece.to));
+            // Taken over the whole run, which the pieces of it together make.
+            tables.maxPoints = std::max(tables.maxPoints, run.maxPoints_);
+            tables.maxContours = std::max(tables.maxContours, run.maxContours_);
+            if (run.anyBox_) {
+                if (anyBox)
+                    unite(tables.fontBox, run.box_);
+                else
+                    tables.fontBox = run.box_;
+                anyBox = true;
+            }
+        }
+        return tables;
     }
-    return tables;
+};
+
+GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
+    return GlyfJoin::join(pieces, glyf);
 }
 
-GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
+GlyfTables JoinGlyf(const std::vector<GlyfRun>& runs) {
+    std::vector<GlyfPiece> pieces;
+    for (const GlyfRun& run : runs) pieces.push_back({&run, 0, run.glyphs()});
     std::vector<std::uint8_t> glyf;
-    GlyfTables tables = JoinGlyfInto(runs, glyf);
+    GlyfTables tables = GlyfJoin::join(pieces, glyf);
     tables.glyf = std::move(glyf);
     return tables;
-}
-
-GlyfTables JoinGlyf(std::vector<GlyfRun>& runs, GlyfBytes& glyf) {
-    return JoinGlyfInto(runs, glyf);
 }
 
 GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs) {

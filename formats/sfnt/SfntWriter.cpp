@@ -38,9 +38,9 @@ void add(hb_face_t* face, const char* tag, const std::uint8_t* bytes, std::size_
 }
 
 // Glyphs traced and encoded a chunk at a time, on a thread or more besides for a font of
-// thousands; a chunk's bytes about a large page.
-constexpr std::size_t TracedChunk = 8192;
-constexpr std::size_t TracedWorthAThread = TracedChunk;
+// thousands, each thread into a run of its own.
+constexpr std::size_t TracedChunk = 1024;
+constexpr std::size_t TracedWorthAThread = 4 * TracedChunk;
 constexpr unsigned MostTracingThreads = 4;
 // About what a glyph of Unifont takes in glyf, so that a run seldom grows.
 constexpr std::size_t GlyfBytesAGlyph = 256;
@@ -48,24 +48,26 @@ constexpr std::size_t GlyfBytesAGlyph = 256;
 GlyfTables traceAndEncode(const SfntGlyphs& chosen, GlyfBytes& glyf) {
     const auto& glyphs = chosen.glyphs;
     freetype::Chunks chunks(glyphs.size(), TracedChunk);
-    std::vector<GlyfRun> runs(chunks.count());
     const unsigned cores = std::thread::hardware_concurrency();
     const std::size_t helpers = cores < 2 || glyphs.size() < TracedWorthAThread
                                     ? 0
                                     : std::min(cores, MostTracingThreads) - 1;
-    freetype::RunInChunks(chunks, helpers, [&](std::size_t, freetype::Chunks& mine) {
-        TracedInk traced;
+    std::vector<GlyfRun> runs(helpers + 1);
+    std::vector<GlyfPiece> pieces(chunks.count());
+    freetype::RunInChunks(chunks, helpers, [&](std::size_t thread, freetype::Chunks& mine) {
+        GlyfRun& run = runs[thread];
+        const std::size_t share = glyphs.size() / (helpers + 1) + TracedChunk;
+        run.reserve(share, share * GlyfBytesAGlyph);
         for (freetype::Chunks::Chunk chunk; mine.next(chunk);) {
-            GlyfRun& run = runs[chunk.index];
-            run.reserve(chunk.to - chunk.from, (chunk.to - chunk.from) * GlyfBytesAGlyph);
+            const std::size_t first = run.glyphs();
             for (std::size_t i = chunk.from; i < chunk.to; ++i) {
                 const SfntGlyph& glyph = glyphs[i];
-                TraceInk(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel, traced);
-                run.add(traced);
+                run.addTraced(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel);
             }
+            pieces[chunk.index] = {&run, first, run.glyphs()};
         }
     });
-    return JoinGlyf(runs, glyf);
+    return JoinGlyf(pieces, glyf);
 }
 
 // The assembled font, held as HarfBuzz made it.
