@@ -239,8 +239,9 @@ void GlyfRun::finish(std::span<const std::uint16_t> ends, std::size_t points,
 }
 
 struct GlyfJoin {
+    // The bytes are copied to `glyf` unless it is null.
     template <class Bytes>
-    static GlyfTables join(std::span<const GlyfPiece> pieces, Bytes& glyf) {
+    static GlyfTables join(std::span<const GlyfPiece> pieces, Bytes* glyf) {
         GlyfTables tables;
         std::size_t bytes = 0, glyphs = 0;
         for (const GlyfPiece& piece : pieces) {
@@ -250,20 +251,22 @@ struct GlyfJoin {
         }
         // Every glyph has an even length, so only the total decides.
         tables.longOffsets = bytes >= ShortLocaLimit;
-        glyf.reserve(bytes);
+        if (glyf) glyf->reserve(bytes);
         tables.boxes.reserve(glyphs);
         tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
         putLoca(tables.loca, tables.longOffsets, 0);
         bool anyBox = false;
+        std::size_t base = 0;
         for (const GlyfPiece& piece : pieces) {
             if (piece.from == piece.to) continue;
             const GlyfRun& run = *piece.run;
-            const std::size_t start = run.startOf(piece.from), base = glyf.size();
-            const auto from = run.bytes_.begin() + std::ptrdiff_t(start);
-            glyf.insert(glyf.end(), from,
-                        run.bytes_.begin() + std::ptrdiff_t(run.ends_[piece.to - 1]));
+            const std::size_t start = run.startOf(piece.from), end = run.ends_[piece.to - 1];
+            if (glyf)
+                glyf->insert(glyf->end(), run.bytes_.begin() + std::ptrdiff_t(start),
+                             run.bytes_.begin() + std::ptrdiff_t(end));
             for (std::size_t glyph = piece.from; glyph < piece.to; ++glyph)
                 putLoca(tables.loca, tables.longOffsets, base + run.ends_[glyph] - start);
+            base += end - start;
             tables.boxes.insert(tables.boxes.end(), run.boxes_.begin() + std::ptrdiff_t(piece.from),
                                 run.boxes_.begin() + std::ptrdiff_t(piece.to));
             // Taken over the whole run, which the pieces of it together make.
@@ -279,17 +282,31 @@ struct GlyfJoin {
         }
         return tables;
     }
+
+    static GlyfTables join(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
+        bool oneRun = !pieces.empty() && pieces.front().from == 0;
+        for (std::size_t i = 1; oneRun && i < pieces.size(); ++i)
+            oneRun = pieces[i].run == pieces[0].run && pieces[i].from == pieces[i - 1].to;
+        oneRun = oneRun && pieces.back().to == pieces[0].run->glyphs();
+        if (!oneRun) return join(pieces, &glyf);
+        GlyfTables tables = join<GlyfBytes>(pieces, nullptr);
+        GlyfRun& run = *pieces[0].run;
+        run.bytes_.resize(run.used_);
+        glyf = std::move(run.bytes_);
+        run = GlyfRun();
+        return tables;
+    }
 };
 
 GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
     return GlyfJoin::join(pieces, glyf);
 }
 
-GlyfTables JoinGlyf(const std::vector<GlyfRun>& runs) {
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
     std::vector<GlyfPiece> pieces;
-    for (const GlyfRun& run : runs) pieces.push_back({&run, 0, run.glyphs()});
+    for (GlyfRun& run : runs) pieces.push_back({&run, 0, run.glyphs()});
     std::vector<std::uint8_t> glyf;
-    GlyfTables tables = GlyfJoin::join(pieces, glyf);
+    GlyfTables tables = GlyfJoin::join(pieces, &glyf);
     tables.glyf = std::move(glyf);
     return tables;
 }

@@ -71,15 +71,16 @@ class GlyfRun {
 
 // Glyphs `from` to `to` (not included) of a run; the pieces joined make whole runs.
 struct GlyfPiece {
-    const GlyfRun* run;
+    GlyfRun* run;
     std::size_t from, to;
 };
 
 // The tables of the pieces' glyphs, one piece after another, glyf's bytes in `glyf` (the
-// tables' own left empty), so that a font of thousands of glyphs fills fresh pages.
+// tables' own left empty), so that a font of thousands of glyphs fills fresh pages. Pieces that
+// make one run in its order give it their bytes, which are not copied.
 GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfBytes& glyf);
 // The tables of the runs' glyphs, one whole run after another.
-GlyfTables JoinGlyf(const std::vector<GlyfRun>& runs);
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs);
 
 // Encodes each glyph's contours as a simple glyph (on-curve points, no instructions), the index
 // being the glyph id. A glyph without contours takes no bytes (two equal loca offsets). Each
