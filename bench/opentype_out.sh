@@ -29,7 +29,8 @@ for format in otb ttf; do
 done
 declare -A median_of
 for format in "${formats[@]}"; do
-  median_of[$format]=$(printf '%s\n' ${times[$format]} | median)
+  read -ra each <<< "${times[$format]}"
+  median_of[$format]=$(printf '%s\n' "${each[@]}" | median)
 done
 over=0
 for pair in otb:1.5 ttf:3; do
