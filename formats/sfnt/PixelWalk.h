@@ -68,8 +68,9 @@ Sink WalkInk(const font::RowMask (&rows)[CellSize], int columns, Sink sink) {
     // The edges of the ink's boundary, each running with the ink on its right, as bits of the
     // corners they leave: along line L, bit x of eastOn[L] and westOn[L] for corner (x, L); along
     // the vertical line X, bit L of southOn[X] and northOn[X] for corner (X, L). Each also the
-    // other way round (eastAt[X] bit L is eastOn[L] bit x), so that where a run ends, whether
-    // the way turns right is one bit of a word already loaded: a walk's steps wait on no load.
+    // other way round (eastAt[X] bit L is eastOn[L] bit x), so that whether the way turns right
+    // where a run ends is a bit of a word chosen before the run's end is known. None changes as
+    // the contours are walked.
     std::uint32_t eastOn[GridLines], westOn[GridLines], southAt[GridLines], northAt[GridLines];
     std::uint32_t southOn[GridLines], northOn[GridLines], eastAt[GridLines], westAt[GridLines];
     for (int i = 0; i < GridLines; ++i) {
