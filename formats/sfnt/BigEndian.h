@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "font/FreshPages.h"
+
 namespace velmo::formats::sfnt {
+
+// A table's bytes: those of a whole font's strike or outlines in fresh pages.
+using TableBytes = std::vector<std::uint8_t, font::FreshPageAllocator<std::uint8_t>>;
 
 class BigEndian {
   public:
@@ -27,9 +32,7 @@ class BigEndian {
         for (const char c : four) u8(std::uint8_t(c));
     }
     void zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
-    void append(const std::vector<std::uint8_t>& more) {
-        bytes_.insert(bytes_.end(), more.begin(), more.end());
-    }
+    void append(const TableBytes& more) { bytes_.insert(bytes_.end(), more.begin(), more.end()); }
     // Overwrites a 16- or 32-bit number written earlier, at its offset.
     void put16(std::size_t at, unsigned value) {
         bytes_[at] = std::uint8_t(value >> 8);
@@ -39,12 +42,18 @@ class BigEndian {
         put16(at, value >> 16);
         put16(at + 2, value & 0xFFFFu);
     }
+    void reserve(std::size_t count) { bytes_.reserve(count); }
+    // Room for `count` bytes more, zero until written through the pointer.
+    std::uint8_t* extend(std::size_t count) {
+        bytes_.resize(bytes_.size() + count);
+        return bytes_.data() + bytes_.size() - count;
+    }
     std::size_t size() const { return bytes_.size(); }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+    const TableBytes& bytes() const { return bytes_; }
+    TableBytes take() { return std::move(bytes_); }
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    TableBytes bytes_;
 };
 
 }  // namespace velmo::formats::sfnt

@@ -1,7 +1,9 @@
 #include "GlyfTable.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstring>
+
+#include "formats/sfnt/PixelWalk.h"
 
 namespace velmo::formats::sfnt {
 
@@ -14,134 +16,316 @@ constexpr std::uint8_t YShortVector = 0x04;
 constexpr std::uint8_t RepeatFlag = 0x08;
 constexpr std::uint8_t XSameOrPositive = 0x10;
 constexpr std::uint8_t YSameOrPositive = 0x20;
-constexpr int MaxRepeat = 255;
+constexpr std::size_t MaxRepeat = 255;
 
 // Short offsets count 2-byte words in 16 bits.
 constexpr std::size_t ShortLocaLimit = 2 * 0x10000;
 
-void putU16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(std::uint8_t(value >> 8));
-    out.push_back(std::uint8_t(value));
+std::uint8_t* putU16(std::uint8_t* out, unsigned value) {
+    out[0] = std::uint8_t(value >> 8);
+    out[1] = std::uint8_t(value);
+    return out + 2;
 }
 
-void putU32(std::vector<std::uint8_t>& out, std::size_t value) {
-    putU16(out, unsigned(value >> 16) & 0xFFFF);
-    putU16(out, unsigned(value) & 0xFFFF);
+// One coordinate's delta: a zero delta takes no bytes and sets the "same" bit, one of up to
+// 255 either way a byte and its sign in that bit, any other two bytes. Without branches, as the
+// deltas of an outline follow no pattern.
+std::uint8_t deltaFlag(int delta, std::uint8_t shortBit, std::uint8_t sameOrPositiveBit) {
+    const unsigned zero = delta == 0;
+    const unsigned isShort = unsigned(delta != 0) & unsigned(unsigned(delta + 255) <= 510);
+    const unsigned same = zero | (isShort & unsigned(delta > 0));
+    return std::uint8_t(same * sameOrPositiveBit | isShort * shortBit);
+}
+std::size_t deltaBytes(int delta) {
+    return std::size_t(delta != 0) + std::size_t(unsigned(delta + 255) > 510);
+}
+// Writes two bytes whatever the delta takes: the byte after the last delta must be room.
+std::uint8_t* putDelta(std::uint8_t* out, int delta) {
+    const unsigned magnitude = unsigned(delta < 0 ? -delta : delta);
+    out[0] = std::uint8_t(magnitude <= 255 ? magnitude : unsigned(delta) >> 8);
+    out[1] = std::uint8_t(delta);
+    return out + deltaBytes(delta);
 }
 
-// One coordinate's delta: its flag bits and bytes. A zero delta takes no bytes, one of up to
-// 255 either way a byte and its sign in the flag, any other two bytes.
-std::uint8_t encodeDelta(int delta, std::uint8_t shortBit, std::uint8_t sameOrPositiveBit,
-                         std::vector<std::uint8_t>& out) {
-    if (delta == 0) return sameOrPositiveBit;
-    if (delta >= -255 && delta <= 255) {
-        out.push_back(std::uint8_t(delta < 0 ? -delta : delta));
-        return std::uint8_t(shortBit | (delta > 0 ? sameOrPositiveBit : 0));
-    }
-    putU16(out, unsigned(std::uint16_t(std::int16_t(delta))));
-    return 0;
+void unite(GlyfTables::Box& into, const GlyfTables::Box& box) {
+    into.xMin = std::min(into.xMin, box.xMin);
+    into.yMin = std::min(into.yMin, box.yMin);
+    into.xMax = std::max(into.xMax, box.xMax);
+    into.yMax = std::max(into.yMax, box.yMax);
 }
 
-// Appends one simple glyph of at least one contour; returns its box.
-GlyfTables::Box encodeGlyph(const std::vector<Contour>& contours, std::vector<std::uint8_t>& out) {
-    GlyfTables::Box box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
-    std::size_t points = 0;
-    for (const Contour& contour : contours) {
-        points += contour.size();
-        for (const OutlinePoint& p : contour) {
-            box.xMin = std::int16_t(std::min<int>(box.xMin, p.x));
-            box.yMin = std::int16_t(std::min<int>(box.yMin, p.y));
-            box.xMax = std::int16_t(std::max<int>(box.xMax, p.x));
-            box.yMax = std::int16_t(std::max<int>(box.yMax, p.y));
-        }
+void putLoca(std::vector<std::uint8_t>& loca, bool longOffsets, std::size_t offset) {
+    std::uint8_t bytes[4];
+    if (longOffsets) {
+        putU16(putU16(bytes, unsigned(offset >> 16) & 0xFFFF), unsigned(offset) & 0xFFFF);
+        loca.insert(loca.end(), bytes, bytes + 4);
+    } else {
+        putU16(bytes, unsigned(offset / 2));
+        loca.insert(loca.end(), bytes, bytes + 2);
     }
-    putU16(out, unsigned(contours.size()));
-    putU16(out, unsigned(std::uint16_t(box.xMin)));
-    putU16(out, unsigned(std::uint16_t(box.yMin)));
-    putU16(out, unsigned(std::uint16_t(box.xMax)));
-    putU16(out, unsigned(std::uint16_t(box.yMax)));
-    std::size_t end = 0;
-    for (const Contour& contour : contours) {
-        end += contour.size();
-        putU16(out, unsigned(end - 1));
-    }
-    putU16(out, 0);  // no instructions
-
-    std::vector<std::uint8_t> flags, xs, ys;
-    flags.reserve(points);
-    int lastX = 0, lastY = 0;
-    for (const Contour& contour : contours) {
-        for (const OutlinePoint& p : contour) {
-            std::uint8_t flag = OnCurvePoint;
-            flag |= encodeDelta(p.x - lastX, XShortVector, XSameOrPositive, xs);
-            flag |= encodeDelta(p.y - lastY, YShortVector, YSameOrPositive, ys);
-            flags.push_back(flag);
-            lastX = p.x;
-            lastY = p.y;
-        }
-    }
-    // A run of three or more equal flags is one flag with the repeat bit and a count.
-    for (std::size_t i = 0; i < flags.size();) {
-        std::size_t run = 1;
-        while (i + run < flags.size() && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
-        if (run >= 3) {
-            out.push_back(std::uint8_t(flags[i] | RepeatFlag));
-            out.push_back(std::uint8_t(run - 1));
-        } else {
-            out.insert(out.end(), run, flags[i]);
-        }
-        i += run;
-    }
-    out.insert(out.end(), xs.begin(), xs.end());
-    out.insert(out.end(), ys.begin(), ys.end());
-    if (out.size() % 2) out.push_back(0);
-    return box;
 }
 
 }  // namespace
 
-GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs) {
-    GlyfTables tables;
-    tables.boxes.reserve(glyphs.size());
-    std::vector<std::size_t> offsets;
-    offsets.reserve(glyphs.size() + 1);
-    bool anyBox = false;
-    for (const std::vector<Contour>& contours : glyphs) {
-        offsets.push_back(tables.glyf.size());
-        std::size_t points = 0;
-        for (const Contour& contour : contours) points += contour.size();
-        if (points == 0) {
-            tables.boxes.push_back({});
-            continue;
-        }
-        const GlyfTables::Box box = encodeGlyph(contours, tables.glyf);
-        tables.boxes.push_back(box);
-        tables.maxPoints = std::uint16_t(std::max<std::size_t>(tables.maxPoints, points));
-        tables.maxContours =
-            std::uint16_t(std::max<std::size_t>(tables.maxContours, contours.size()));
-        if (!anyBox) {
-            tables.fontBox = box;
-            anyBox = true;
-        } else {
-            GlyfTables::Box& font = tables.fontBox;
-            font.xMin = std::min(font.xMin, box.xMin);
-            font.yMin = std::min(font.yMin, box.yMin);
-            font.xMax = std::max(font.xMax, box.xMax);
-            font.yMax = std::max(font.yMax, box.yMax);
-        }
-    }
-    offsets.push_back(tables.glyf.size());
+void GlyfRun::reserve(std::size_t glyphs, std::size_t bytes) {
+    bytes_.reserve(bytes);
+    ends_.reserve(glyphs);
+    boxes_.reserve(glyphs);
+}
 
-    // Every glyph has an even length, so only the total decides.
-    tables.longOffsets = tables.glyf.size() >= ShortLocaLimit;
-    tables.loca.reserve(offsets.size() * (tables.longOffsets ? 4 : 2));
-    for (const std::size_t offset : offsets) {
-        if (tables.longOffsets)
-            putU32(tables.loca, offset);
-        else
-            putU16(tables.loca, unsigned(offset / 2));
+std::uint8_t* GlyfRun::room(std::size_t bytes) {
+    // Zeroed a step ahead, so that the pages are touched about as they are written.
+    constexpr std::size_t Step = std::size_t(64) << 10;
+    if (used_ + bytes > bytes_.size())
+        bytes_.resize(std::max(used_ + bytes, std::min(bytes_.size() + Step, bytes_.capacity())));
+    return bytes_.data() + used_;
+}
+
+namespace {
+
+// A point's flag, its coordinates' bytes written (two each time, see putDelta).
+struct PointEncoder {
+    std::uint8_t* flags;
+    std::uint8_t* xs;
+    std::uint8_t* ys;
+    void put(int dx, int dy) {
+        *flags++ = std::uint8_t(OnCurvePoint | deltaFlag(dx, XShortVector, XSameOrPositive) |
+                                deltaFlag(dy, YShortVector, YSameOrPositive));
+        xs = putDelta(xs, dx);
+        ys = putDelta(ys, dy);
     }
+};
+
+}  // namespace
+
+void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uint16_t> ends) {
+    const std::size_t count = points.size();
+    if (flags_.size() < count) flags_.resize(count);
+    if (xs_.size() < 2 * count + 1) xs_.resize(2 * count + 1);
+    if (ys_.size() < 2 * count + 1) ys_.resize(2 * count + 1);
+    PointEncoder encoder{flags_.data(), xs_.data(), ys_.data()};
+    int xMin = INT16_MAX, yMin = INT16_MAX, xMax = INT16_MIN, yMax = INT16_MIN;
+    int lastX = 0, lastY = 0;
+    for (const OutlinePoint& p : points) {
+        xMin = std::min(xMin, p.x);
+        yMin = std::min(yMin, p.y);
+        xMax = std::max(xMax, p.x);
+        yMax = std::max(yMax, p.y);
+        encoder.put(p.x - lastX, p.y - lastY);
+        lastX = p.x;
+        lastY = p.y;
+    }
+    finish(ends, count,
+           {std::int16_t(xMin), std::int16_t(yMin), std::int16_t(xMax), std::int16_t(yMax)},
+           std::size_t(encoder.xs - xs_.data()), std::size_t(encoder.ys - ys_.data()));
+}
+
+void GlyfRun::addTraced(const font::RowMask (&rows)[font::CellSize], int columns, int baselineRow,
+                        int unitsPerPixel) {
+    constexpr std::size_t MostPoints = TracedInk::MostPoints;
+    if (flags_.size() < MostPoints) flags_.resize(MostPoints);
+    if (xs_.size() < 2 * MostPoints + 1) xs_.resize(2 * MostPoints + 1);
+    if (ys_.size() < 2 * MostPoints + 1) ys_.resize(2 * MostPoints + 1);
+    if (contourEnds_.size() < std::size_t(TracedInk::MostContours))
+        contourEnds_.resize(TracedInk::MostContours);
+    // Each corner as the walk reaches it, in cell units; y 0, where the points start from, is
+    // the baseline's line.
+    struct Sink {
+        PointEncoder encoder;
+        std::uint16_t* ends;
+        int lastLine, units;
+        int lastX = 0;
+        int points = 0, contours = 0;
+        void start(int x, int line) {
+            encoder.put((x - lastX) * units, (lastLine - line) * units);
+            lastX = x;
+            lastLine = line;
+            ++points;
+        }
+        void alongLine(int x) {
+            const int dx = (x - lastX) * units;
+            *encoder.flags++ = std::uint8_t(OnCurvePoint | YSameOrPositive |
+                                            deltaFlag(dx, XShortVector, XSameOrPositive));
+            encoder.xs = putDelta(encoder.xs, dx);
+            lastX = x;
+            ++points;
+        }
+        void alongColumn(int line) {
+            const int dy = (lastLine - line) * units;
+            *encoder.flags++ = std::uint8_t(OnCurvePoint | XSameOrPositive |
+                                            deltaFlag(dy, YShortVector, YSameOrPositive));
+            encoder.ys = putDelta(encoder.ys, dy);
+            lastLine = line;
+            ++points;
+        }
+        void endContour() { ends[contours++] = std::uint16_t(points); }
+    };
+    const Sink sink = walk::WalkInk(rows, columns,
+                                    Sink{{flags_.data(), xs_.data(), ys_.data()},
+                                         contourEnds_.data(),
+                                         baselineRow,
+                                         unitsPerPixel});
+    // The corners' box is the ink's: every pixel's corners are on the boundary or inside it.
+    GlyfTables::Box box{};
+    if (sink.points > 0) {
+        const font::RowMask columnsMask = columns >= font::CellSize
+                                              ? font::RowMask(0xFFFF)
+                                              : font::RowMask(~glyphs::RightHalfColumns);
+        unsigned inkRows = 0, inkColumns = 0;
+        for (int row = 0; row < font::CellSize; ++row) {
+            const unsigned ink = rows[row] & columnsMask;
+            inkRows |= unsigned(ink != 0) << row;
+            inkColumns |= ink;
+        }
+        const int top = std::countr_zero(inkRows);
+        const int bottom = font::CellSize - std::countl_zero(std::uint16_t(inkRows));
+        const int left = std::countl_zero(std::uint16_t(inkColumns));
+        const int right = font::CellSize - std::countr_zero(inkColumns);
+        box = {std::int16_t(left * unitsPerPixel),
+               std::int16_t((baselineRow - bottom) * unitsPerPixel),
+               std::int16_t(right * unitsPerPixel),
+               std::int16_t((baselineRow - top) * unitsPerPixel)};
+    }
+    finish({contourEnds_.data(), std::size_t(sink.contours)}, std::size_t(sink.points), box,
+           std::size_t(sink.encoder.xs - xs_.data()), std::size_t(sink.encoder.ys - ys_.data()));
+}
+
+void GlyfRun::finish(std::span<const std::uint16_t> ends, std::size_t points,
+                     const GlyfTables::Box& box, std::size_t xBytes, std::size_t yBytes) {
+    if (points == 0) {
+        boxes_.push_back({});
+        ends_.push_back(used_);
+        return;
+    }
+    // Room for the flags unpacked and the padding.
+    std::uint8_t* const start = room(10 + 2 * ends.size() + 2 + points + xBytes + yBytes + 1);
+    std::uint8_t* out = start;
+    out = putU16(out, unsigned(ends.size()));
+    out = putU16(out, unsigned(std::uint16_t(box.xMin)));
+    out = putU16(out, unsigned(std::uint16_t(box.yMin)));
+    out = putU16(out, unsigned(std::uint16_t(box.xMax)));
+    out = putU16(out, unsigned(std::uint16_t(box.yMax)));
+    for (const std::uint16_t end : ends) out = putU16(out, unsigned(end - 1));
+    out = putU16(out, 0);  // no instructions
+    // A run of three or more equal flags is one flag with the repeat bit and a count.
+    const std::uint8_t* const flags = flags_.data();
+    for (std::size_t i = 0; i < points;) {
+        std::size_t run = 1;
+        while (i + run < points && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
+        if (run >= 3) {
+            *out++ = std::uint8_t(flags[i] | RepeatFlag);
+            *out++ = std::uint8_t(run - 1);
+        } else {
+            for (std::size_t k = 0; k < run; ++k) *out++ = flags[i];
+        }
+        i += run;
+    }
+    std::memcpy(out, xs_.data(), xBytes);
+    out += xBytes;
+    std::memcpy(out, ys_.data(), yBytes);
+    out += yBytes;
+    // Padded to an even length.
+    if ((out - start) % 2) *out++ = 0;
+    used_ += std::size_t(out - start);
+    ends_.push_back(used_);
+    boxes_.push_back(box);
+    maxPoints_ = std::uint16_t(std::max<std::size_t>(maxPoints_, points));
+    maxContours_ = std::uint16_t(std::max<std::size_t>(maxContours_, ends.size()));
+    if (anyBox_)
+        unite(box_, box);
+    else
+        box_ = box;
+    anyBox_ = true;
+}
+
+struct GlyfJoin {
+    // The bytes are copied to `glyf` unless it is null.
+    template <class Bytes>
+    static GlyfTables join(std::span<const GlyfPiece> pieces, Bytes* glyf) {
+        GlyfTables tables;
+        std::size_t bytes = 0, glyphs = 0;
+        for (const GlyfPiece& piece : pieces) {
+            if (piece.from == piece.to) continue;
+            bytes += piece.run->ends_[piece.to - 1] - piece.run->startOf(piece.from);
+            glyphs += piece.to - piece.from;
+        }
+        // Every glyph has an even length, so only the total decides.
+        tables.longOffsets = bytes >= ShortLocaLimit;
+        if (glyf) glyf->reserve(bytes);
+        tables.boxes.reserve(glyphs);
+        tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
+        putLoca(tables.loca, tables.longOffsets, 0);
+        bool anyBox = false;
+        std::size_t base = 0;
+        for (const GlyfPiece& piece : pieces) {
+            if (piece.from == piece.to) continue;
+            const GlyfRun& run = *piece.run;
+            const std::size_t start = run.startOf(piece.from), end = run.ends_[piece.to - 1];
+            if (glyf)
+                glyf->insert(glyf->end(), run.bytes_.begin() + std::ptrdiff_t(start),
+                             run.bytes_.begin() + std::ptrdiff_t(end));
+            for (std::size_t glyph = piece.from; glyph < piece.to; ++glyph)
+                putLoca(tables.loca, tables.longOffsets, base + run.ends_[glyph] - start);
+            base += end - start;
+            tables.boxes.insert(tables.boxes.end(), run.boxes_.begin() + std::ptrdiff_t(piece.from),
+                                run.boxes_.begin() + std::ptrdiff_t(piece.to));
+            // Taken over the whole run, which the pieces of it together make.
+            tables.maxPoints = std::max(tables.maxPoints, run.maxPoints_);
+            tables.maxContours = std::max(tables.maxContours, run.maxContours_);
+            if (run.anyBox_) {
+                if (anyBox)
+                    unite(tables.fontBox, run.box_);
+                else
+                    tables.fontBox = run.box_;
+                anyBox = true;
+            }
+        }
+        return tables;
+    }
+
+    static GlyfTables join(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
+        bool oneRun = !pieces.empty() && pieces.front().from == 0;
+        for (std::size_t i = 1; oneRun && i < pieces.size(); ++i)
+            oneRun = pieces[i].run == pieces[0].run && pieces[i].from == pieces[i - 1].to;
+        oneRun = oneRun && pieces.back().to == pieces[0].run->glyphs();
+        if (!oneRun) return join(pieces, &glyf);
+        GlyfTables tables = join<GlyfBytes>(pieces, nullptr);
+        GlyfRun& run = *pieces[0].run;
+        run.bytes_.resize(run.used_);
+        glyf = std::move(run.bytes_);
+        run = GlyfRun();
+        return tables;
+    }
+};
+
+GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
+    return GlyfJoin::join(pieces, glyf);
+}
+
+GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
+    std::vector<GlyfPiece> pieces;
+    for (GlyfRun& run : runs) pieces.push_back({&run, 0, run.glyphs()});
+    std::vector<std::uint8_t> glyf;
+    GlyfTables tables = GlyfJoin::join(pieces, &glyf);
+    tables.glyf = std::move(glyf);
     return tables;
+}
+
+GlyfTables BuildGlyf(const std::vector<std::vector<Contour>>& glyphs) {
+    std::vector<GlyfRun> runs(1);
+    runs[0].reserve(glyphs.size(), 0);
+    std::vector<OutlinePoint> points;
+    std::vector<std::uint16_t> ends;
+    for (const std::vector<Contour>& contours : glyphs) {
+        points.clear();
+        ends.clear();
+        for (const Contour& contour : contours) {
+            points.insert(points.end(), contour.begin(), contour.end());
+            ends.push_back(std::uint16_t(points.size()));
+        }
+        runs[0].add(points, ends);
+    }
+    return JoinGlyf(runs);
 }
 
 }  // namespace velmo::formats::sfnt

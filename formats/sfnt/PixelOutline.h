@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "font/AtlasGeometry.h"
@@ -17,6 +19,19 @@ struct OutlinePoint {
 // A closed contour of on-curve corners only: the last point joins the first, and no three
 // consecutive points (the first after the last included) lie on one line.
 using Contour = std::vector<OutlinePoint>;
+
+// A glyph's contours in one flat list, so that a font's glyphs are traced one after another into
+// the same buffers: the points of all its contours in order, and where each contour ends.
+struct TracedInk {
+    // Each of the 17 x 17 corners of the pixels turns at most twice (where two pixels meet
+    // diagonally) and starts at most one contour.
+    static constexpr int MostPoints = 2 * (font::CellSize + 1) * (font::CellSize + 1);
+    static constexpr int MostContours = (font::CellSize + 1) * (font::CellSize + 1);
+    std::array<OutlinePoint, MostPoints> points;
+    std::array<std::uint16_t, MostContours> ends;  // one past the last point of each contour
+    int pointCount = 0;
+    int contourCount = 0;
+};
 
 // The boundary of a glyph's ink, for a TrueType glyf outline: one contour for each outer edge
 // and one for each hole, with TrueType's winding, outer edges clockwise and holes
@@ -39,5 +54,8 @@ using Contour = std::vector<OutlinePoint>;
 // the order of their first points, from the top row down, left to right.
 std::vector<Contour> TraceInk(const font::RowMask (&rows)[font::CellSize], int columns,
                               int baselineRow, int unitsPerPixel);
+// The same contours, into `traced`, replacing what it held.
+void TraceInk(const font::RowMask (&rows)[font::CellSize], int columns, int baselineRow,
+              int unitsPerPixel, TracedInk& traced);
 
 }  // namespace velmo::formats::sfnt

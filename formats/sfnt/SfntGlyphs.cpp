@@ -1,6 +1,7 @@
 #include "formats/sfnt/SfntGlyphs.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "charsets/UnicodeClasses.h"
 #include "formats/Bdf.h"
@@ -37,21 +38,30 @@ SfntGlyphs ChooseGlyphs(const glyphs::GlyphTable& table) {
     const std::optional<int>& baseline = table.source.baseline;
     chosen.baseline =
         baseline && *baseline >= 0 && *baseline <= font::CellSize ? *baseline : UnifontBaseline;
+    chosen.glyphs.reserve(table.size() + 1);
     chosen.glyphs.emplace_back();  // .notdef
     for (unsigned code = 0; code < table.size(); ++code) {
         if (!table.isDefined(code)) continue;
-        SfntGlyph glyph;
+        SfntGlyph& glyph = chosen.glyphs.emplace_back();
         glyph.code = code;
         font::RowsOfRecord(table.record(code), glyph.rows);
-        const bool ink = std::any_of(std::begin(glyph.rows), std::end(glyph.rows),
-                                     [](font::RowMask row) { return row != 0; });
-        if (!ink && !mappedBlank(code)) continue;
-        if (unmappable(code)) {
-            if (ink) chosen.leftOut.push_back(code);
+        // The ink's box from the rows just made, not the record transposed again.
+        const InkExtent extent = InkExtentOf(glyph.rows);
+        const unsigned columns = extent.columns;
+        const bool ink = columns != 0;
+        glyphs::Ink box;
+        if ((!ink && !mappedBlank(code)) || unmappable(code)) {
+            if (ink && unmappable(code)) chosen.leftOut.push_back(code);
+            chosen.glyphs.pop_back();
             continue;
         }
-        glyph.columns = WrittenWidthOf(table, code, glyphs::InkOf(table.record(code)));
-        chosen.glyphs.push_back(glyph);
+        if (ink) {
+            box.firstRow = std::countr_zero(extent.rows);
+            box.lastRow = font::CellSize - 1 - std::countl_zero(std::uint16_t(extent.rows));
+            box.firstColumn = std::countl_zero(std::uint16_t(columns));
+            box.lastColumn = font::CellSize - 1 - std::countr_zero(columns);
+        }
+        glyph.columns = WrittenWidthOf(table, code, box);
     }
     // .notdef as wide as most glyphs, so that a font of one width keeps it.
     const auto full = std::count_if(chosen.glyphs.begin() + 1, chosen.glyphs.end(),

@@ -1,7 +1,7 @@
 #include "formats/sfnt/SfntTables.h"
 
 #include <algorithm>
-#include <climits>
+#include <bit>
 #include <cstring>
 
 #include "charsets/TextCodes.h"
@@ -21,29 +21,23 @@ struct Box {
 };
 
 Box boxOf(const SfntGlyph& glyph, int baseline) {
-    Box box;
-    int first = INT_MAX, last = INT_MIN, left = INT_MAX, right = INT_MIN;
-    for (int row = 0; row < CellSize; ++row) {
-        const unsigned bits = glyph.rows[row];
-        if (!bits) continue;
-        first = std::min(first, row);
-        last = std::max(last, row);
-        for (int column = 0; column < CellSize; ++column)
-            if (bits & font::ColumnBit(column)) {
-                left = std::min(left, column);
-                right = std::max(right, column);
-            }
-    }
-    if (first == INT_MAX) return box;
-    box = {left * UnitsPerPixel, (baseline - last - 1) * UnitsPerPixel, (right + 1) * UnitsPerPixel,
-           (baseline - first) * UnitsPerPixel, false};
-    return box;
+    const InkExtent ink = InkExtentOf(glyph.rows);
+    if (!ink.rows) return {};
+    // Column 0 is the top bit of the 16.
+    const int first = std::countr_zero(ink.rows);
+    const int last = CellSize - 1 - std::countl_zero(std::uint16_t(ink.rows));
+    const int left = std::countl_zero(std::uint16_t(ink.columns));
+    const int right = CellSize - 1 - std::countr_zero(ink.columns);
+    return {left * UnitsPerPixel, (baseline - last - 1) * UnitsPerPixel,
+            (right + 1) * UnitsPerPixel, (baseline - first) * UnitsPerPixel, false};
 }
 
 struct Facts {
     const SfntGlyphs& chosen;
-    std::vector<Box> boxes;
+    std::vector<std::int16_t> leftBearings;  // each glyph's box's left edge (hmtx's lsb)
     Box fontBox;
+    // hhea's: the least left and right side bearings and the greatest right edge of the boxes.
+    int minLeft = 0, minRight = 0, maxExtent = 0;
     int ascender = 0, descender = 0;  // font units, the descender negative
     int widest = 0;
     bool oneWidth = true;
@@ -54,16 +48,21 @@ struct Facts {
         descender = (glyphs.baseline - CellSize) * UnitsPerPixel;
         oneWidth = glyphs.oneWidth();
         bool any = false;
+        leftBearings.reserve(glyphs.glyphs.size());
         for (std::size_t i = 0; i < glyphs.glyphs.size(); ++i) {
             const SfntGlyph& glyph = glyphs.glyphs[i];
-            boxes.push_back(boxOf(glyph, glyphs.baseline));
+            const Box box = boxOf(glyph, glyphs.baseline);
+            leftBearings.push_back(std::int16_t(box.xMin));
             widest = std::max(widest, advance(i));
             if (i > 0) {
                 firstCode = std::min(firstCode, glyph.code);
                 lastCode = std::max(lastCode, glyph.code);
             }
-            const Box& box = boxes.back();
             if (box.empty) continue;
+            const int right = advance(i) - box.xMax;
+            minLeft = any ? std::min(minLeft, box.xMin) : box.xMin;
+            minRight = any ? std::min(minRight, right) : right;
+            maxExtent = std::max(maxExtent, box.xMax);
             fontBox =
                 any ? Box{std::min(fontBox.xMin, box.xMin), std::min(fontBox.yMin, box.yMin),
                           std::max(fontBox.xMax, box.xMax), std::max(fontBox.yMax, box.yMax), false}
@@ -76,7 +75,7 @@ struct Facts {
     std::size_t count() const { return chosen.glyphs.size(); }
 };
 
-std::vector<std::uint8_t> head(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
+TableBytes head(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
     BigEndian t;
     t.u32(0x00010000);  // version
     t.u32(0x00010000);  // fontRevision 1.0
@@ -99,27 +98,16 @@ std::vector<std::uint8_t> head(const Facts& facts, const std::optional<OutlineFa
     return t.take();
 }
 
-std::vector<std::uint8_t> hhea(const Facts& facts) {
-    int minLeft = 0, minRight = 0, maxExtent = 0;
-    bool any = false;
-    for (std::size_t i = 0; i < facts.count(); ++i) {
-        const Box& box = facts.boxes[i];
-        if (box.empty) continue;
-        const int right = facts.advance(i) - box.xMax;
-        minLeft = any ? std::min(minLeft, box.xMin) : box.xMin;
-        minRight = any ? std::min(minRight, right) : right;
-        maxExtent = std::max(maxExtent, box.xMax);
-        any = true;
-    }
+TableBytes hhea(const Facts& facts) {
     BigEndian t;
     t.u32(0x00010000);
     t.i16(facts.ascender);
     t.i16(facts.descender);
     t.i16(0);  // lineGap
     t.u16(facts.widest);
-    t.i16(minLeft);
-    t.i16(minRight);
-    t.i16(maxExtent);
+    t.i16(facts.minLeft);
+    t.i16(facts.minRight);
+    t.i16(facts.maxExtent);
     t.i16(1);  // caretSlopeRise: upright
     t.i16(0);
     t.i16(0);
@@ -129,16 +117,21 @@ std::vector<std::uint8_t> hhea(const Facts& facts) {
     return t.take();
 }
 
-std::vector<std::uint8_t> hmtx(const Facts& facts) {
+TableBytes hmtx(const Facts& facts) {
     BigEndian t;
+    std::uint8_t* out = t.extend(4 * facts.count());
     for (std::size_t i = 0; i < facts.count(); ++i) {
-        t.u16(facts.advance(i));
-        t.i16(facts.boxes[i].xMin);
+        const auto advance = unsigned(facts.advance(i));
+        const auto left = unsigned(std::uint16_t(facts.leftBearings[i]));
+        *out++ = std::uint8_t(advance >> 8);
+        *out++ = std::uint8_t(advance);
+        *out++ = std::uint8_t(left >> 8);
+        *out++ = std::uint8_t(left);
     }
     return t.take();
 }
 
-std::vector<std::uint8_t> maxp(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
+TableBytes maxp(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
     BigEndian t;
     t.u32(outlines ? 0x00010000 : 0x00005000);
     t.u16(unsigned(facts.count()));
@@ -154,7 +147,7 @@ std::vector<std::uint8_t> maxp(const Facts& facts, const std::optional<OutlineFa
     return t.take();
 }
 
-std::vector<std::uint8_t> os2(const Facts& facts) {
+TableBytes os2(const Facts& facts) {
     long sum = 0;
     for (std::size_t i = 0; i < facts.count(); ++i) sum += facts.advance(i);
     const int average = int((sum + long(facts.count()) / 2) / long(facts.count()));
@@ -217,7 +210,7 @@ std::string postScriptNameOf(const std::string& family) {
     return name.empty() ? "Font" : name;
 }
 
-std::vector<std::uint8_t> name(const std::string& family) {
+TableBytes name(const std::string& family) {
     const std::string names[] = {
         family,                    // 1: family
         "Regular",                 // 2: subfamily
@@ -247,7 +240,7 @@ std::vector<std::uint8_t> name(const std::string& family) {
     return t.take();
 }
 
-std::vector<std::uint8_t> post(const Facts& facts) {
+TableBytes post(const Facts& facts) {
     BigEndian t;
     t.u32(0x00030000);  // format 3: no glyph names
     t.u32(0);           // italicAngle
@@ -278,7 +271,7 @@ std::vector<Run> runsOf(const SfntGlyphs& chosen) {
 // Format 4 keeps its length in 16 bits: this many segments at most, the last of them 0xFFFF's.
 constexpr std::size_t MaxFormat4Segments = (0xFFFF - 16) / 8;
 
-std::vector<std::uint8_t> format4(const std::vector<Run>& runs) {
+TableBytes format4(const std::vector<Run>& runs) {
     const unsigned segments = unsigned(runs.size() + 1);
     unsigned power = 1, log = 0;
     while (power * 2 <= segments) power *= 2, ++log;
@@ -301,7 +294,7 @@ std::vector<std::uint8_t> format4(const std::vector<Run>& runs) {
     return t.take();
 }
 
-std::vector<std::uint8_t> format12(const std::vector<Run>& runs) {
+TableBytes format12(const std::vector<Run>& runs) {
     BigEndian t;
     t.u16(12);
     t.u16(0);
@@ -319,7 +312,7 @@ std::vector<std::uint8_t> format12(const std::vector<Run>& runs) {
 // A (3,1) format 4 subtable; a font whose codes break into more runs than format 4 can hold
 // (every other code, say) gets a (3,10) format 12 one instead, which FreeType and HarfBuzz read
 // the same.
-std::vector<std::uint8_t> cmap(const SfntGlyphs& chosen) {
+TableBytes cmap(const SfntGlyphs& chosen) {
     const std::vector<Run> runs = runsOf(chosen);
     const bool fits = runs.size() + 1 <= MaxFormat4Segments;
     BigEndian t;
@@ -364,12 +357,22 @@ void lineMetrics(BigEndian& t, int ascent, int descent, int widest) {
     t.zeros(2);
 }
 
+constexpr std::size_t LargeStrikeBytes = std::size_t(1) << 20, LargePageBytes = std::size_t(2)
+                                                                                << 20;
+
 // The strike: index format 2 (one size and metrics for a run of glyphs) over image format 5
 // (the bits alone), each glyph its whole cell, 8 or 16 columns by 16 rows.
 void strike(const SfntGlyphs& chosen, std::vector<SfntTable>& tables) {
     const int ascent = chosen.baseline, descent = CellSize - chosen.baseline;
     const std::vector<WidthRun> runs = widthRunsOf(chosen);
     BigEndian data;
+    std::size_t imageBytes = 4;
+    for (const WidthRun& run : runs)
+        imageBytes +=
+            std::size_t(run.last - run.first + 1) * std::size_t(run.columns / 8 * CellSize);
+    // A whole font's strike of a megabyte or two, in one large page.
+    data.reserve(imageBytes >= LargeStrikeBytes ? std::max(imageBytes, LargePageBytes)
+                                                : imageBytes);
     data.u32(0x00020000);
     BigEndian array, subtables;
     const std::uint32_t arraySize = std::uint32_t(8 * runs.size());
@@ -392,11 +395,17 @@ void strike(const SfntGlyphs& chosen, std::vector<SfntTable>& tables) {
         subtables.i8(-run.columns / 2);       // vertBearingX
         subtables.i8(0);
         subtables.u8(CellSize);  // vertAdvance
-        for (unsigned glyph = run.first; glyph <= run.last; ++glyph)
-            for (const font::RowMask row : chosen.glyphs[glyph].rows) {
-                data.u8(row >> 8);
-                if (run.columns == CellSize) data.u8(row & 0xFFu);
-            }
+        std::uint8_t* out = data.extend(std::size_t(run.last - run.first + 1) * imageSize);
+        for (unsigned glyph = run.first; glyph <= run.last; ++glyph) {
+            const font::RowMask(&rows)[CellSize] = chosen.glyphs[glyph].rows;
+            if (run.columns == CellSize)
+                for (const font::RowMask row : rows) {
+                    *out++ = std::uint8_t(row >> 8);
+                    *out++ = std::uint8_t(row & 0xFFu);
+                }
+            else
+                for (const font::RowMask row : rows) *out++ = std::uint8_t(row >> 8);
+        }
     }
     constexpr std::uint32_t HeaderSize = 8, SizeRecord = 48;
     BigEndian index;

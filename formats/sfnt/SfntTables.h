@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/sfnt/BigEndian.h"
 #include "formats/sfnt/SfntGlyphs.h"
 
 namespace velmo::formats::sfnt {
@@ -16,7 +17,7 @@ constexpr int UnitsPerEm = UnitsPerPixel * font::CellSize;
 
 struct SfntTable {
     char tag[5];
-    std::vector<std::uint8_t> bytes;
+    TableBytes bytes;
 };
 
 // What the tables of a font with outlines say of its glyf table.

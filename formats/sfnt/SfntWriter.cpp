@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "formats/freetype/FreeTypeFont.h"
+#include "formats/freetype/FreeTypeThreads.h"
 #include "formats/io/FontOutput.h"
 #include "formats/sfnt/GlyfTable.h"
 #include "formats/sfnt/PixelOutline.h"
@@ -26,43 +28,93 @@ struct BlobDeleter {
     void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
 };
 
-void add(hb_face_t* face, const char* tag, const std::vector<std::uint8_t>& bytes) {
+void add(hb_face_t* face, const char* tag, const std::uint8_t* bytes, std::size_t size) {
     // The builder keeps a reference to the blob, and the bytes outlive the face.
     const std::unique_ptr<hb_blob_t, BlobDeleter> blob(
-        hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
+        hb_blob_create(reinterpret_cast<const char*>(bytes), unsigned(size),
                        HB_MEMORY_MODE_READONLY, nullptr, nullptr));
     if (!hb_face_builder_add_table(face, hb_tag_from_string(tag, 4), blob.get()))
         throw glyphs::FormatError(std::string("could not add the ") + tag + " table");
+}
+
+// Glyphs traced and encoded a chunk at a time, on a thread or more besides for a font of
+// thousands, each thread into a run of its own.
+constexpr std::size_t TracedChunk = 1024;
+constexpr std::size_t TracedWorthAThread = 4 * TracedChunk;
+constexpr unsigned MostTracingThreads = 4;
+// About what a glyph of Unifont takes in glyf, so that a run seldom grows.
+constexpr std::size_t GlyfBytesAGlyph = 256;
+
+GlyfTables traceAndEncode(const SfntGlyphs& chosen, GlyfBytes& glyf) {
+    const auto& glyphs = chosen.glyphs;
+    freetype::Chunks chunks(glyphs.size(), TracedChunk);
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = cores < 2 || glyphs.size() < TracedWorthAThread
+                                    ? 0
+                                    : std::min(cores, MostTracingThreads) - 1;
+    std::vector<GlyfRun> runs(helpers + 1);
+    std::vector<GlyfPiece> pieces(chunks.count());
+    freetype::RunInChunks(chunks, helpers, [&](std::size_t thread, freetype::Chunks& mine) {
+        GlyfRun& run = runs[thread];
+        const std::size_t share = glyphs.size() / (helpers + 1) + TracedChunk;
+        run.reserve(share, share * GlyfBytesAGlyph);
+        for (freetype::Chunks::Chunk chunk; mine.next(chunk);) {
+            const std::size_t first = run.glyphs();
+            for (std::size_t i = chunk.from; i < chunk.to; ++i) {
+                const SfntGlyph& glyph = glyphs[i];
+                run.addTraced(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel);
+            }
+            pieces[chunk.index] = {&run, first, run.glyphs()};
+        }
+    });
+    return JoinGlyf(pieces, glyf);
+}
+
+// The assembled font, held as HarfBuzz made it.
+using SfntBlob = std::unique_ptr<hb_blob_t, BlobDeleter>;
+
+SfntBlob assemble(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
+                  const std::function<void(const std::string&)>& note) {
+    const SfntGlyphs chosen = ChooseGlyphs(table);
+    if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
+    std::optional<OutlineFacts> outlines;
+    GlyfTables glyf;
+    GlyfBytes glyfBytes;
+    if (flavour == Flavour::Outlines) {
+        glyf = traceAndEncode(chosen, glyfBytes);
+        outlines = OutlineFacts{glyf.longOffsets, glyf.maxPoints, glyf.maxContours};
+    }
+    std::vector<SfntTable> tables = SfntTables(chosen, family, outlines);
+    const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
+    for (const SfntTable& each : tables)
+        add(face.get(), each.tag, each.bytes.data(), each.bytes.size());
+    if (outlines) {
+        add(face.get(), "glyf", glyfBytes.data(), glyfBytes.size());
+        add(face.get(), "loca", glyf.loca.data(), glyf.loca.size());
+    }
+    SfntBlob blob(hb_face_reference_blob(face.get()));
+    if (hb_blob_get_length(blob.get()) == 0)
+        throw glyphs::FormatError("HarfBuzz could not assemble the font");
+    return blob;
+}
+
+std::string_view bytesOf(const SfntBlob& blob) {
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob.get(), &length);
+    return {data, length};
 }
 
 }  // namespace
 
 std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
                       const std::function<void(const std::string&)>& note) {
-    const SfntGlyphs chosen = ChooseGlyphs(table);
-    if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
-    std::optional<OutlineFacts> outlines;
-    GlyfTables glyf;
-    if (flavour == Flavour::Outlines) {
-        std::vector<std::vector<Contour>> contours;
-        contours.reserve(chosen.glyphs.size());
-        for (const SfntGlyph& glyph : chosen.glyphs)
-            contours.push_back(TraceInk(glyph.rows, glyph.columns, chosen.baseline, UnitsPerPixel));
-        glyf = BuildGlyf(contours);
-        outlines = OutlineFacts{glyf.longOffsets, glyf.maxPoints, glyf.maxContours};
-    }
-    std::vector<SfntTable> tables = SfntTables(chosen, family, outlines);
-    if (outlines) {
-        tables.push_back({"glyf", std::move(glyf.glyf)});
-        tables.push_back({"loca", std::move(glyf.loca)});
-    }
-    const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
-    for (const SfntTable& each : tables) add(face.get(), each.tag, each.bytes);
-    const std::unique_ptr<hb_blob_t, BlobDeleter> blob(hb_face_reference_blob(face.get()));
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(blob.get(), &length);
-    if (!data || length == 0) throw glyphs::FormatError("HarfBuzz could not assemble the font");
-    return std::string(data, length);
+    return std::string(bytesOf(assemble(table, family, flavour, note)));
+}
+
+// The font written from HarfBuzz's bytes, not a copy of them.
+void WriteSfnt(FontOutput& output, const glyphs::GlyphTable& table, const std::string& family,
+               Flavour flavour, const std::function<void(const std::string&)>& note) {
+    output.write(bytesOf(assemble(table, family, flavour, note)));
 }
 
 namespace {
@@ -123,13 +175,13 @@ std::string familyOf(const FontOutput& output, const glyphs::GlyphTable& table,
 }
 
 void writeOtb(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    output.write(sfnt::WriteSfnt(table, familyOf(output, table, options), sfnt::Flavour::Bitmap,
-                                 options.note));
+    sfnt::WriteSfnt(output, table, familyOf(output, table, options), sfnt::Flavour::Bitmap,
+                    options.note);
 }
 
 void writeTtf(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {
-    output.write(sfnt::WriteSfnt(table, familyOf(output, table, options), sfnt::Flavour::Outlines,
-                                 options.note));
+    sfnt::WriteSfnt(output, table, familyOf(output, table, options), sfnt::Flavour::Outlines,
+                    options.note);
 }
 
 void writeWoff2(FontOutput& output, const glyphs::GlyphTable& table, const WriteOptions& options) {

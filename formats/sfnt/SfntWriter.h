@@ -7,6 +7,8 @@
 
 namespace velmo::formats {
 
+class FontOutput;
+
 namespace sfnt {
 
 // How the glyphs are written: a strike of bitmaps alone, or outlines of their pixels with the
@@ -18,6 +20,9 @@ enum class Flavour { Bitmap, Outlines };
 // note. Throws FormatError.
 std::string WriteSfnt(const glyphs::GlyphTable& table, const std::string& family, Flavour flavour,
                       const std::function<void(const std::string&)>& note = {});
+// The same bytes written to output.
+void WriteSfnt(FontOutput& output, const glyphs::GlyphTable& table, const std::string& family,
+               Flavour flavour, const std::function<void(const std::string&)>& note = {});
 // The TrueType font compressed as WOFF2 by Google's library. Throws FormatError.
 std::string CompressWoff2(const std::string& truetype);
 
