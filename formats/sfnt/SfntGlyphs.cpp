@@ -38,6 +38,8 @@ SfntGlyphs ChooseGlyphs(const glyphs::GlyphTable& table) {
     const std::optional<int>& baseline = table.source.baseline;
     chosen.baseline =
         baseline && *baseline >= 0 && *baseline <= font::CellSize ? *baseline : UnifontBaseline;
+    for (const glyphs::ReadReport::AppliedTransform& applied : table.report.transforms)
+        chosen.bold = chosen.bold || applied.name == "--bold";
     chosen.glyphs.reserve(table.size() + 1);
     chosen.glyphs.emplace_back();  // .notdef
     for (unsigned code = 0; code < table.size(); ++code) {

@@ -64,6 +64,8 @@ struct SfntGlyphs {
     std::vector<unsigned> leftOut;
     // The cell row of the baseline: the font's own, else Unifont's.
     int baseline = 14;
+    // Made bold by --bold: written as of weight 700, else 400.
+    bool bold = false;
     bool oneWidth() const;
 };
 

@@ -90,9 +90,9 @@ TableBytes head(const Facts& facts, const std::optional<OutlineFacts>& outlines)
     t.i16(facts.fontBox.yMin);
     t.i16(facts.fontBox.xMax);
     t.i16(facts.fontBox.yMax);
-    t.u16(0);         // macStyle
-    t.u16(CellSize);  // lowestRecPPEM
-    t.i16(2);         // fontDirectionHint
+    t.u16(facts.chosen.bold ? 1 : 0);  // macStyle: bold
+    t.u16(CellSize);                   // lowestRecPPEM
+    t.i16(2);                          // fontDirectionHint
     t.i16(outlines && outlines->longOffsets ? 1 : 0);
     t.i16(0);  // glyphDataFormat
     return t.take();
@@ -154,9 +154,9 @@ TableBytes os2(const Facts& facts) {
     BigEndian t;
     t.u16(4);  // version
     t.i16(average);
-    t.u16(400);  // usWeightClass
-    t.u16(5);    // usWidthClass: medium
-    t.u16(0);    // fsType: installable
+    t.u16(facts.chosen.bold ? 700 : 400);  // usWeightClass
+    t.u16(5);                              // usWidthClass: medium
+    t.u16(0);                              // fsType: installable
     // Sub- and superscripts of half the em, strikeout a pixel a third up the ascent.
     const int half = UnitsPerEm / 2;
     for (const int value : {half, half, 0, UnitsPerPixel * 2, half, half, 0, facts.ascender / 2})
@@ -169,7 +169,8 @@ TableBytes os2(const Facts& facts) {
     for (const std::uint8_t value : panose) t.u8(value);
     t.zeros(16);  // ulUnicodeRange1 to 4
     t.tag("    ");
-    t.u16(0x0040 | 0x0080);  // fsSelection: REGULAR, USE_TYPO_METRICS
+    t.u16((facts.chosen.bold ? 0x0020 : 0x0040) |
+          0x0080);  // fsSelection: BOLD or REGULAR, USE_TYPO_METRICS
     t.u16(facts.firstCode);
     t.u16(facts.lastCode);
     t.i16(facts.ascender);
@@ -210,14 +211,15 @@ std::string postScriptNameOf(const std::string& family) {
     return name.empty() ? "Font" : name;
 }
 
-TableBytes name(const std::string& family) {
+TableBytes name(const std::string& family, bool bold) {
+    const std::string full = bold ? family + " Bold" : family;
     const std::string names[] = {
-        family,                    // 1: family
-        "Regular",                 // 2: subfamily
-        "velmo-font: " + family,   // 3: unique identifier
-        family,                    // 4: full name
-        "Version 1.0",             // 5
-        postScriptNameOf(family),  // 6: PostScript name
+        family,                                              // 1: family
+        bold ? "Bold" : "Regular",                           // 2: subfamily
+        "velmo-font: " + full,                               // 3: unique identifier
+        full,                                                // 4: full name
+        "Version 1.0",                                       // 5
+        postScriptNameOf(bold ? family + "-Bold" : family),  // 6: PostScript name
     };
     const std::size_t count = std::size(names);
     BigEndian records, strings;
@@ -440,7 +442,7 @@ std::vector<SfntTable> SfntTables(const SfntGlyphs& glyphs, const std::string& f
     tables.push_back({"hmtx", hmtx(facts)});
     tables.push_back({"maxp", maxp(facts, outlines)});
     tables.push_back({"OS/2", os2(facts)});
-    tables.push_back({"name", name(family)});
+    tables.push_back({"name", name(family, glyphs.bold)});
     tables.push_back({"post", post(facts)});
     tables.push_back({"cmap", cmap(glyphs)});
     strike(glyphs, tables);

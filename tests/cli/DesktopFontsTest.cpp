@@ -105,3 +105,31 @@ TEST(Cli, PangoDrawsTheWrittenFontsAsRenderDrawsTheCells) {
                 EXPECT_EQ(greyLevels(dir, drawn, width, height), expected);
             }
 }
+
+// A font made bold by --bold is written as the bold of its family, so that a desktop offers it
+// as such; any other as the regular one.
+TEST(Cli, TheOpenTypeOfABoldFontIsOfWeight700) {
+    const std::string scan = "/usr/bin/fc-scan";
+    requireFiles({Terminus, scan});
+    TempDir dir;
+    const struct {
+        std::vector<std::string> options;
+        std::string expected;
+    } cases[] = {
+        {{}, "Terminus|Regular|80|Terminus"},
+        {{"--bold"}, "Terminus|Bold|200|Terminus Bold"},
+        {{"--italic", "--bold"}, "Terminus|Bold|200|Terminus Bold"},
+    };
+    for (const auto& c : cases)
+        for (const std::string name : {"t.otb", "t.ttf"}) {
+            SCOPED_TRACE(name + (c.options.empty() ? "" : " " + c.options.back()));
+            std::vector<std::string> arguments = {"convert", Terminus, dir.file(name)};
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            const Outcome run = velmoFont(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+            // fontconfig's weight 200 is bold, 80 regular, as OS/2's 700 and 400 map.
+            const Outcome scanned = runProgram(
+                {scan, "--format", "%{family}|%{style}|%{weight}|%{fullname}", dir.file(name)});
+            EXPECT_EQ(scanned.out, c.expected);
+        }
+}
