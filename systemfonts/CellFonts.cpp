@@ -16,27 +16,11 @@
 #include "charsets/Charsets.h"
 #include "font/AtlasGeometry.h"
 #include "systemfonts/FontLanguages.h"
+#include "systemfonts/FontconfigHandles.h"
 
 namespace velmo::systemfonts {
 
 namespace {
-
-struct ConfigDone {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct CharSetDone {
-    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
-};
-struct FontSetDone {
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-struct PatternDone {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct StrListDone {
-    void operator()(FcStrList* list) const { FcStrListDone(list); }
-};
-using FontSet = std::unique_ptr<FcFontSet, FontSetDone>;
 
 constexpr int CellRows = font::CellSize;
 
@@ -218,14 +202,14 @@ bool OnCellGrid(const std::string& path, int face) {
 std::vector<CellFont> CellFontsFor(const std::vector<char32_t>& characters) {
     // The configuration only, for its folders and caches: its font set would have the bitmap
     // fonts rejected already.
-    const std::unique_ptr<FcConfig, ConfigDone> config(FcInitLoadConfig());
+    const Config config(FcInitLoadConfig());
     if (!config) throw SystemFontError("fontconfig cannot load its configuration");
     const FontSet cells(FcFontSetCreate());
     if (!cells) throw std::bad_alloc();
     std::set<std::string> indexed, visited;
     std::vector<std::string> folders;
     {
-        const std::unique_ptr<FcStrList, StrListDone> dirs(FcConfigGetFontDirs(config.get()));
+        const StrList dirs(FcConfigGetFontDirs(config.get()));
         while (FcChar8* dir = FcStrListNext(dirs.get()))
             folders.emplace_back(reinterpret_cast<const char*>(dir));
     }
@@ -261,9 +245,8 @@ std::vector<CellFont> CellFontsFor(const std::vector<char32_t>& characters) {
 
     std::vector<CellFont> fonts;
     if (cells->nfont) {
-        const std::unique_ptr<FcPattern, PatternDone> asked(
-            FcNameParse(reinterpret_cast<const FcChar8*>("monospace")));
-        const std::unique_ptr<FcCharSet, CharSetDone> wanted(FcCharSetCreate());
+        const Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>("monospace")));
+        const CharSet wanted(FcCharSetCreate());
         if (!asked || !wanted) throw std::bad_alloc();
         for (const char32_t point : characters) FcCharSetAddChar(wanted.get(), FcChar32(point));
         FcPatternAddCharSet(asked.get(), FC_CHARSET, wanted.get());

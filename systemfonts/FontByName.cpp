@@ -9,25 +9,11 @@
 #include <vector>
 
 #include "systemfonts/FontLanguages.h"
+#include "systemfonts/FontconfigHandles.h"
 
 namespace velmo::systemfonts {
 
 namespace {
-
-struct ConfigDone {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct CharSetDone {
-    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
-};
-struct FontSetDone {
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-struct PatternDone {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Config = std::unique_ptr<FcConfig, ConfigDone>;
-using Pattern = std::unique_ptr<FcPattern, PatternDone>;
 
 // fontconfig's generic names, which stand for whatever the configuration prefers: asking for
 // one accepts any family. ("mono" and "sans" become these in the configuration.) fontconfig has
@@ -133,7 +119,7 @@ InstalledFont FindInstalledFont(const std::string& pattern) {
 std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
                                                 const std::vector<char32_t>& characters) {
     const Pattern asked = parsed(pattern);
-    const std::unique_ptr<FcCharSet, CharSetDone> wanted(FcCharSetCreate());
+    const CharSet wanted(FcCharSetCreate());
     if (!wanted) throw std::bad_alloc();
     for (const char32_t point : characters) FcCharSetAddChar(wanted.get(), FcChar32(point));
     FcPatternAddCharSet(asked.get(), FC_CHARSET, wanted.get());
@@ -141,8 +127,7 @@ std::vector<InstalledFontFor> InstalledFontsFor(const std::string& pattern,
     FcResult result = FcResultNoMatch;
     // Untrimmed: a trimmed sort drops every font that adds nothing to those before it, so a
     // damaged font that fontconfig still indexes would hide its intact twin.
-    const std::unique_ptr<FcFontSet, FontSetDone> sorted(
-        FcFontSort(config.get(), asked.get(), FcFalse, nullptr, &result));
+    const FontSet sorted(FcFontSort(config.get(), asked.get(), FcFalse, nullptr, &result));
     std::vector<InstalledFontFor> fonts;
     if (!sorted) return fonts;
     for (int i = 0; i < sorted->nfont; ++i) {

@@ -8,16 +8,11 @@
 #include <numeric>
 #include <tuple>
 
+#include "systemfonts/FontconfigHandles.h"
+
 namespace velmo::systemfonts {
 
 namespace {
-
-struct StrSetDone {
-    void operator()(FcStrSet* set) const { FcStrSetDestroy(set); }
-};
-struct StrListDone {
-    void operator()(FcStrList* list) const { FcStrListDone(list); }
-};
 
 // As fontconfig compares tags: letters in either case, "ru_RU" as "ru-ru".
 std::string folded(const std::string& tag) {
@@ -51,9 +46,9 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 std::vector<std::string> KnownLanguages() {
     std::vector<std::string> languages;
-    const std::unique_ptr<FcStrSet, StrSetDone> set(FcGetLangs());
+    const StrSet set(FcGetLangs());
     if (!set) return languages;
-    const std::unique_ptr<FcStrList, StrListDone> list(FcStrListCreate(set.get()));
+    const StrList list(FcStrListCreate(set.get()));
     while (const FcChar8* language = FcStrListNext(list.get()))
         languages.emplace_back(reinterpret_cast<const char*>(language));
     std::sort(languages.begin(), languages.end());
