@@ -44,8 +44,9 @@ packages=(
   # the character set of legacy tags, guessed from their bytes
   libuchardet-dev
   # the OpenType writers: HarfBuzz's face builder, Google's WOFF2, and the independent programs
-  # the written fonts are held against (ftlint, hb-shape, woff2_decompress, Pango's pango-view)
-  libharfbuzz-dev libwoff-dev freetype2-demos libharfbuzz-bin woff2 pango1.0-tools
+  # the written fonts are held against (ftlint, hb-shape, woff2_decompress, Pango's pango-view,
+  # fontconfig's fc-scan)
+  libharfbuzz-dev libwoff-dev freetype2-demos libharfbuzz-bin woff2 pango1.0-tools fontconfig
   # fonts named by fontconfig patterns (velmo-font --font), and strace, with which the tests
   # check that the thumbnailer never loads fontconfig's configuration
   libfontconfig-dev strace

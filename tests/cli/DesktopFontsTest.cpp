@@ -87,11 +87,14 @@ TEST(Cli, PangoDrawsTheWrittenFontsAsRenderDrawsTheCells) {
             for (const int scale : font.scalable ? std::vector{1, 2} : std::vector{1}) {
                 SCOPED_TRACE(font.file + " at " + std::to_string(16 * scale) + " px: " + text.text);
                 const std::string drawn = dir.file("pango.png");
-                const Outcome pango = runProgram(
-                    {"/usr/bin/env", "FONTCONFIG_FILE=" + configuration, PangoView, "--no-display",
-                     "--font", font.family + " " + std::to_string(16 * scale) + "px", "--pixels",
-                     "--margin=0", "--background=black", "--foreground=white", "--text", text.text,
-                     "-o", drawn});
+                // pango-view takes its text in the locale's set: UTF-8 whatever the test runs
+                // under.
+                const Outcome pango =
+                    runProgram({"/usr/bin/env", "FONTCONFIG_FILE=" + configuration,
+                                "LC_ALL=C.UTF-8", PangoView, "--no-display", "--font",
+                                font.family + " " + std::to_string(16 * scale) + "px", "--pixels",
+                                "--margin=0", "--background=black", "--foreground=white", "--text",
+                                text.text, "-o", drawn});
                 ASSERT_EQ(pango.status, 0) << pango.err;
                 const std::string cells = dir.file("render.png");
                 const Outcome render =

@@ -254,8 +254,10 @@ TEST_F(SfntOut, FontconfigFreeTypeLintAndHarfBuzzTakeThem) {
         EXPECT_NE(lint.out.find("OK."), std::string::npos) << c.file << ": " << lint.out;
         if (c.file.ends_with(".woff2")) continue;  // HarfBuzz reads no WOFF2
         const std::string text = c.table == &one ? "AA" : "A\u4E2D";
-        const Outcome shaped = runProgram({"/usr/bin/hb-shape", "--font-size=16",
-                                           "--no-glyph-names", "--no-clusters", path, text});
+        // hb-shape takes its text in the locale's set: UTF-8 whatever the test runs under.
+        const Outcome shaped =
+            runProgram({"/usr/bin/env", "LC_ALL=C.UTF-8", "/usr/bin/hb-shape", "--font-size=16",
+                        "--no-glyph-names", "--no-clusters", path, text});
         const std::string second = c.table == &one ? "8" : "16";
         EXPECT_NE(shaped.out.find("+8|"), std::string::npos) << c.file << ": " << shaped.out;
         EXPECT_NE(shaped.out.find("+" + second + "]"), std::string::npos)
