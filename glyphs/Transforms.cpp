@@ -288,7 +288,8 @@ std::string TransformsText(const ReadReport& report) {
     for (const ReadReport::AppliedTransform& applied : report.transforms) {
         std::string item = applied.name;
         for (std::size_t i = 0; i < applied.notWhole.size(); ++i) {
-            const auto& [kind, count] = applied.notWhole[i];
+            const ReadReport::Kind kind = applied.notWhole[i].first;
+            const std::size_t count = applied.notWhole[i].second;
             const auto row = std::find_if(ReportKinds.begin(), ReportKinds.end(),
                                           [&](const ReportKind& r) { return r.kind == kind; });
             item += (i == 0 ? " (" : ", ") + std::to_string(count) + " " + row->notWhole;
