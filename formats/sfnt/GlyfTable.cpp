@@ -239,34 +239,32 @@ void GlyfRun::finish(std::span<const std::uint16_t> ends, std::size_t points,
 }
 
 struct GlyfJoin {
-    // The bytes are copied to `glyf` unless it is null.
-    template <class Bytes>
-    static GlyfTables join(std::span<const GlyfPiece> pieces, Bytes* glyf) {
+    static GlyfTables join(std::span<const GlyfPiece> pieces, GlyfLayout& layout) {
         GlyfTables tables;
+        layout.offsets.assign(pieces.size(), 0);
         std::size_t bytes = 0, glyphs = 0;
-        for (const GlyfPiece& piece : pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const GlyfPiece& piece = pieces[i];
+            layout.offsets[i] = bytes;
             if (piece.from == piece.to) continue;
             bytes += piece.run->ends_[piece.to - 1] - piece.run->startOf(piece.from);
             glyphs += piece.to - piece.from;
         }
+        layout.bytes = bytes;
         // Every glyph has an even length, so only the total decides.
         tables.longOffsets = bytes >= ShortLocaLimit;
-        if (glyf) glyf->reserve(bytes);
         tables.boxes.reserve(glyphs);
         tables.loca.reserve((glyphs + 1) * (tables.longOffsets ? 4 : 2));
         putLoca(tables.loca, tables.longOffsets, 0);
         bool anyBox = false;
-        std::size_t base = 0;
-        for (const GlyfPiece& piece : pieces) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const GlyfPiece& piece = pieces[i];
             if (piece.from == piece.to) continue;
             const GlyfRun& run = *piece.run;
-            const std::size_t start = run.startOf(piece.from), end = run.ends_[piece.to - 1];
-            if (glyf)
-                glyf->insert(glyf->end(), run.bytes_.begin() + std::ptrdiff_t(start),
-                             run.bytes_.begin() + std::ptrdiff_t(end));
+            const std::size_t start = run.startOf(piece.from);
             for (std::size_t glyph = piece.from; glyph < piece.to; ++glyph)
-                putLoca(tables.loca, tables.longOffsets, base + run.ends_[glyph] - start);
-            base += end - start;
+                putLoca(tables.loca, tables.longOffsets,
+                        layout.offsets[i] + run.ends_[glyph] - start);
             tables.boxes.insert(tables.boxes.end(), run.boxes_.begin() + std::ptrdiff_t(piece.from),
                                 run.boxes_.begin() + std::ptrdiff_t(piece.to));
             // Taken over the whole run, which the pieces of it together make.
@@ -283,31 +281,30 @@ struct GlyfJoin {
         return tables;
     }
 
-    static GlyfTables join(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
-        bool oneRun = !pieces.empty() && pieces.front().from == 0;
-        for (std::size_t i = 1; oneRun && i < pieces.size(); ++i)
-            oneRun = pieces[i].run == pieces[0].run && pieces[i].from == pieces[i - 1].to;
-        oneRun = oneRun && pieces.back().to == pieces[0].run->glyphs();
-        if (!oneRun) return join(pieces, &glyf);
-        GlyfTables tables = join<GlyfBytes>(pieces, nullptr);
-        GlyfRun& run = *pieces[0].run;
-        run.bytes_.resize(run.used_);
-        glyf = std::move(run.bytes_);
-        run = GlyfRun();
-        return tables;
+    static void copy(const GlyfPiece& piece, std::uint8_t* to) {
+        if (piece.from == piece.to) return;
+        const GlyfRun& run = *piece.run;
+        const std::size_t start = run.startOf(piece.from);
+        std::memcpy(to, run.bytes_.data() + start, run.ends_[piece.to - 1] - start);
     }
 };
 
-GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfBytes& glyf) {
-    return GlyfJoin::join(pieces, glyf);
+GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfLayout& layout) {
+    return GlyfJoin::join(pieces, layout);
+}
+
+void CopyPiece(const GlyfPiece& piece, std::uint8_t* to) {
+    GlyfJoin::copy(piece, to);
 }
 
 GlyfTables JoinGlyf(std::vector<GlyfRun>& runs) {
     std::vector<GlyfPiece> pieces;
     for (GlyfRun& run : runs) pieces.push_back({&run, 0, run.glyphs()});
-    std::vector<std::uint8_t> glyf;
-    GlyfTables tables = GlyfJoin::join(pieces, &glyf);
-    tables.glyf = std::move(glyf);
+    GlyfLayout layout;
+    GlyfTables tables = GlyfJoin::join(pieces, layout);
+    tables.glyf.resize(layout.bytes);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        CopyPiece(pieces[i], tables.glyf.data() + layout.offsets[i]);
     return tables;
 }
 

@@ -75,10 +75,18 @@ struct GlyfPiece {
     std::size_t from, to;
 };
 
-// The tables of the pieces' glyphs, one piece after another, glyf's bytes in `glyf` (the
-// tables' own left empty), so that a font of thousands of glyphs fills fresh pages. Pieces that
-// make one run in its order give it their bytes, which are not copied.
-GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfBytes& glyf);
+// Where the pieces' glyf bytes go once joined: piece i's from offsets[i], `bytes` in all.
+struct GlyfLayout {
+    std::vector<std::size_t> offsets;
+    std::size_t bytes = 0;
+};
+
+// The tables of the pieces' glyphs, one piece after another, but glyf's bytes (the tables' own
+// left empty): CopyPiece puts each piece's where `layout` says, so that the pieces of a font of
+// thousands of glyphs are copied on several threads, each into pages it touches first.
+GlyfTables JoinGlyf(std::span<const GlyfPiece> pieces, GlyfLayout& layout);
+// The piece's bytes to `to`, the start of the joined glyf and the piece's offset.
+void CopyPiece(const GlyfPiece& piece, std::uint8_t* to);
 // The tables of the runs' glyphs, one whole run after another.
 GlyfTables JoinGlyf(std::vector<GlyfRun>& runs);
 

@@ -32,7 +32,10 @@ Box boxOf(const SfntGlyph& glyph, int baseline) {
             (right + 1) * UnitsPerPixel, (baseline - first) * UnitsPerPixel, false};
 }
 
-struct Facts {
+}  // namespace
+
+// What the tables tell of the glyphs as a whole, and each glyph's left side bearing.
+struct TableFacts {
     const SfntGlyphs& chosen;
     std::vector<std::int16_t> leftBearings;  // each glyph's box's left edge (hmtx's lsb)
     Box fontBox;
@@ -43,7 +46,7 @@ struct Facts {
     bool oneWidth = true;
     unsigned firstCode = 0xFFFF, lastCode = 0;
 
-    explicit Facts(const SfntGlyphs& glyphs) : chosen(glyphs) {
+    explicit TableFacts(const SfntGlyphs& glyphs) : chosen(glyphs) {
         ascender = glyphs.baseline * UnitsPerPixel;
         descender = (glyphs.baseline - CellSize) * UnitsPerPixel;
         oneWidth = glyphs.oneWidth();
@@ -75,7 +78,9 @@ struct Facts {
     std::size_t count() const { return chosen.glyphs.size(); }
 };
 
-TableBytes head(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
+namespace {
+
+TableBytes head(const TableFacts& facts, const std::optional<OutlineFacts>& outlines) {
     BigEndian t;
     t.u32(0x00010000);  // version
     t.u32(0x00010000);  // fontRevision 1.0
@@ -98,7 +103,7 @@ TableBytes head(const Facts& facts, const std::optional<OutlineFacts>& outlines)
     return t.take();
 }
 
-TableBytes hhea(const Facts& facts) {
+TableBytes hhea(const TableFacts& facts) {
     BigEndian t;
     t.u32(0x00010000);
     t.i16(facts.ascender);
@@ -117,7 +122,7 @@ TableBytes hhea(const Facts& facts) {
     return t.take();
 }
 
-TableBytes hmtx(const Facts& facts) {
+TableBytes hmtx(const TableFacts& facts) {
     BigEndian t;
     std::uint8_t* out = t.extend(4 * facts.count());
     for (std::size_t i = 0; i < facts.count(); ++i) {
@@ -131,7 +136,7 @@ TableBytes hmtx(const Facts& facts) {
     return t.take();
 }
 
-TableBytes maxp(const Facts& facts, const std::optional<OutlineFacts>& outlines) {
+TableBytes maxp(const TableFacts& facts, const std::optional<OutlineFacts>& outlines) {
     BigEndian t;
     t.u32(outlines ? 0x00010000 : 0x00005000);
     t.u16(unsigned(facts.count()));
@@ -147,7 +152,7 @@ TableBytes maxp(const Facts& facts, const std::optional<OutlineFacts>& outlines)
     return t.take();
 }
 
-TableBytes os2(const Facts& facts) {
+TableBytes os2(const TableFacts& facts) {
     long sum = 0;
     for (std::size_t i = 0; i < facts.count(); ++i) sum += facts.advance(i);
     const int average = int((sum + long(facts.count()) / 2) / long(facts.count()));
@@ -242,7 +247,7 @@ TableBytes name(const std::string& family, bool bold) {
     return t.take();
 }
 
-TableBytes post(const Facts& facts) {
+TableBytes post(const TableFacts& facts) {
     BigEndian t;
     t.u32(0x00030000);  // format 3: no glyph names
     t.u32(0);           // italicAngle
@@ -433,24 +438,35 @@ void strike(const SfntGlyphs& chosen, std::vector<SfntTable>& tables) {
 
 }  // namespace
 
-std::vector<SfntTable> SfntTables(const SfntGlyphs& glyphs, const std::string& family,
-                                  const std::optional<OutlineFacts>& outlines) {
-    const Facts facts(glyphs);
-    std::vector<SfntTable> tables;
-    tables.push_back({"head", head(facts, outlines)});
-    tables.push_back({"hhea", hhea(facts)});
-    tables.push_back({"hmtx", hmtx(facts)});
-    tables.push_back({"maxp", maxp(facts, outlines)});
-    tables.push_back({"OS/2", os2(facts)});
-    tables.push_back({"name", name(family, glyphs.bold)});
-    tables.push_back({"post", post(facts)});
-    tables.push_back({"cmap", cmap(glyphs)});
-    strike(glyphs, tables);
+SfntTableMaker::SfntTableMaker(const SfntGlyphs& glyphs, const std::string& family)
+    : facts_(std::make_unique<TableFacts>(glyphs)) {
+    const TableFacts& facts = *facts_;
+    tables_.push_back({"hhea", hhea(facts)});
+    tables_.push_back({"hmtx", hmtx(facts)});
+    tables_.push_back({"OS/2", os2(facts)});
+    tables_.push_back({"name", name(family, glyphs.bold)});
+    tables_.push_back({"post", post(facts)});
+    tables_.push_back({"cmap", cmap(glyphs)});
+    strike(glyphs, tables_);
+}
+
+SfntTableMaker::SfntTableMaker(SfntTableMaker&&) noexcept = default;
+SfntTableMaker& SfntTableMaker::operator=(SfntTableMaker&&) noexcept = default;
+SfntTableMaker::~SfntTableMaker() = default;
+
+std::vector<SfntTable> SfntTableMaker::finish(const std::optional<OutlineFacts>& outlines) && {
+    tables_.push_back({"head", head(*facts_, outlines)});
+    tables_.push_back({"maxp", maxp(*facts_, outlines)});
     // FreeType hints a TrueType font without any instructions with its auto-hinter, which moves
     // the corners off the pixels they lie on; a control program of one no-op (push 0, pop) keeps
     // it to the TrueType hinter, which leaves them on the grid.
-    if (outlines) tables.push_back({"prep", {0xB0, 0x00, 0x21}});
-    return tables;
+    if (outlines) tables_.push_back({"prep", {0xB0, 0x00, 0x21}});
+    return std::move(tables_);
+}
+
+std::vector<SfntTable> SfntTables(const SfntGlyphs& glyphs, const std::string& family,
+                                  const std::optional<OutlineFacts>& outlines) {
+    return SfntTableMaker(glyphs, family).finish(outlines);
 }
 
 std::string FamilyOf(const std::optional<std::string>& given, const std::string& source,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,27 @@ struct SfntTable {
 struct OutlineFacts {
     bool longOffsets = false;
     unsigned maxPoints = 0, maxContours = 0;
+};
+
+struct TableFacts;
+
+// The tables of the font but glyf and loca, in two steps, so that a font's strike and names are
+// made while its outlines are traced: first those that do not tell of the outlines, then head
+// and maxp, which do, once they are known. The glyphs must outlive the maker.
+class SfntTableMaker {
+  public:
+    // Throws FormatError for a family that is not UTF-8.
+    SfntTableMaker(const SfntGlyphs& glyphs, const std::string& family);
+    SfntTableMaker(SfntTableMaker&&) noexcept;
+    SfntTableMaker& operator=(SfntTableMaker&&) noexcept;
+    ~SfntTableMaker();
+
+    // All the tables, those of the outlines with them.
+    std::vector<SfntTable> finish(const std::optional<OutlineFacts>& outlines) &&;
+
+  private:
+    std::unique_ptr<TableFacts> facts_;
+    std::vector<SfntTable> tables_;
 };
 
 // The tables of the font but glyf and loca: head, hhea, hmtx, maxp, OS/2, name, post, cmap and

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "font/FreshPages.h"
 #include "formats/freetype/FreeTypeFont.h"
 #include "formats/freetype/FreeTypeThreads.h"
 #include "formats/io/FontOutput.h"
@@ -39,13 +40,26 @@ void add(hb_face_t* face, const char* tag, const std::uint8_t* bytes, std::size_
 
 // Glyphs traced and encoded a chunk at a time, on a thread or more besides for a font of
 // thousands, each thread into a run of its own.
-constexpr std::size_t TracedChunk = 1024;
-constexpr std::size_t TracedWorthAThread = 4 * TracedChunk;
-constexpr unsigned MostTracingThreads = 4;
+constexpr std::size_t TracedChunk = 512;
+constexpr std::size_t TracedWorthAThread = 8 * TracedChunk;
+constexpr unsigned MostTracingThreads = 8;
 // About what a glyph of Unifont takes in glyf, so that a run seldom grows.
 constexpr std::size_t GlyfBytesAGlyph = 256;
 
-GlyfTables traceAndEncode(const SfntGlyphs& chosen, GlyfBytes& glyf) {
+// A font's glyf bytes, in pages of their own that the threads copying them touch first.
+struct GlyfBytes {
+    font::FreshPages pages;
+    std::size_t size = 0;
+    std::uint8_t* data() const { return static_cast<std::uint8_t*>(pages.data()); }
+};
+
+// The outlines traced and encoded into `glyf`, and the other tables made meanwhile.
+struct Traced {
+    GlyfTables glyf;
+    std::vector<SfntTable> tables;
+};
+
+Traced traceAndEncode(const SfntGlyphs& chosen, const std::string& family, GlyfBytes& glyf) {
     const auto& glyphs = chosen.glyphs;
     freetype::Chunks chunks(glyphs.size(), TracedChunk);
     const unsigned cores = std::thread::hardware_concurrency();
@@ -54,7 +68,10 @@ GlyfTables traceAndEncode(const SfntGlyphs& chosen, GlyfBytes& glyf) {
                                     : std::min(cores, MostTracingThreads) - 1;
     std::vector<GlyfRun> runs(helpers + 1);
     std::vector<GlyfPiece> pieces(chunks.count());
+    std::optional<SfntTableMaker> tables;
     freetype::RunInChunks(chunks, helpers, [&](std::size_t thread, freetype::Chunks& mine) {
+        // The calling thread makes the strike and the names first; the others start tracing.
+        if (thread == 0) tables.emplace(chosen, family);
         GlyfRun& run = runs[thread];
         const std::size_t share = glyphs.size() / (helpers + 1) + TracedChunk;
         run.reserve(share, share * GlyfBytesAGlyph);
@@ -67,7 +84,17 @@ GlyfTables traceAndEncode(const SfntGlyphs& chosen, GlyfBytes& glyf) {
             pieces[chunk.index] = {&run, first, run.glyphs()};
         }
     });
-    return JoinGlyf(pieces, glyf);
+    GlyfLayout layout;
+    Traced traced{JoinGlyf(pieces, layout), {}};
+    glyf = {font::FreshPages(layout.bytes), layout.bytes};
+    freetype::Chunks copies(pieces.size(), 1);
+    freetype::RunInChunks(copies, helpers, [&](std::size_t, freetype::Chunks& mine) {
+        for (freetype::Chunks::Chunk chunk; mine.next(chunk);)
+            CopyPiece(pieces[chunk.index], glyf.data() + layout.offsets[chunk.index]);
+    });
+    traced.tables = std::move(*tables).finish(
+        OutlineFacts{traced.glyf.longOffsets, traced.glyf.maxPoints, traced.glyf.maxContours});
+    return traced;
 }
 
 // The assembled font, held as HarfBuzz made it.
@@ -77,20 +104,18 @@ SfntBlob assemble(const glyphs::GlyphTable& table, const std::string& family, Fl
                   const std::function<void(const std::string&)>& note) {
     const SfntGlyphs chosen = ChooseGlyphs(table);
     if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
-    std::optional<OutlineFacts> outlines;
-    GlyfTables glyf;
     GlyfBytes glyfBytes;
-    if (flavour == Flavour::Outlines) {
-        glyf = traceAndEncode(chosen, glyfBytes);
-        outlines = OutlineFacts{glyf.longOffsets, glyf.maxPoints, glyf.maxContours};
-    }
-    std::vector<SfntTable> tables = SfntTables(chosen, family, outlines);
+    Traced traced;
+    if (flavour == Flavour::Outlines)
+        traced = traceAndEncode(chosen, family, glyfBytes);
+    else
+        traced.tables = SfntTables(chosen, family, std::nullopt);
     const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
-    for (const SfntTable& each : tables)
+    for (const SfntTable& each : traced.tables)
         add(face.get(), each.tag, each.bytes.data(), each.bytes.size());
-    if (outlines) {
-        add(face.get(), "glyf", glyfBytes.data(), glyfBytes.size());
-        add(face.get(), "loca", glyf.loca.data(), glyf.loca.size());
+    if (flavour == Flavour::Outlines) {
+        add(face.get(), "glyf", glyfBytes.data(), glyfBytes.size);
+        add(face.get(), "loca", traced.glyf.loca.data(), traced.glyf.loca.size());
     }
     SfntBlob blob(hb_face_reference_blob(face.get()));
     if (hb_blob_get_length(blob.get()) == 0)

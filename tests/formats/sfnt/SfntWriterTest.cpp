@@ -16,6 +16,10 @@
 #include "charsets/UnicodeClasses.h"
 #include "formats/Bdf.h"
 #include "formats/FontFormats.h"
+#include "formats/sfnt/GlyfTable.h"
+#include "formats/sfnt/PixelOutline.h"
+#include "formats/sfnt/SfntGlyphs.h"
+#include "formats/sfnt/SfntTables.h"
 #include "formats/sfnt/SfntWriter.h"
 #include "glyphs/Compose.h"
 #include "glyphs/GlyphPlacement.h"
@@ -181,6 +185,21 @@ std::string fontToolsExpected(const GlyphTable& table, bool outlines) {
     return text;
 }
 
+// A table of an sfnt's bytes, found through its directory; empty where there is none.
+std::string tableOf(const std::string& font, const std::string& tag) {
+    const auto number = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | std::uint8_t(font[at + std::size_t(i)]);
+        return value;
+    };
+    const std::uint32_t tables = number(4, 2);
+    for (std::size_t record = 12; record < 12 + 16 * tables; record += 16)
+        if (font.compare(record, 4, tag) == 0)
+            return font.substr(number(record + 8, 4), number(record + 12, 4));
+    return {};
+}
+
 struct Written {
     std::string name;
     const GlyphTable* table;
@@ -263,6 +282,24 @@ TEST_F(SfntOut, FontconfigFreeTypeLintAndHarfBuzzTakeThem) {
         EXPECT_NE(shaped.out.find("+" + second + "]"), std::string::npos)
             << c.file << ": " << shaped.out;
     }
+}
+
+// The outlines of a whole font, traced on several threads and encoded as they are traced, are
+// those traced one glyph at a time and encoded from their contours, in the same order.
+TEST_F(SfntOut, OutlinesAreThoseOfTheGlyphsTracedOneByOne) {
+    const GlyphTable& table = walkthrough();
+    const std::string font =
+        formats::sfnt::WriteSfnt(table, "Velmo Test", formats::sfnt::Flavour::Outlines);
+    const formats::sfnt::SfntGlyphs chosen = formats::sfnt::ChooseGlyphs(table);
+    ASSERT_GT(chosen.glyphs.size(), 50000u);
+    std::vector<std::vector<formats::sfnt::Contour>> traced;
+    for (const formats::sfnt::SfntGlyph& glyph : chosen.glyphs)
+        traced.push_back(formats::sfnt::TraceInk(glyph.rows, glyph.columns, chosen.baseline,
+                                                 formats::sfnt::UnitsPerPixel));
+    const formats::sfnt::GlyfTables expected = formats::sfnt::BuildGlyf(traced);
+    const std::string glyf = tableOf(font, "glyf"), loca = tableOf(font, "loca");
+    EXPECT_TRUE(glyf == std::string(expected.glyf.begin(), expected.glyf.end()));
+    EXPECT_TRUE(loca == std::string(expected.loca.begin(), expected.loca.end()));
 }
 
 }  // namespace
