@@ -47,6 +47,49 @@ std::uint8_t* putDelta(std::uint8_t* out, int delta) {
     return out + deltaBytes(delta);
 }
 
+// Whether three flags in a row are equal, 8 places at a time: a zero byte of
+// (f[i] ^ f[i+1]) | (f[i] ^ f[i+2]). Reads up to 7 bytes past the last flag (FlagsRoom).
+bool hasThreeEqual(const std::uint8_t* flags, std::size_t count) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    for (std::size_t i = 0; i + 2 < count; i += 8) {
+        std::uint64_t a, b, c;
+        std::memcpy(&a, flags + i, 8);
+        std::memcpy(&b, flags + i + 1, 8);
+        std::memcpy(&c, flags + i + 2, 8);
+        std::uint64_t differ = (a ^ b) | (a ^ c);
+        // Places past the last triple count as differing.
+        const std::size_t left = count - 2 - i;
+        if (left < 8) differ |= ~std::uint64_t(0) << (8 * left);
+        if ((differ - Ones) & ~differ & Highs) return true;
+    }
+    return false;
+}
+
+// The flags' buffer holds this many bytes more than the most points, for hasThreeEqual.
+constexpr std::size_t FlagsRoom = 8;
+
+// A run of three or more equal flags is one flag with the repeat bit and a count. The flags of
+// an outline of pixels alternate between a move along x and one along y, so that most glyphs
+// have none: theirs are copied whole.
+std::uint8_t* putFlags(std::uint8_t* out, const std::uint8_t* flags, std::size_t points) {
+    if (!hasThreeEqual(flags, points)) {
+        std::memcpy(out, flags, points);
+        return out + points;
+    }
+    for (std::size_t i = 0; i < points;) {
+        std::size_t run = 1;
+        while (i + run < points && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
+        if (run >= 3) {
+            *out++ = std::uint8_t(flags[i] | RepeatFlag);
+            *out++ = std::uint8_t(run - 1);
+        } else {
+            for (std::size_t k = 0; k < run; ++k) *out++ = flags[i];
+        }
+        i += run;
+    }
+    return out;
+}
+
 void unite(GlyfTables::Box& into, const GlyfTables::Box& box) {
     into.xMin = std::min(into.xMin, box.xMin);
     into.yMin = std::min(into.yMin, box.yMin);
@@ -100,7 +143,7 @@ struct PointEncoder {
 
 void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uint16_t> ends) {
     const std::size_t count = points.size();
-    if (flags_.size() < count) flags_.resize(count);
+    if (flags_.size() < count + FlagsRoom) flags_.resize(count + FlagsRoom);
     if (xs_.size() < 2 * count + 1) xs_.resize(2 * count + 1);
     if (ys_.size() < 2 * count + 1) ys_.resize(2 * count + 1);
     PointEncoder encoder{flags_.data(), xs_.data(), ys_.data()};
@@ -123,48 +166,68 @@ void GlyfRun::add(std::span<const OutlinePoint> points, std::span<const std::uin
 void GlyfRun::addTraced(const font::RowMask (&rows)[font::CellSize], int columns, int baselineRow,
                         int unitsPerPixel) {
     constexpr std::size_t MostPoints = TracedInk::MostPoints;
-    if (flags_.size() < MostPoints) flags_.resize(MostPoints);
+    if (flags_.size() < MostPoints + FlagsRoom) flags_.resize(MostPoints + FlagsRoom);
     if (xs_.size() < 2 * MostPoints + 1) xs_.resize(2 * MostPoints + 1);
     if (ys_.size() < 2 * MostPoints + 1) ys_.resize(2 * MostPoints + 1);
     if (contourEnds_.size() < std::size_t(TracedInk::MostContours))
         contourEnds_.resize(TracedInk::MostContours);
+    if (cellDeltaUnits_ != unitsPerPixel) {
+        for (int cells = -font::CellSize; cells <= font::CellSize; ++cells) {
+            const int delta = cells * unitsPerPixel;
+            std::uint8_t bytes[3];
+            putDelta(bytes, delta);
+            cellDeltas_[std::size_t(cells + font::CellSize)] = {
+                {bytes[0], bytes[1]},
+                std::uint8_t(deltaBytes(delta)),
+                deltaFlag(delta, XShortVector, XSameOrPositive)};
+        }
+        cellDeltaUnits_ = unitsPerPixel;
+    }
     // Each corner as the walk reaches it, in cell units; y 0, where the points start from, is
-    // the baseline's line.
+    // the baseline's line. The y flags are the x flags one bit up.
     struct Sink {
-        PointEncoder encoder;
+        std::uint8_t* flags;
+        std::uint8_t* xs;
+        std::uint8_t* ys;
+        const CellDelta* deltas;  // by the cells moved, -16 to 16
         std::uint16_t* ends;
-        int lastLine, units;
+        int lastLine;
         int lastX = 0;
         int points = 0, contours = 0;
+        static std::uint8_t* put(std::uint8_t* out, const CellDelta& delta) {
+            std::memcpy(out, delta.bytes, 2);
+            return out + delta.count;
+        }
         void start(int x, int line) {
-            encoder.put((x - lastX) * units, (lastLine - line) * units);
+            const CellDelta& dx = deltas[x - lastX];
+            const CellDelta& dy = deltas[lastLine - line];
+            *flags++ = std::uint8_t(OnCurvePoint | dx.flag | dy.flag << 1);
+            xs = put(xs, dx);
+            ys = put(ys, dy);
             lastX = x;
             lastLine = line;
             ++points;
         }
         void alongLine(int x) {
-            const int dx = (x - lastX) * units;
-            *encoder.flags++ = std::uint8_t(OnCurvePoint | YSameOrPositive |
-                                            deltaFlag(dx, XShortVector, XSameOrPositive));
-            encoder.xs = putDelta(encoder.xs, dx);
+            const CellDelta& dx = deltas[x - lastX];
+            *flags++ = std::uint8_t(OnCurvePoint | YSameOrPositive | dx.flag);
+            xs = put(xs, dx);
             lastX = x;
             ++points;
         }
         void alongColumn(int line) {
-            const int dy = (lastLine - line) * units;
-            *encoder.flags++ = std::uint8_t(OnCurvePoint | XSameOrPositive |
-                                            deltaFlag(dy, YShortVector, YSameOrPositive));
-            encoder.ys = putDelta(encoder.ys, dy);
+            const CellDelta& dy = deltas[lastLine - line];
+            *flags++ = std::uint8_t(OnCurvePoint | XSameOrPositive | dy.flag << 1);
+            ys = put(ys, dy);
             lastLine = line;
             ++points;
         }
         void endContour() { ends[contours++] = std::uint16_t(points); }
     };
-    const Sink sink = walk::WalkInk(rows, columns,
-                                    Sink{{flags_.data(), xs_.data(), ys_.data()},
-                                         contourEnds_.data(),
-                                         baselineRow,
-                                         unitsPerPixel});
+    const Sink sink =
+        walk::WalkInk(rows, columns,
+                      Sink{flags_.data(), xs_.data(), ys_.data(),
+                           cellDeltas_.data() + font::CellSize, contourEnds_.data(), baselineRow});
     // The corners' box is the ink's: every pixel's corners are on the boundary or inside it.
     GlyfTables::Box box{};
     if (sink.points > 0) {
@@ -187,7 +250,7 @@ void GlyfRun::addTraced(const font::RowMask (&rows)[font::CellSize], int columns
                std::int16_t((baselineRow - top) * unitsPerPixel)};
     }
     finish({contourEnds_.data(), std::size_t(sink.contours)}, std::size_t(sink.points), box,
-           std::size_t(sink.encoder.xs - xs_.data()), std::size_t(sink.encoder.ys - ys_.data()));
+           std::size_t(sink.xs - xs_.data()), std::size_t(sink.ys - ys_.data()));
 }
 
 void GlyfRun::finish(std::span<const std::uint16_t> ends, std::size_t points,
@@ -207,19 +270,7 @@ void GlyfRun::finish(std::span<const std::uint16_t> ends, std::size_t points,
     out = putU16(out, unsigned(std::uint16_t(box.yMax)));
     for (const std::uint16_t end : ends) out = putU16(out, unsigned(end - 1));
     out = putU16(out, 0);  // no instructions
-    // A run of three or more equal flags is one flag with the repeat bit and a count.
-    const std::uint8_t* const flags = flags_.data();
-    for (std::size_t i = 0; i < points;) {
-        std::size_t run = 1;
-        while (i + run < points && flags[i + run] == flags[i] && run <= MaxRepeat) ++run;
-        if (run >= 3) {
-            *out++ = std::uint8_t(flags[i] | RepeatFlag);
-            *out++ = std::uint8_t(run - 1);
-        } else {
-            for (std::size_t k = 0; k < run; ++k) *out++ = flags[i];
-        }
-        i += run;
-    }
+    out = putFlags(out, flags_.data(), points);
     std::memcpy(out, xs_.data(), xBytes);
     out += xBytes;
     std::memcpy(out, ys_.data(), yBytes);

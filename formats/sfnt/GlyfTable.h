@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -67,6 +68,14 @@ class GlyfRun {
     // The glyph being encoded: a flag for each point, its coordinates' bytes, its contours' ends.
     std::vector<std::uint8_t> flags_, xs_, ys_;
     std::vector<std::uint16_t> contourEnds_;
+    // A move of -16 to 16 cells as a coordinate's bytes and x flags, at cellDeltaUnits_ a cell.
+    struct CellDelta {
+        std::uint8_t bytes[2];  // written whatever the count
+        std::uint8_t count;
+        std::uint8_t flag;
+    };
+    std::array<CellDelta, 2 * font::CellSize + 1> cellDeltas_{};
+    int cellDeltaUnits_ = 0;
 };
 
 // Glyphs `from` to `to` (not included) of a run; the pieces joined make whole runs.

@@ -157,6 +157,31 @@ TEST(GlyfTable, LongRunsOfEqualFlagsRepeat) {
     EXPECT_EQ(tables.glyf.size(), 10u + 2 + 2 + 5 + 2 * 299 + 1);
 }
 
+// Moves that alternate along x and along y, as the corners of pixels do, give no flag three
+// times in a row; three diagonal moves give one, which is repeated wherever it lies, the first
+// flags, the last or across the eight tested at once.
+TEST(GlyfTable, ThreeEqualFlagsRepeatWhereverTheyLie) {
+    constexpr int Points = 24;
+    for (const int at : {-1, 0, 1, 5, 6, 7, 8, 9, 14, Points - 3}) {
+        Contour contour;
+        int x = 0, y = 0;
+        for (int i = 0; i < Points; ++i) {
+            const bool diagonal = at >= 0 && i >= at && i < at + 3;
+            x += diagonal || i % 2 == 0;
+            y += diagonal || i % 2 == 1;
+            contour.push_back({x, y});
+        }
+        const std::vector<std::vector<Contour>> glyphs = {{contour}};
+        const GlyfTables tables = BuildGlyf(glyphs);
+        EXPECT_TRUE(sameContours(decode(tables, 0).contours, glyphs[0])) << at;
+        // The header, the end point and no instructions; a flag a point, but the three made two;
+        // a byte for each coordinate that moves.
+        const std::size_t flags = at < 0 ? Points : Points - 1;
+        const std::size_t coordinates = at < 0 ? Points : Points + 3;
+        EXPECT_EQ(tables.glyf.size(), 14 + flags + coordinates + (flags + coordinates) % 2) << at;
+    }
+}
+
 void put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(std::uint8_t(value >> 8));
     out.push_back(std::uint8_t(value));
