@@ -1,12 +1,10 @@
 #include "musiclibrary/AudioTags.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <sstream>
 
 #include "charsets/TextCodes.h"
 #include "charsets/TextDecoding.h"
+#include "font/ProgramModule.h"
 #include "musiclibrary/LibraryError.h"
 #include "musiclibrary/tags/TagReaderModule.h"
 
@@ -15,16 +13,6 @@ namespace velmo::musiclibrary {
 namespace {
 
 constexpr const char* ModuleName = "velmo-font-tags.so";
-
-// Where the module is: beside the program as it is built, or installed under the library folder
-// (VELMO_TAGS_FROM_BINDIR, relative to the folder of the installed program).
-std::vector<std::filesystem::path> modulePlaces() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    const std::filesystem::path folder = program.parent_path();
-    return {folder / ModuleName, folder / VELMO_TAGS_FROM_BINDIR / ModuleName};
-}
 
 // The set named by context, or the bytes kept as their codes where it is empty.
 void decodeIn(void* context, const char* bytes, size_t size, VelmoPut put, void* to) {
@@ -44,7 +32,7 @@ void decodeIn(void* context, const char* bytes, size_t size, VelmoPut put, void*
 }  // namespace
 
 struct AudioTags::Module {
-    void* handle = nullptr;
+    font::ProgramModule module{ModuleName};  // closed after the destructor's body
     VelmoReadTags read = nullptr;
     VelmoSetLatin1Decoder setDecoder = nullptr;
     VelmoAudioExtensions extensions = nullptr;
@@ -52,19 +40,13 @@ struct AudioTags::Module {
 
     ~Module() {
         if (setDecoder) setDecoder(nullptr, nullptr);
-        if (handle) ::dlclose(handle);
     }
 };
 
 AudioTags::AudioTags() : module_(std::make_unique<Module>()) {
-    std::string tried;
-    for (const std::filesystem::path& place : modulePlaces()) {
-        module_->handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module_->handle) break;
-        tried += (tried.empty() ? "" : "; ") + std::string(::dlerror());
-    }
-    if (!module_->handle) throw LibraryError("the music tags cannot be read: " + tried);
-    const auto entry = [&](const char* name) { return ::dlsym(module_->handle, name); };
+    const font::ProgramModule& module = module_->module;
+    if (!module.isOpen()) throw LibraryError("the music tags cannot be read: " + module.failure());
+    const auto entry = [&](const char* name) { return module.entry(name); };
     module_->read = reinterpret_cast<VelmoReadTags>(entry("velmo_read_tag_values"));
     module_->setDecoder =
         reinterpret_cast<VelmoSetLatin1Decoder>(entry("velmo_set_latin1_decoder"));

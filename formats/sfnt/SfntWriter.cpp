@@ -1,13 +1,12 @@
 #include "formats/sfnt/SfntWriter.h"
 
-#include <dlfcn.h>
 #include <hb.h>
 
-#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "font/FreshPages.h"
+#include "font/ProgramModule.h"
 #include "formats/freetype/FreeTypeFont.h"
 #include "formats/freetype/FreeTypeThreads.h"
 #include "formats/io/FontOutput.h"
@@ -149,33 +148,13 @@ constexpr const char* Woff2ModuleName = "velmo-font-woff2.so";
 // the library's own default, gives in ten times as long.
 constexpr int Woff2Quality = 9;
 
-// Where the module is: beside the program as it is built, or installed under the library folder
-// (VELMO_MODULES_FROM_BINDIR, relative to the folder of the installed program).
-std::vector<std::filesystem::path> woff2ModulePlaces() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    const std::filesystem::path folder = program.parent_path();
-    return {folder / Woff2ModuleName, folder / VELMO_MODULES_FROM_BINDIR / Woff2ModuleName};
-}
-
-struct ModuleCloser {
-    void operator()(void* handle) const { ::dlclose(handle); }
-};
-
 }  // namespace
 
 std::string CompressWoff2(const std::string& truetype) {
-    std::unique_ptr<void, ModuleCloser> module;
-    std::string tried;
-    for (const std::filesystem::path& place : woff2ModulePlaces()) {
-        module.reset(::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL));
-        if (module) break;
-        tried += (tried.empty() ? "" : "; ") + std::string(::dlerror());
-    }
-    if (!module) throw glyphs::FormatError("WOFF2 cannot be written: " + tried);
+    const font::ProgramModule module(Woff2ModuleName);
+    if (!module.isOpen()) throw glyphs::FormatError("WOFF2 cannot be written: " + module.failure());
     const auto compress =
-        reinterpret_cast<VelmoCompressWoff2>(::dlsym(module.get(), "velmo_compress_woff2"));
+        reinterpret_cast<VelmoCompressWoff2>(module.entry("velmo_compress_woff2"));
     if (!compress)
         throw glyphs::FormatError(std::string("WOFF2 cannot be written: ") + Woff2ModuleName +
                                   " is not the module of this velmo-font");
