@@ -52,13 +52,13 @@ struct GlyfBytes {
     std::uint8_t* data() const { return static_cast<std::uint8_t*>(pages.data()); }
 };
 
-// The outlines traced and encoded into `glyf`, and the other tables made meanwhile.
-struct Traced {
+// A font's tables: for outlines, what glyf and loca hold (glyf's bytes apart), and the others.
+struct MadeTables {
     GlyfTables glyf;
-    std::vector<SfntTable> tables;
+    std::vector<SfntTable> others;
 };
 
-Traced traceAndEncode(const SfntGlyphs& chosen, const std::string& family, GlyfBytes& glyf) {
+MadeTables traceAndEncode(const SfntGlyphs& chosen, const std::string& family, GlyfBytes& glyf) {
     const auto& glyphs = chosen.glyphs;
     freetype::Chunks chunks(glyphs.size(), TracedChunk);
     const unsigned cores = std::thread::hardware_concurrency();
@@ -84,16 +84,16 @@ Traced traceAndEncode(const SfntGlyphs& chosen, const std::string& family, GlyfB
         }
     });
     GlyfLayout layout;
-    Traced traced{JoinGlyf(pieces, layout), {}};
+    MadeTables made{JoinGlyf(pieces, layout), {}};
     glyf = {font::FreshPages(layout.bytes), layout.bytes};
     freetype::Chunks copies(pieces.size(), 1);
     freetype::RunInChunks(copies, helpers, [&](std::size_t, freetype::Chunks& mine) {
         for (freetype::Chunks::Chunk chunk; mine.next(chunk);)
             CopyPiece(pieces[chunk.index], glyf.data() + layout.offsets[chunk.index]);
     });
-    traced.tables = std::move(*tables).finish(
-        OutlineFacts{traced.glyf.longOffsets, traced.glyf.maxPoints, traced.glyf.maxContours});
-    return traced;
+    made.others = std::move(*tables).finish(
+        OutlineFacts{made.glyf.longOffsets, made.glyf.maxPoints, made.glyf.maxContours});
+    return made;
 }
 
 // The assembled font, held as HarfBuzz made it.
@@ -104,17 +104,17 @@ SfntBlob assemble(const glyphs::GlyphTable& table, const std::string& family, Fl
     const SfntGlyphs chosen = ChooseGlyphs(table);
     if (note && !chosen.leftOut.empty()) note(LeftOutText(chosen.leftOut));
     GlyfBytes glyfBytes;
-    Traced traced;
+    MadeTables made;
     if (flavour == Flavour::Outlines)
-        traced = traceAndEncode(chosen, family, glyfBytes);
+        made = traceAndEncode(chosen, family, glyfBytes);
     else
-        traced.tables = SfntTables(chosen, family, std::nullopt);
+        made.others = SfntTables(chosen, family, std::nullopt);
     const std::unique_ptr<hb_face_t, FaceDeleter> face(hb_face_builder_create());
-    for (const SfntTable& each : traced.tables)
+    for (const SfntTable& each : made.others)
         add(face.get(), each.tag, each.bytes.data(), each.bytes.size());
     if (flavour == Flavour::Outlines) {
         add(face.get(), "glyf", glyfBytes.data(), glyfBytes.size);
-        add(face.get(), "loca", traced.glyf.loca.data(), traced.glyf.loca.size());
+        add(face.get(), "loca", made.glyf.loca.data(), made.glyf.loca.size());
     }
     SfntBlob blob(hb_face_reference_blob(face.get()));
     if (hb_blob_get_length(blob.get()) == 0)
