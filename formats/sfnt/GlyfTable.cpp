@@ -335,8 +335,9 @@ struct GlyfJoin {
     static void copy(const GlyfPiece& piece, std::uint8_t* to) {
         if (piece.from == piece.to) return;
         const GlyfRun& run = *piece.run;
-        const std::size_t start = run.startOf(piece.from);
-        std::memcpy(to, run.bytes_.data() + start, run.ends_[piece.to - 1] - start);
+        const std::size_t start = run.startOf(piece.from), bytes = run.ends_[piece.to - 1] - start;
+        // Glyphs without contours have no bytes, and no buffer may hold them.
+        if (bytes) std::memcpy(to, run.bytes_.data() + start, bytes);
     }
 };
 
