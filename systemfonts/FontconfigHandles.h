@@ -8,30 +8,20 @@
 
 namespace velmo::systemfonts {
 
-struct ConfigDone {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct CharSetDone {
-    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
-};
-struct FontSetDone {
-    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-struct PatternDone {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct StrSetDone {
-    void operator()(FcStrSet* set) const { FcStrSetDestroy(set); }
-};
-struct StrListDone {
-    void operator()(FcStrList* list) const { FcStrListDone(list); }
+// Calls the function that destroys the object.
+template <auto Destroy>
+struct DestroyedBy {
+    template <class Object>
+    void operator()(Object* object) const {
+        Destroy(object);
+    }
 };
 
-using Config = std::unique_ptr<FcConfig, ConfigDone>;
-using CharSet = std::unique_ptr<FcCharSet, CharSetDone>;
-using FontSet = std::unique_ptr<FcFontSet, FontSetDone>;
-using Pattern = std::unique_ptr<FcPattern, PatternDone>;
-using StrSet = std::unique_ptr<FcStrSet, StrSetDone>;
-using StrList = std::unique_ptr<FcStrList, StrListDone>;
+using Config = std::unique_ptr<FcConfig, DestroyedBy<FcConfigDestroy>>;
+using CharSet = std::unique_ptr<FcCharSet, DestroyedBy<FcCharSetDestroy>>;
+using FontSet = std::unique_ptr<FcFontSet, DestroyedBy<FcFontSetDestroy>>;
+using Pattern = std::unique_ptr<FcPattern, DestroyedBy<FcPatternDestroy>>;
+using StrSet = std::unique_ptr<FcStrSet, DestroyedBy<FcStrSetDestroy>>;
+using StrList = std::unique_ptr<FcStrList, DestroyedBy<FcStrListDone>>;
 
 }  // namespace velmo::systemfonts

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/sfnt/PixelWalk.h"
+#include "formats/sfnt/SfntGlyphs.h"
 
 namespace velmo::formats::sfnt {
 
@@ -229,26 +230,14 @@ void GlyfRun::addTraced(const font::RowMask (&rows)[font::CellSize], int columns
                       Sink{flags_.data(), xs_.data(), ys_.data(),
                            cellDeltas_.data() + font::CellSize, contourEnds_.data(), baselineRow});
     // The corners' box is the ink's: every pixel's corners are on the boundary or inside it.
-    GlyfTables::Box box{};
-    if (sink.points > 0) {
-        const font::RowMask columnsMask = columns >= font::CellSize
-                                              ? font::RowMask(0xFFFF)
-                                              : font::RowMask(~glyphs::RightHalfColumns);
-        unsigned inkRows = 0, inkColumns = 0;
-        for (int row = 0; row < font::CellSize; ++row) {
-            const unsigned ink = rows[row] & columnsMask;
-            inkRows |= unsigned(ink != 0) << row;
-            inkColumns |= ink;
-        }
-        const int top = std::countr_zero(inkRows);
-        const int bottom = font::CellSize - std::countl_zero(std::uint16_t(inkRows));
-        const int left = std::countl_zero(std::uint16_t(inkColumns));
-        const int right = font::CellSize - std::countr_zero(inkColumns);
-        box = {std::int16_t(left * unitsPerPixel),
-               std::int16_t((baselineRow - bottom) * unitsPerPixel),
-               std::int16_t(right * unitsPerPixel),
-               std::int16_t((baselineRow - top) * unitsPerPixel)};
-    }
+    const font::RowMask columnsMask = columns >= font::CellSize
+                                          ? font::RowMask(0xFFFF)
+                                          : font::RowMask(~glyphs::RightHalfColumns);
+    font::RowMask ink[font::CellSize];
+    for (int row = 0; row < font::CellSize; ++row) ink[row] = rows[row] & columnsMask;
+    const InkBox inkBox = InkBoxOf(InkExtentOf(ink), baselineRow, unitsPerPixel);
+    const GlyfTables::Box box{std::int16_t(inkBox.xMin), std::int16_t(inkBox.yMin),
+                              std::int16_t(inkBox.xMax), std::int16_t(inkBox.yMax)};
     finish({contourEnds_.data(), std::size_t(sink.contours)}, std::size_t(sink.points), box,
            std::size_t(sink.xs - xs_.data()), std::size_t(sink.ys - ys_.data()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,22 @@ inline InkExtent InkExtentOf(const font::RowMask (&rows)[font::CellSize]) {
     }
 #endif
     return extent;
+}
+
+// The box of a cell's ink in font units: x from the cell's left edge, y up from the baseline,
+// which lies under the first `baseline` rows; all zero for a blank cell.
+struct InkBox {
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+inline InkBox InkBoxOf(const InkExtent& ink, int baseline, int unitsPerPixel) {
+    if (!ink.rows) return {};
+    // Column 0 is the top bit of the 16.
+    const int top = std::countr_zero(ink.rows);
+    const int bottom = font::CellSize - std::countl_zero(std::uint16_t(ink.rows));
+    const int left = std::countl_zero(std::uint16_t(ink.columns));
+    const int right = font::CellSize - std::countr_zero(ink.columns);
+    return {left * unitsPerPixel, (baseline - bottom) * unitsPerPixel, right * unitsPerPixel,
+            (baseline - top) * unitsPerPixel};
 }
 
 // The glyphs an OpenType font of the table holds, in glyph order: first .notdef (blank, half

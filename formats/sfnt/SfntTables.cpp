@@ -15,21 +15,13 @@ namespace {
 using font::CellSize;
 
 // A glyph's ink in font units, y up from the baseline; all zero for a blank glyph.
-struct Box {
-    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+struct Box : InkBox {
     bool empty = true;
 };
 
 Box boxOf(const SfntGlyph& glyph, int baseline) {
     const InkExtent ink = InkExtentOf(glyph.rows);
-    if (!ink.rows) return {};
-    // Column 0 is the top bit of the 16.
-    const int first = std::countr_zero(ink.rows);
-    const int last = CellSize - 1 - std::countl_zero(std::uint16_t(ink.rows));
-    const int left = std::countl_zero(std::uint16_t(ink.columns));
-    const int right = CellSize - 1 - std::countr_zero(ink.columns);
-    return {left * UnitsPerPixel, (baseline - last - 1) * UnitsPerPixel,
-            (right + 1) * UnitsPerPixel, (baseline - first) * UnitsPerPixel, false};
+    return {InkBoxOf(ink, baseline, UnitsPerPixel), ink.rows == 0};
 }
 
 }  // namespace
@@ -67,8 +59,9 @@ struct TableFacts {
             minRight = any ? std::min(minRight, right) : right;
             maxExtent = std::max(maxExtent, box.xMax);
             fontBox =
-                any ? Box{std::min(fontBox.xMin, box.xMin), std::min(fontBox.yMin, box.yMin),
-                          std::max(fontBox.xMax, box.xMax), std::max(fontBox.yMax, box.yMax), false}
+                any ? Box{{std::min(fontBox.xMin, box.xMin), std::min(fontBox.yMin, box.yMin),
+                           std::max(fontBox.xMax, box.xMax), std::max(fontBox.yMax, box.yMax)},
+                          false}
                     : box;
             any = true;
         }
